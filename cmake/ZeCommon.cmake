@@ -1,5 +1,6 @@
 # Flags shared by every target of the project.
-add_compile_options(-Wall -Wextra)
+# Designated initialisers that leave fields at their defaults are how host types are declared.
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 if(ZE_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()

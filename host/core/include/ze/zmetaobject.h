@@ -1,0 +1,138 @@
+// ZMetaObject: a class described as data — its name, base, class infos, properties, enumerations
+// and methods. Properties are read either through a getter in their declaration (host types
+// declared as data) or through the object's ze_metacall (classes with a static meta-call).
+#pragma once
+
+#include "ze/zmetatype.h"
+#include "ze/zvariant.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class ZObject;
+
+struct ZMetaClassInfo {
+    const char *name;
+    const char *value;
+};
+
+struct ZMetaEnumKey {
+    const char *name;
+    int value;
+};
+
+struct ZMetaEnum {
+    const char *name;
+    bool isFlag = false;
+    std::vector<ZMetaEnumKey> keys;
+    // The value of `key`; false when the enumeration has no such key.
+    bool keyToValue(std::string_view key, int *value) const;
+};
+
+// One declared property. Plain stored properties need only name, type, flags and default; a
+// property computed from others has a getter and lists what it depends on, so that a change of
+// those is announced as a change of this one too.
+struct ZMetaPropertyDecl {
+    enum Flag : uint32_t {
+        Readable = 0x1,
+        Writable = 0x2,
+        Resettable = 0x4,
+        Designable = 0x1000,
+        Scriptable = 0x4000,
+        Stored = 0x10000,
+        Constant = 0x400,
+        Final = 0x800,
+        Required = 0x1000000,
+        Default = Readable | Writable | Designable | Scriptable | Stored,
+        ReadOnly = Readable | Designable | Scriptable | Stored,
+    };
+    using Getter = std::function<ZVariant(const ZObject *)>;
+    using Setter = std::function<void(ZObject *, const ZVariant &)>;
+
+    const char *name = nullptr;
+    ZMetaType type;
+    uint32_t flags = Default;
+    ZVariant defaultValue;          // the value while nothing was written (stored properties)
+    Getter getter;                  // computed properties
+    Setter setter;                  // side effects of a write (optional)
+    std::vector<const char *> dependsOn; // names of properties the getter reads
+    int revision = 0;
+};
+
+struct ZMetaMethodDecl {
+    using Invoker = std::function<bool(ZObject *, void **args)>; // args[0] the result storage
+    const char *name = nullptr;
+    ZMetaType returnType;
+    std::vector<ZMetaType> parameterTypes;
+    Invoker invoke;
+};
+
+class ZMetaObject {
+public:
+    enum Call {
+        InvokeMetaMethod,
+        ReadProperty,
+        WriteProperty,
+        ResetProperty,
+        CreateInstance,
+        IndexOfMethod,
+        RegisterPropertyMetaType,
+        RegisterMethodArgumentMetaType,
+        BindableProperty,
+        CustomCall,
+    };
+    using StaticMetacall = void (*)(ZObject *, Call, int, void **);
+
+    struct Data {
+        const char *className = nullptr;
+        const ZMetaObject *superClass = nullptr;
+        int revision = 12;
+        std::vector<ZMetaClassInfo> classInfos;
+        std::vector<ZMetaPropertyDecl> properties;
+        std::vector<ZMetaEnum> enums;
+        std::vector<ZMetaMethodDecl> methods;
+        StaticMetacall staticMetacall = nullptr;
+        // Types of the properties, then of the class itself, as the class declares them.
+        std::vector<const ZMetaTypeInterface *> metaTypes;
+    };
+
+    explicit ZMetaObject(Data data);
+    ZMetaObject(const ZMetaObject &) = delete;
+    ZMetaObject &operator=(const ZMetaObject &) = delete;
+
+    const char *className() const noexcept { return d_.className; }
+    const ZMetaObject *superClass() const noexcept { return d_.superClass; }
+    int revision() const noexcept { return d_.revision; }
+    StaticMetacall staticMetacall() const noexcept { return d_.staticMetacall; }
+    const std::vector<const ZMetaTypeInterface *> &metaTypes() const noexcept { return d_.metaTypes; }
+
+    int classInfoCount() const noexcept { return int(d_.classInfos.size()); }
+    const ZMetaClassInfo &classInfo(int localIndex) const { return d_.classInfos[size_t(localIndex)]; }
+    // Searches this class, then its bases; nullptr when absent.
+    const char *classInfoValue(std::string_view name) const;
+
+    // Property indexes are absolute: the base classes' properties come first.
+    int propertyOffset() const noexcept { return offset_; }
+    int propertyCount() const noexcept { return offset_ + int(d_.properties.size()); }
+    int ownPropertyCount() const noexcept { return int(d_.properties.size()); }
+    const ZMetaPropertyDecl *property(int index) const;
+    // The class (this or a base) that declares property `index`.
+    const ZMetaObject *propertyOwner(int index) const;
+    int indexOfProperty(std::string_view name) const;
+
+    int enumCount() const noexcept { return int(d_.enums.size()); }
+    const ZMetaEnum &ownEnum(int localIndex) const { return d_.enums[size_t(localIndex)]; }
+    // Searches this class, then its bases.
+    const ZMetaEnum *findEnum(std::string_view name) const;
+
+    const ZMetaMethodDecl *findMethod(std::string_view name) const;
+
+    bool inherits(const ZMetaObject *base) const noexcept;
+    ZObject *cast(ZObject *object) const;
+    const ZObject *cast(const ZObject *object) const;
+
+private:
+    Data d_;
+    int offset_ = 0;
+};

@@ -1,0 +1,166 @@
+// ZObject: the host's object with parent/children ownership, a meta-object, property storage for
+// classes declared as data, property-change observers and weak references.
+#pragma once
+
+#include "ze/zmetaobject.h"
+#include "ze/zstring.h"
+#include "ze/zvariant.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class ZObject;
+class ZEvent;
+struct ZDynamicMetaObject;
+
+namespace ZeSharedPointer {
+// The count block behind weak references to objects. strongref is -1 while the object lives
+// (objects are not owned through it) and 0 once it was destroyed.
+struct ExternalRefCountData {
+    std::atomic<int> weakref{1};
+    std::atomic<int> strongref{-1};
+    // The object's block with one more weak reference (created on first use).
+    static ExternalRefCountData *getAndRef(const ZObject *object);
+    // Drops one weak reference and frees the block when none is left.
+    static void release(ExternalRefCountData *block) noexcept;
+};
+} // namespace ZeSharedPointer
+
+// Told when a property of an observed object changes, or the object is destroyed.
+class ZPropertyObserver {
+public:
+    virtual ~ZPropertyObserver() = default;
+    virtual void propertyChanged(ZObject *object, int propertyIndex) = 0;
+    virtual void objectDestroyed(ZObject *) {}
+};
+
+struct ZObjectData {
+    ZObject *parent = nullptr;
+    std::vector<ZObject *> children;
+    std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
+    const ZMetaObject *dynamicMetaObject = nullptr;
+    ZString objectName;
+    std::vector<ZVariant> values;  // stored values of declared properties, by absolute index
+    std::vector<bool> written;     // which of them were written (a resolved property then yields)
+    struct Observation {
+        ZPropertyObserver *observer;
+        int propertyIndex; // -1: every property
+    };
+    std::vector<Observation> observers;
+    bool deleting = false;
+};
+
+class ZObject {
+public:
+    explicit ZObject(ZObject *parent = nullptr);
+    ZObject(const ZObject &) = delete;
+    ZObject &operator=(const ZObject &) = delete;
+    virtual ~ZObject();
+
+    virtual const ZMetaObject *metaObject() const;
+    virtual void *ze_metacast(const char *className);
+    virtual int ze_metacall(ZMetaObject::Call call, int index, void **argv);
+    virtual bool event(ZEvent *event);
+    virtual bool eventFilter(ZObject *watched, ZEvent *event);
+    virtual void timerEvent(ZEvent *event);
+    virtual void childEvent(ZEvent *event);
+    virtual void customEvent(ZEvent *event);
+    virtual void connectNotify(int signalIndex);
+    virtual void disconnectNotify(int signalIndex);
+
+    static const ZMetaObject staticMetaObject;
+
+    ZObject *parent() const noexcept { return d_->parent; }
+    void setParent(ZObject *parent);
+    const std::vector<ZObject *> &children() const noexcept { return d_->children; }
+    ZString objectName() const { return d_->objectName; }
+    void setObjectName(const ZString &name) { d_->objectName = name; }
+    ZObjectData *objectData() const noexcept { return d_.get(); }
+    bool inherits(const char *className) const;
+
+    // Property access by absolute index through the meta-object (getter, storage or ze_metacall).
+    // `out` is constructed storage of the property's type; the read assigns to it.
+    bool readProperty(int index, void *out) const;
+    ZVariant readProperty(int index) const;
+    bool writeProperty(int index, const void *value);
+    bool writeProperty(int index, const ZVariant &value);
+    ZVariant property(std::string_view name) const;
+    bool setProperty(std::string_view name, const ZVariant &value);
+    // Whether a stored property was written since construction (or since reset).
+    bool isPropertyWritten(int index) const;
+    void resetProperty(int index);
+
+    // Stored values of declared properties, for getters and setters of host classes.
+    const ZVariant &storedValue(int index) const;
+    template <typename T> T stored(int index) const { return storedValue(index).template value<T>(); }
+    void setStoredValue(int index, const ZVariant &value);
+
+    // Announces that property `index` changed, and every property that depends on it.
+    void notifyPropertyChanged(int index);
+    void addPropertyObserver(ZPropertyObserver *observer, int propertyIndex);
+    void removePropertyObserver(ZPropertyObserver *observer);
+
+private:
+    std::unique_ptr<ZObjectData> d_;
+};
+
+// ze_metacast-based cast; works across libraries because it compares class names.
+template <typename T> T *ze_objectcast(ZObject *object) {
+    return object ? static_cast<T *>(object->ze_metacast(T::staticMetaObject.className())) : nullptr;
+}
+template <typename T> const T *ze_objectcast(const ZObject *object) {
+    return ze_objectcast<T>(const_cast<ZObject *>(object));
+}
+
+// A weak reference to an object: becomes null when the object is destroyed.
+template <typename T> class ZPointer {
+public:
+    ZPointer() = default;
+    ZPointer(T *object) { reset(object); }
+    ZPointer(const ZPointer &other) { reset(other.data()); }
+    ZPointer &operator=(const ZPointer &other) {
+        reset(other.data());
+        return *this;
+    }
+    ZPointer &operator=(T *object) {
+        reset(object);
+        return *this;
+    }
+    ~ZPointer() { ZeSharedPointer::ExternalRefCountData::release(block_); }
+    T *data() const noexcept { return block_ && block_->strongref.load() != 0 ? object_ : nullptr; }
+    T *operator->() const noexcept { return data(); }
+    explicit operator bool() const noexcept { return data() != nullptr; }
+    bool isNull() const noexcept { return data() == nullptr; }
+
+private:
+    void reset(T *object) {
+        auto *old = block_;
+        block_ = object ? ZeSharedPointer::ExternalRefCountData::getAndRef(object) : nullptr;
+        object_ = object;
+        ZeSharedPointer::ExternalRefCountData::release(old);
+    }
+    ZeSharedPointer::ExternalRefCountData *block_ = nullptr;
+    T *object_ = nullptr;
+};
+
+// Declares the meta-object members of a host class; define staticMetaObject in the .cpp.
+#define ZE_OBJECT                                                                                      \
+public:                                                                                                \
+    static const ZMetaObject staticMetaObject;                                                         \
+    const ZMetaObject *metaObject() const override;                                                    \
+    void *ze_metacast(const char *className) override;                                                 \
+                                                                                                       \
+private:
+
+// Defines metaObject and ze_metacast for a class declared with ZE_OBJECT.
+#define ZE_OBJECT_IMPL(Class, Base)                                                                    \
+    const ZMetaObject *Class::metaObject() const {                                                     \
+        auto *dyn = objectData()->dynamicMetaObject;                                                   \
+        return dyn ? dyn : &staticMetaObject;                                                          \
+    }                                                                                                  \
+    void *Class::ze_metacast(const char *name) {                                                       \
+        if (!name) return nullptr;                                                                     \
+        if (std::string_view(name) == #Class) return static_cast<void *>(this);                        \
+        return Base::ze_metacast(name);                                                                \
+    }

@@ -1,0 +1,51 @@
+// ZVariant: a value of any registered type, held inline when small.
+#pragma once
+
+#include "ze/zmetatype.h"
+
+#include <new>
+#include <utility>
+
+class ZVariant {
+public:
+    ZVariant() noexcept = default;
+    // A value of `type`: a copy of `copy`, or the type's default value.
+    explicit ZVariant(ZMetaType type, const void *copy = nullptr);
+    ZVariant(const ZVariant &other);
+    ZVariant(ZVariant &&other) noexcept;
+    ZVariant &operator=(const ZVariant &other);
+    ZVariant &operator=(ZVariant &&other) noexcept;
+    ~ZVariant();
+
+    template <typename T> static ZVariant fromValue(const T &value) {
+        return ZVariant(ZMetaType::fromType<T>(), &value);
+    }
+
+    bool isValid() const noexcept { return type_.isValid(); }
+    ZMetaType metaType() const noexcept { return type_; }
+    int typeId() const { return type_.isValid() ? type_.id() : 0; }
+    void *data() noexcept { return heap_ ? ptr_ : static_cast<void *>(buf_); }
+    const void *constData() const noexcept { return heap_ ? ptr_ : static_cast<const void *>(buf_); }
+    const void *data() const noexcept { return constData(); }
+
+    // The value when the variant holds exactly T, else nullptr.
+    template <typename T> const T *get() const {
+        return type_.isValid() && type_ == ZMetaType::fromType<T>() ? static_cast<const T *>(constData())
+                                                                    : nullptr;
+    }
+    template <typename T> T value(T fallback = T()) const {
+        const T *v = get<T>();
+        return v ? *v : fallback;
+    }
+    friend bool operator==(const ZVariant &a, const ZVariant &b);
+    std::string toDebugString() const;
+
+private:
+    void clear() noexcept;
+    ZMetaType type_;
+    bool heap_ = false;
+    union {
+        alignas(16) unsigned char buf_[32];
+        void *ptr_;
+    };
+};

@@ -1,0 +1,226 @@
+#include "ze/zobject.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZeSharedPointer {
+ExternalRefCountData *ExternalRefCountData::getAndRef(const ZObject *object) {
+    if (!object) return nullptr;
+    ZObjectData *d = object->objectData();
+    ExternalRefCountData *block = d->sharedRefcount.load(std::memory_order_acquire);
+    if (block) {
+        block->weakref.fetch_add(1, std::memory_order_relaxed);
+        return block;
+    }
+    // One weak reference for the object itself, one for the caller.
+    auto *fresh = new ExternalRefCountData;
+    fresh->weakref.store(2, std::memory_order_relaxed);
+    ExternalRefCountData *expected = nullptr;
+    if (!d->sharedRefcount.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
+        delete fresh;
+        expected->weakref.fetch_add(1, std::memory_order_relaxed);
+        return expected;
+    }
+    return fresh;
+}
+
+void ExternalRefCountData::release(ExternalRefCountData *block) noexcept {
+    if (block && block->weakref.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
+}
+} // namespace ZeSharedPointer
+
+const ZMetaObject ZObject::staticMetaObject({.className = "ZObject"});
+
+ZObject::ZObject(ZObject *parent) : d_(std::make_unique<ZObjectData>()) { setParent(parent); }
+
+ZObject::~ZObject() {
+    d_->deleting = true;
+    if (auto *block = d_->sharedRefcount.load(std::memory_order_acquire)) {
+        block->strongref.store(0, std::memory_order_release);
+        ZeSharedPointer::ExternalRefCountData::release(block);
+    }
+    auto observers = std::move(d_->observers);
+    for (auto &o : observers) o.observer->objectDestroyed(this);
+    // Children go first, newest first, so that siblings created later never outlive earlier ones.
+    while (!d_->children.empty()) {
+        ZObject *child = d_->children.back();
+        d_->children.pop_back();
+        child->d_->parent = nullptr;
+        delete child;
+    }
+    if (d_->parent && !d_->parent->d_->deleting) {
+        auto &siblings = d_->parent->d_->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+const ZMetaObject *ZObject::metaObject() const {
+    return d_->dynamicMetaObject ? d_->dynamicMetaObject : &staticMetaObject;
+}
+
+void *ZObject::ze_metacast(const char *className) {
+    if (!className) return nullptr;
+    if (std::strcmp(className, "ZObject") == 0) return this;
+    return nullptr;
+}
+
+int ZObject::ze_metacall(ZMetaObject::Call, int index, void **) {
+    // ZObject declares no properties of its own: every index belongs to a derived class.
+    return index;
+}
+
+bool ZObject::event(ZEvent *) { return false; }
+bool ZObject::eventFilter(ZObject *, ZEvent *) { return false; }
+void ZObject::timerEvent(ZEvent *) {}
+void ZObject::childEvent(ZEvent *) {}
+void ZObject::customEvent(ZEvent *) {}
+void ZObject::connectNotify(int) {}
+void ZObject::disconnectNotify(int) {}
+
+void ZObject::setParent(ZObject *parent) {
+    if (d_->parent == parent) return;
+    if (d_->parent) {
+        auto &siblings = d_->parent->d_->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    d_->parent = parent;
+    if (parent) parent->d_->children.push_back(this);
+}
+
+bool ZObject::inherits(const char *className) const {
+    for (const ZMetaObject *m = metaObject(); m; m = m->superClass())
+        if (std::strcmp(m->className(), className) == 0) return true;
+    return false;
+}
+
+const ZVariant &ZObject::storedValue(int index) const {
+    static const ZVariant invalid;
+    if (index >= 0 && size_t(index) < d_->values.size() && d_->written[size_t(index)]) return d_->values[size_t(index)];
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    return decl ? decl->defaultValue : invalid;
+}
+
+void ZObject::setStoredValue(int index, const ZVariant &value) {
+    if (index < 0) return;
+    if (d_->values.size() <= size_t(index)) {
+        d_->values.resize(size_t(index) + 1);
+        d_->written.resize(size_t(index) + 1, false);
+    }
+    d_->values[size_t(index)] = value;
+    d_->written[size_t(index)] = true;
+}
+
+bool ZObject::isPropertyWritten(int index) const {
+    return index >= 0 && size_t(index) < d_->written.size() && d_->written[size_t(index)];
+}
+
+void ZObject::resetProperty(int index) {
+    if (!isPropertyWritten(index)) return;
+    d_->written[size_t(index)] = false;
+    d_->values[size_t(index)] = ZVariant();
+    notifyPropertyChanged(index);
+}
+
+bool ZObject::readProperty(int index, void *out) const {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl || !out) return false;
+    if (decl->getter) {
+        ZVariant v = decl->getter(this);
+        if (!v.isValid() || v.metaType() != decl->type) {
+            // A var property hands the variant itself on.
+            if (decl->type == ZMetaType::fromType<ZVariant>()) {
+                *static_cast<ZVariant *>(out) = v;
+                return true;
+            }
+            return false;
+        }
+        decl->type.assign(out, v.constData());
+        return true;
+    }
+    if (decl->defaultValue.isValid() || isPropertyWritten(index)) {
+        const ZVariant &v = storedValue(index);
+        if (decl->type == ZMetaType::fromType<ZVariant>()) {
+            *static_cast<ZVariant *>(out) = v;
+            return true;
+        }
+        if (!v.isValid() || v.metaType() != decl->type) return false;
+        decl->type.assign(out, v.constData());
+        return true;
+    }
+    // Classes with a static meta-call answer through ze_metacall.
+    void *argv[] = {out};
+    return const_cast<ZObject *>(this)->ze_metacall(ZMetaObject::ReadProperty, index, argv) < 0;
+}
+
+ZVariant ZObject::readProperty(int index) const {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl) return {};
+    if (decl->type == ZMetaType::fromType<ZVariant>()) {
+        ZVariant v;
+        return readProperty(index, &v) ? v : ZVariant();
+    }
+    ZVariant v(decl->type);
+    return readProperty(index, v.data()) ? v : ZVariant();
+}
+
+bool ZObject::writeProperty(int index, const ZVariant &value) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl || !(decl->flags & ZMetaPropertyDecl::Writable)) return false;
+    ZVariant stored = value;
+    if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
+        return false;
+    bool changed = !isPropertyWritten(index) || !(storedValue(index) == stored);
+    setStoredValue(index, stored);
+    if (decl->setter) decl->setter(this, stored);
+    if (changed) notifyPropertyChanged(index);
+    return true;
+}
+
+bool ZObject::writeProperty(int index, const void *value) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl) return false;
+    if (decl->type == ZMetaType::fromType<ZVariant>()) return writeProperty(index, *static_cast<const ZVariant *>(value));
+    return writeProperty(index, ZVariant(decl->type, value));
+}
+
+ZVariant ZObject::property(std::string_view name) const { return readProperty(metaObject()->indexOfProperty(name)); }
+
+bool ZObject::setProperty(std::string_view name, const ZVariant &value) {
+    return writeProperty(metaObject()->indexOfProperty(name), value);
+}
+
+void ZObject::notifyPropertyChanged(int index) {
+    const ZMetaObject *meta = metaObject();
+    // Collect the property and everything that (transitively) depends on it, each once.
+    std::vector<int> changed{index};
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const ZMetaPropertyDecl *source = meta->property(changed[k]);
+        if (!source) continue;
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const ZMetaPropertyDecl *decl = meta->property(i);
+            if (!decl || decl->dependsOn.empty()) continue;
+            if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
+            for (const char *dep : decl->dependsOn)
+                if (std::strcmp(dep, source->name) == 0) {
+                    changed.push_back(i);
+                    break;
+                }
+        }
+    }
+    // Observers may remove themselves while being told; work on a copy.
+    auto observers = d_->observers;
+    for (int i : changed)
+        for (auto &o : observers)
+            if (o.propertyIndex == i || o.propertyIndex == -1) o.observer->propertyChanged(this, i);
+}
+
+void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
+    for (auto &o : d_->observers)
+        if (o.observer == observer && o.propertyIndex == propertyIndex) return;
+    d_->observers.push_back({observer, propertyIndex});
+}
+
+void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
+    auto &v = d_->observers;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
+}
