@@ -1,0 +1,17 @@
+// zeimages <output dir>: writes the style's images, every one at every density, as PNG files.
+#include "zimages.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "usage: zeimages <output dir>\n");
+        return 2;
+    }
+    std::string error;
+    if (!zWriteStyleImages(argv[1], &error)) {
+        std::fprintf(stderr, "zeimages: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
