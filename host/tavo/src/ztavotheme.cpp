@@ -1,0 +1,15 @@
+#include "ze/tavo/ztavotheme.h"
+
+void ZTavoTheme::setPalette(Scope scope, const ZPalette &palette) { palettes_[scope] = palette; }
+
+ZPalette ZTavoTheme::palette(Scope scope) const {
+    auto it = palettes_.find(scope);
+    if (it != palettes_.end()) return it->second;
+    it = palettes_.find(System);
+    return it != palettes_.end() ? it->second : ZPalette();
+}
+
+ZTavoTheme *ZTavoTheme::instance() {
+    static ZTavoTheme theme;
+    return &theme;
+}
