@@ -1,0 +1,80 @@
+#include "ze/dek/compiler/ast.h"
+
+#include "ze/dek/compiler/parser.h"
+
+namespace ze::dek::compiler {
+
+namespace {
+std::string join(const std::vector<Name> &names, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < names.size(); ++i) {
+        if (i > from) out += '.';
+        out += names[i].text;
+    }
+    return out;
+}
+} // namespace
+
+const char *unaryOpText(UnaryOp op) {
+    switch (op) {
+    case UnaryOp::Minus: return "-";
+    case UnaryOp::Plus: return "+";
+    case UnaryOp::Not: return "!";
+    }
+    return "?";
+}
+
+const char *binaryOpText(BinaryOp op) {
+    switch (op) {
+    case BinaryOp::Mul: return "*";
+    case BinaryOp::Div: return "/";
+    case BinaryOp::Mod: return "%";
+    case BinaryOp::Add: return "+";
+    case BinaryOp::Sub: return "-";
+    case BinaryOp::Less: return "<";
+    case BinaryOp::Greater: return ">";
+    case BinaryOp::LessEq: return "<=";
+    case BinaryOp::GreaterEq: return ">=";
+    case BinaryOp::Eq: return "==";
+    case BinaryOp::NotEq: return "!=";
+    case BinaryOp::StrictEq: return "===";
+    case BinaryOp::StrictNotEq: return "!==";
+    case BinaryOp::BitAnd: return "&";
+    case BinaryOp::BitXor: return "^";
+    case BinaryOp::BitOr: return "|";
+    case BinaryOp::And: return "&&";
+    case BinaryOp::Or: return "||";
+    }
+    return "?";
+}
+
+TargetKind Binding::targetKind() const {
+    if (attachedPrefix > 0) return TargetKind::Attached;
+    return path.size() > 1 ? TargetKind::Group : TargetKind::Plain;
+}
+
+std::string Binding::attachedTypeName() const { return join(path, 0, attachedPrefix); }
+std::string Binding::propertyPath() const { return join(path, attachedPrefix, path.size()); }
+std::string Binding::fullPath() const { return join(path, 0, path.size()); }
+
+bool Document::isSingleton() const {
+    for (const Pragma &p : pragmas)
+        if (p.name == "Singleton") return true;
+    return false;
+}
+
+bool Document::componentsBound() const {
+    bool bound = false;
+    for (const Pragma &p : pragmas) // the last one written wins
+        if (p.name == "ComponentBehavior" && !p.values.empty()) bound = p.values.front() == "Bound";
+    return bound;
+}
+
+std::string Diagnostic::format() const {
+    std::string out;
+    if (!file.empty()) out += file + ":";
+    out += std::to_string(loc.line) + ":" + std::to_string(loc.column) + ": " + message;
+    return out;
+}
+
+} // namespace ze::dek::compiler
