@@ -58,6 +58,9 @@ struct ZMetaPropertyDecl {
     Setter setter;                  // side effects of a write (optional)
     std::vector<const char *> dependsOn; // names of properties the getter reads
     int revision = 0;
+    // Fields of value types (fonts, icons): read and write one field of a value held elsewhere.
+    std::function<ZVariant(const void *value)> valueGetter;
+    std::function<void(void *value, const ZVariant &field)> valueSetter;
 };
 
 struct ZMetaMethodDecl {
@@ -135,4 +138,73 @@ public:
 private:
     Data d_;
     int offset_ = 0;
+};
+
+// Declares a class as data:
+//   ZMetaObject::Data d = ZClassDecl("ZTavoItem", &ZObject::staticMetaObject)
+//       .property<double>("x", 0.0)
+//       .computed<double>("leftPadding", getter, {"padding", "horizontalPadding"})
+//       .enumeration("TransformOrigin", {{"TopLeft", 0}, {"Center", 4}})
+//       .data();
+class ZClassDecl {
+public:
+    ZClassDecl(const char *className, const ZMetaObject *superClass) {
+        d_.className = className;
+        d_.superClass = superClass;
+    }
+    // A stored property with its default value.
+    template <typename T>
+    ZClassDecl &property(const char *name, const T &defaultValue, uint32_t flags = ZMetaPropertyDecl::Default) {
+        return declare(name, ZMetaType::fromType<T>(), ZVariant::fromValue(defaultValue), flags);
+    }
+    // A stored property of a type known by its record (pointer types, value types).
+    ZClassDecl &property(const char *name, ZMetaType type, ZVariant defaultValue = {},
+                         uint32_t flags = ZMetaPropertyDecl::Default) {
+        if (!defaultValue.isValid()) defaultValue = ZVariant(type);
+        return declare(name, type, std::move(defaultValue), flags);
+    }
+    // A property computed from others; `dependsOn` names what the getter reads of the same object.
+    template <typename T>
+    ZClassDecl &computed(const char *name, std::function<T(const ZObject *)> getter,
+                         std::vector<const char *> dependsOn = {}, uint32_t flags = ZMetaPropertyDecl::ReadOnly) {
+        ZMetaPropertyDecl p;
+        p.name = name;
+        p.type = ZMetaType::fromType<T>();
+        p.flags = flags;
+        p.getter = [getter](const ZObject *o) { return ZVariant::fromValue<T>(getter(o)); };
+        p.dependsOn = std::move(dependsOn);
+        d_.properties.push_back(std::move(p));
+        return *this;
+    }
+    ZClassDecl &raw(ZMetaPropertyDecl decl) {
+        d_.properties.push_back(std::move(decl));
+        return *this;
+    }
+    // Adjusts the property declared last (a setter hook, extra dependencies, ...).
+    ZMetaPropertyDecl &last() { return d_.properties.back(); }
+    ZClassDecl &enumeration(const char *name, std::vector<ZMetaEnumKey> keys, bool isFlag = false) {
+        d_.enums.push_back(ZMetaEnum{name, isFlag, std::move(keys)});
+        return *this;
+    }
+    ZClassDecl &method(ZMetaMethodDecl decl) {
+        d_.methods.push_back(std::move(decl));
+        return *this;
+    }
+    ZClassDecl &classInfo(const char *name, const char *value) {
+        d_.classInfos.push_back({name, value});
+        return *this;
+    }
+    ZMetaObject::Data data() { return std::move(d_); }
+
+private:
+    ZClassDecl &declare(const char *name, ZMetaType type, ZVariant def, uint32_t flags) {
+        ZMetaPropertyDecl p;
+        p.name = name;
+        p.type = type;
+        p.flags = flags;
+        p.defaultValue = std::move(def);
+        d_.properties.push_back(std::move(p));
+        return *this;
+    }
+    ZMetaObject::Data d_;
 };

@@ -1,0 +1,141 @@
+#include "ze/tavo/ztavoitem.h"
+
+#include "ze/dek/zdektypes.h"
+
+#include <algorithm>
+
+namespace {
+ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
+
+// Width and height are the implicit size until something sets them.
+template <const char *Explicit, const char *Implicit>
+ZMetaPropertyDecl sizeProperty() {
+    ZMetaPropertyDecl p;
+    p.name = Explicit;
+    p.type = ZMetaType::fromType<double>();
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant::fromValue(0.0);
+    p.getter = [](const ZObject *o) {
+        int self = o->metaObject()->indexOfProperty(Explicit);
+        if (o->isPropertyWritten(self)) return o->storedValue(self);
+        return o->property(Implicit);
+    };
+    p.dependsOn = {Implicit};
+    return p;
+}
+constexpr char widthName[] = "width";
+constexpr char heightName[] = "height";
+constexpr char implicitWidthName[] = "implicitWidth";
+constexpr char implicitHeightName[] = "implicitHeight";
+
+ZMetaObject::Data itemData() {
+    ZClassDecl decl("ZTavoItem", &ZObject::staticMetaObject);
+    decl.property<double>("x", 0.0)
+        .property<double>("y", 0.0)
+        .property<double>("z", 0.0)
+        .property<double>("implicitWidth", 0.0)
+        .property<double>("implicitHeight", 0.0)
+        .raw(sizeProperty<widthName, implicitWidthName>())
+        .raw(sizeProperty<heightName, implicitHeightName>())
+        .property("parent", itemPointer())
+        .property<bool>("visible", true)
+        .property<double>("opacity", 1.0)
+        .property<bool>("clip", false)
+        .property<double>("rotation", 0.0)
+        .property<double>("scale", 1.0)
+        .property<bool>("focus", false)
+        .property<bool>("activeFocus", false)
+        .property<bool>("antialiasing", true)
+        .property<double>("baselineOffset", 0.0)
+        .property<int>("transformOrigin", 4)
+        .enumeration("TransformOrigin", {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4},
+                                         {"Right", 5}, {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
+    // `enabled` is the item's own flag and its parent's: a disabled parent disables its children.
+    ZMetaPropertyDecl enabled;
+    enabled.name = "enabled";
+    enabled.type = ZMetaType::fromType<bool>();
+    enabled.flags = ZMetaPropertyDecl::Default;
+    enabled.defaultValue = ZVariant::fromValue(true);
+    enabled.getter = [](const ZObject *o) {
+        auto *item = static_cast<const ZTavoItem *>(o);
+        int self = o->metaObject()->indexOfProperty("enabled");
+        bool own = o->storedValue(self).value<bool>(true);
+        ZTavoItem *parent = item->parentItem();
+        return ZVariant::fromValue(own && (!parent || parent->isEnabled()));
+    };
+    enabled.dependsOn = {"parent"};
+    enabled.setter = [](ZObject *o, const ZVariant &) {
+        // Children follow; tell them.
+        for (ZTavoItem *child : static_cast<ZTavoItem *>(o)->childItems())
+            child->notifyPropertyChanged(child->metaObject()->indexOfProperty("enabled"));
+    };
+    decl.raw(std::move(enabled));
+    return decl.data();
+}
+
+// The setter of `parent` keeps the child lists in step.
+ZMetaObject::Data itemDataWithParentHook() {
+    ZMetaObject::Data d = itemData();
+    for (auto &p : d.properties)
+        if (std::string_view(p.name) == "parent")
+            p.setter = [](ZObject *o, const ZVariant &v) {
+                auto *item = static_cast<ZTavoItem *>(o);
+                ZTavoItem *parent = v.isValid() ? *static_cast<ZTavoItem *const *>(v.constData()) : nullptr;
+                item->setParentItem(parent);
+            };
+    return d;
+}
+} // namespace
+
+const ZMetaTypeInterface ZTavoItem::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoItem, "ZTavoItem*");
+const ZMetaObject ZTavoItem::staticMetaObject(itemDataWithParentHook());
+ZE_OBJECT_IMPL(ZTavoItem, ZObject)
+
+ZTavoItem::ZTavoItem(ZObject *parent) : ZObject(parent) {
+    if (auto *item = ze_objectcast<ZTavoItem>(parent)) setParentItem(item);
+}
+
+ZTavoItem::~ZTavoItem() {
+    setParentItem(nullptr);
+    for (ZTavoItem *child : childItems_) {
+        // Children outlive the visual link only when owned elsewhere; forget this parent.
+        int index = child->metaObject()->indexOfProperty("parent");
+        child->setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType)));
+    }
+}
+
+ZTavoItem *ZTavoItem::parentItem() const {
+    const ZVariant &v = storedValue(metaObject()->indexOfProperty("parent"));
+    if (!v.isValid()) return nullptr;
+    return *static_cast<ZTavoItem *const *>(v.constData());
+}
+
+void ZTavoItem::setParentItem(ZTavoItem *parent) {
+    ZTavoItem *old = parentItem();
+    if (old == parent) return;
+    if (old) old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
+    if (parent) parent->childItems_.push_back(this);
+    int index = metaObject()->indexOfProperty("parent");
+    setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
+    notifyPropertyChanged(index);
+}
+
+double ZTavoItem::width() const { return property("width").value<double>(); }
+double ZTavoItem::height() const { return property("height").value<double>(); }
+bool ZTavoItem::isEnabled() const { return property("enabled").value<bool>(true); }
+
+namespace ZTavoItemProperty {
+int index(const char *name) { return ZTavoItem::staticMetaObject.indexOfProperty(name); }
+} // namespace ZTavoItemProperty
+
+namespace {
+// The scene module's item types are known to the engine as soon as the library is loaded.
+const bool itemRegistered = [] {
+    ZMetaType::registerType(&ZTavoItem::pointerMetaType);
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "Item",
+                            .metaObject = &ZTavoItem::staticMetaObject,
+                            .create = [](ZObject *parent) -> ZObject * { return new ZTavoItem(parent); }});
+    return true;
+}();
+} // namespace
