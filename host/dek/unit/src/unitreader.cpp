@@ -205,7 +205,8 @@ std::optional<std::string> Verifier::declarative() {
         if (auto e = object(i, base, size, children[i])) return e;
         for (uint32_t c : children[i])
             if (c >= dh.objectCount) return "object " + num(i) + " refers to object " + num(c) + " out of range";
-            else if (c == 0 || ++parents[c] > 1) return "object " + num(c) + " has more than one parent";
+            else if (c == 0) return "object " + num(i) + " uses the root as a child";
+            else if (++parents[c] > 1) return "object " + num(c) + " has more than one parent";
     }
     std::vector<bool> seen(dh.objectCount, false);
     std::vector<uint32_t> work{0};
