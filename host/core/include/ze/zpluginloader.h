@@ -53,7 +53,7 @@ inline constexpr char ZePluginMetaDataKeyUri[] = "uri";
 
 // What `ze_plugin_query_metadata_v2` returns: the header bytes (the block after its magic) and
 // the length of header plus CBOR map.
-extern "C" struct ZPluginMetaDataV2 {
+struct ZPluginMetaDataV2 {
     const unsigned char *data;
     std::size_t size;
 };
@@ -84,13 +84,13 @@ enum class ZPluginMetaDataError {
     UnsupportedFormatVersion, // header byte 0 is not ZePluginMetaDataFormatVersion
     IncompatibleHostVersion,  // built for another major version or a newer minor one
     UnsupportedArchitecture,  // header byte 3 is not ZePluginArchRequirement
-    MalformedCbor,            // not well-formed CBOR, or nested too deeply
+    MalformedCbor,            // not well-formed CBOR, text that is not UTF-8, or nested too deeply
     TrailingData,             // bytes after the CBOR map
     NotAMap,                  // the CBOR item is not a map
     DuplicateKey,             // a known key appears twice
-    BadInterfaceId,           // key 2 missing, not a text string, empty or not UTF-8
-    BadClassName,             // key 3 missing, not a text string, empty or not UTF-8
-    BadUriList,               // "uri" is not an array of non-empty UTF-8 text strings
+    BadInterfaceId,           // key 2 missing, not a text string, or empty
+    BadClassName,             // key 3 missing, not a text string, or empty
+    BadUriList,               // "uri" is not an array of non-empty text strings
     FileError,                // the file cannot be opened or read, or is not a regular file
     NotElf,                   // no ELF identification
     UnsupportedElf,           // ELF, but not 64-bit in this host's byte order
