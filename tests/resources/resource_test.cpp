@@ -300,6 +300,12 @@ const Damage kDamages[] = {
          c.put32(c.tree, d * kNodeSize + 10, uint32_t(d));
      }, "child range out of bounds", true},
     {"two parents", [](Copy &c) {
+         // The first directory with two children also takes the first node of the next
+         // directory's run, so every node still has a parent and one has two.
+         size_t d = c.dirWithChildren(2);
+         c.put32(c.tree, d * kNodeSize + 6, c.get32(c.tree, d * kNodeSize + 6) + 1);
+     }, "held by two directories", true},
+    {"range starts inside its parent's run", [](Copy &c) {
          size_t d = c.dirWithChildren(2);
          size_t first = c.get32(c.tree, d * kNodeSize + 10);
          c.put32(c.tree, d * kNodeSize + 10, uint32_t(first - 1));
@@ -328,6 +334,7 @@ const Damage kDamages[] = {
     {"truncated data", [](Copy &c) { c.data.pop_back(); }, "", false},
     {"compressed without its length", [](Copy &c) { c.put32(c.data, c.payloadOf(c.compressedFile()), 2); }, "lacks its length", true},
     {"impossible uncompressed length", [](Copy &c) { c.put32(c.data, c.payloadOf(c.compressedFile()) + 4, 0xFFFFFFFF); }, "impossible", true},
+    {"length beyond deflate's ratio", [](Copy &c) { c.put32(c.data, c.payloadOf(c.compressedFile()) + 4, 1u << 29); }, "impossible", true},
 };
 
 TEST(DamagedBundles, AreRefused) {
@@ -373,6 +380,7 @@ TEST(DamagedBundles, BadStreamFailsAtRead) {
         {"states one byte less", [](Copy &c, size_t p, size_t) { c.put32(c.data, p + 4, c.get32(c.data, p + 4) - 1); }},
         {"corrupt stream", [](Copy &c, size_t p, size_t len) { c.data[p + 4 + len / 2] ^= 0x55; }},
         {"stream cut short", [](Copy &c, size_t p, size_t len) { c.put32(c.data, p, uint32_t(len - 8)); }},
+        {"bytes after the stream", [](Copy &c, size_t p, size_t len) { c.put32(c.data, p, uint32_t(len + 1)); }},
         {"bad zlib header", [](Copy &c, size_t p, size_t) { c.data[p + 8] = 0; }},
     };
     for (const auto &k : cases) {
