@@ -1,5 +1,7 @@
 #include "ze/dek/zdekregistration.h"
 
+#include "ze/ztrace.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -12,7 +14,6 @@ struct Registry {
     std::vector<ZDekPrivate::RegisteredSingleton> singletons;
     std::vector<ZDekPrivate::UnitCacheLookupFunction> hooks;
     std::map<std::string, void (*)()> moduleRegistrations;
-    ZDekPrivate::RegistrationObserver observer = nullptr;
 };
 // Never destroyed: plugins unregister from their exit-time destructors, which may run after ours.
 Registry &registry() {
@@ -40,7 +41,7 @@ int dekregister(RegistrationType type, void *data) {
             std::lock_guard lock(r.mutex);
             r.hooks.push_back(record->lookupCachedUnit);
         }
-        notifyRegistrationEvent("register", "unit-cache hook");
+        zTrace("dek", "register", "unit-cache hook");
         return 0;
     }
     case SingletonAndRevisionsRegistration: {
@@ -70,7 +71,7 @@ void dekunregister(RegistrationType type, void *data) {
         auto fn = reinterpret_cast<UnitCacheLookupFunction>(data);
         r.hooks.erase(std::remove(r.hooks.begin(), r.hooks.end(), fn), r.hooks.end());
     }
-    notifyRegistrationEvent("unregister", "unit-cache hook");
+    zTrace("dek", "unregister", "unit-cache hook");
 }
 
 std::vector<ZTypeRevision> registeredModuleVersions(const std::string &uri) {
@@ -101,21 +102,6 @@ const PrecompiledUnit *lookupCachedUnit(const ZUrl &url) {
     return nullptr;
 }
 
-void setRegistrationObserver(RegistrationObserver observer) {
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    r.observer = observer;
-}
-
-void notifyRegistrationEvent(const char *event, const char *detail) {
-    RegistrationObserver observer;
-    {
-        Registry &r = registry();
-        std::lock_guard lock(r.mutex);
-        observer = r.observer;
-    }
-    if (observer) observer(event, detail);
-}
 } // namespace ZDekPrivate
 
 ZDekModuleRegistration::ZDekModuleRegistration(const char *uri, void (*registerFunction)()) : uri_(uri) {
@@ -124,7 +110,7 @@ ZDekModuleRegistration::ZDekModuleRegistration(const char *uri, void (*registerF
         std::lock_guard lock(r.mutex);
         r.moduleRegistrations[uri] = registerFunction;
     }
-    ZDekPrivate::notifyRegistrationEvent("register", "module registration");
+    zTrace("dek", "register", "module registration");
 }
 
 ZDekModuleRegistration::~ZDekModuleRegistration() {
@@ -133,7 +119,7 @@ ZDekModuleRegistration::~ZDekModuleRegistration() {
         std::lock_guard lock(r.mutex);
         r.moduleRegistrations.erase(uri_);
     }
-    ZDekPrivate::notifyRegistrationEvent("unregister", "module registration");
+    zTrace("dek", "unregister", "module registration");
 }
 
 void (*ZDekModuleRegistration::registrationFunction(const std::string &uri))() {

@@ -228,6 +228,7 @@ private:
     Import parseImport() {
         Import imp;
         imp.loc = advance().loc;
+        if (cur().newlineBefore) fail(cur().loc, "expected a module name after 'import'");
         if (cur().kind == TokenKind::String) {
             imp.kind = Import::Kind::Directory;
             imp.uri = toUtf8(strings_[advance().stringIndex]);

@@ -1,4 +1,4 @@
-#include "checksum.h"
+#include "ze/dek/unit/checksum.h"
 
 #include "ze/dek/unit/unitformat.h"
 

@@ -1,6 +1,6 @@
 #include "ze/dek/unit/unitbuilder.h"
 
-#include "checksum.h"
+#include "ze/dek/unit/checksum.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ze/dek/unit/unitreader.h"
 
-#include "checksum.h"
+#include "ze/dek/unit/checksum.h"
 #include "ze/dek/unit/instructions.h"
 
 #include <cstring>

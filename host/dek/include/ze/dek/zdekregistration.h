@@ -91,10 +91,6 @@ std::vector<UnitCacheLookupFunction> unitCacheHooks();
 // Asks the hooks in registration order; the first record wins.
 const PrecompiledUnit *lookupCachedUnit(const ZUrl &url);
 
-// Observes registrations and unregistrations (tests record the exit order with it).
-using RegistrationObserver = void (*)(const char *event, const char *detail);
-void setRegistrationObserver(RegistrationObserver observer);
-void notifyRegistrationEvent(const char *event, const char *detail);
 } // namespace ZDekPrivate
 
 // Ties a module URI to the function that registers its types; lives as long as the plugin is loaded.

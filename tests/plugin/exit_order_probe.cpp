@@ -1,0 +1,27 @@
+// Imports the style module with tracing on, then exits normally: the trace shows what the library
+// registered at load and, in order, what its exit-time destructors released.
+#include "ze/dek/zdekmodule.h"
+#include "ze/ztrace.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+void printTrace(const char *category, const char *event, const char *detail) {
+    std::printf("%s %s %s\n", category, event, detail);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) return 2;
+    zSetTraceHook(&printTrace);
+    zAddImportPath(argv[1]);
+    std::string error;
+    if (!zImportModule("ZeTavo.Controls.Ostel", &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("loaded\n");
+    return 0;
+}

@@ -1,0 +1,50 @@
+// What the library acquires at load it releases at exit, in the opposite order. Observed in a
+// fresh process (exit_order_probe), whose exit runs the library's destructors while a trace hook
+// prints them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> runProbe() {
+    std::string command = std::string(ZE_TEST_BUILD_DIR) + "/bin/exit_order_probe " + ZE_TEST_IMPORT_DIR;
+    std::vector<std::string> lines;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        lines.push_back(line);
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    return lines;
+}
+
+std::vector<std::string> withEvent(const std::vector<std::string> &lines, const std::string &event) {
+    std::vector<std::string> out;
+    for (const std::string &l : lines)
+        if (l.find(" " + event + " ") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST(ExitOrder, LoadRegistersAndExitReleasesInReverse) {
+    auto lines = runProbe();
+    auto registrations = withEvent(lines, "register");
+    ASSERT_FALSE(registrations.empty());
+    EXPECT_EQ(registrations.back(), "dek register module registration") << "the module-registration object comes last";
+    auto released = withEvent(lines, "unregister");
+    ASSERT_FALSE(released.empty());
+    EXPECT_EQ(released.front(), "dek unregister module registration") << "and goes first at exit";
+    // Every registration made at load is undone, in the opposite order.
+    std::vector<std::string> expected;
+    for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) {
+        std::string l = *it;
+        l.replace(l.find(" register "), 10, " unregister ");
+        expected.push_back(l);
+    }
+    EXPECT_EQ(released, expected);
+}
+} // namespace
