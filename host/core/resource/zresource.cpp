@@ -49,8 +49,17 @@ struct Bundle {
     const uint8_t *payload(size_t i) const { return data + file(i).payloadOffset.get() + sizeof(PayloadHeader); }
 };
 
-std::mutex gMutex;
-std::vector<Bundle> gBundles; // registration order; later entries win
+// Bundles are registered and released by static objects of other libraries, possibly after this
+// library's own statics are destroyed at exit, so the registry is created on first use and never
+// destroyed.
+struct Registry {
+    std::mutex mutex;
+    std::vector<Bundle> bundles; // registration order; later entries win
+};
+Registry &registry() {
+    static Registry *r = new Registry;
+    return *r;
+}
 
 bool fail(std::string *error, std::string message) {
     if (error) *error = std::move(message);
@@ -164,8 +173,8 @@ bool validate(Bundle &b, std::string *error) {
 bool registerBundle(int version, Bundle b, std::string *error) {
     if (!versionKnown(version)) return fail(error, "unknown resource format version " + std::to_string(version));
     if (!validate(b, error)) return false;
-    std::lock_guard lock(gMutex);
-    gBundles.push_back(b);
+    std::lock_guard lock(registry().mutex);
+    registry().bundles.push_back(b);
     return true;
 }
 
@@ -267,9 +276,9 @@ struct Hit {
     size_t node;
 };
 
-// Caller holds gMutex.
+// Caller holds the registry mutex.
 std::optional<Hit> resolve(const std::vector<std::u16string> &segments) {
-    for (auto it = gBundles.rbegin(); it != gBundles.rend(); ++it)
+    for (auto it = registry().bundles.rbegin(); it != registry().bundles.rend(); ++it)
         if (auto node = findNode(*it, segments)) return Hit{&*it, *node};
     return std::nullopt;
 }
@@ -292,10 +301,10 @@ ZResourceInfo infoOf(const Bundle &b, size_t node, std::string name, size_t merg
 }
 
 // Entries of a directory over every bundle holding it as a directory, newest bundle first wins.
-// Caller holds gMutex.
+// Caller holds the registry mutex.
 std::vector<std::pair<std::u16string, Hit>> mergedEntries(const std::vector<std::u16string> &segments) {
     std::vector<std::pair<std::u16string, Hit>> entries;
-    for (auto it = gBundles.rbegin(); it != gBundles.rend(); ++it) {
+    for (auto it = registry().bundles.rbegin(); it != registry().bundles.rend(); ++it) {
         auto node = findNode(*it, segments);
         if (!node || !it->isDir(*node)) continue;
         DirectoryNode d = it->dir(*node);
@@ -388,10 +397,10 @@ bool zRegisterResourceData(int version, const unsigned char *tree, const unsigne
 bool zUnregisterResourceData(int version, const unsigned char *tree, const unsigned char *names,
                              const unsigned char *data) {
     if (!versionKnown(version)) return false;
-    std::lock_guard lock(gMutex);
-    for (auto it = gBundles.rbegin(); it != gBundles.rend(); ++it) {
+    std::lock_guard lock(registry().mutex);
+    for (auto it = registry().bundles.rbegin(); it != registry().bundles.rend(); ++it) {
         if (it->tree == tree && it->names == names && it->data == data) {
-            gBundles.erase(std::next(it).base());
+            registry().bundles.erase(std::next(it).base());
             return true;
         }
     }
@@ -417,7 +426,7 @@ bool zResourceExists(std::string_view path) { return zResourceStat(path).has_val
 std::optional<ZResourceInfo> zResourceStat(std::string_view path, std::string *error) {
     auto segments = splitPath(path, error);
     if (!segments) return std::nullopt;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(registry().mutex);
     auto hit = resolve(*segments);
     if (!hit) return fail(error, "no such resource"), std::nullopt;
     size_t entries = hit->bundle->isDir(hit->node) ? mergedEntries(*segments).size() : 0;
@@ -427,7 +436,7 @@ std::optional<ZResourceInfo> zResourceStat(std::string_view path, std::string *e
 std::optional<std::vector<ZResourceInfo>> zResourceList(std::string_view path, std::string *error) {
     auto segments = splitPath(path, error);
     if (!segments) return std::nullopt;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(registry().mutex);
     auto hit = resolve(*segments);
     if (!hit) return fail(error, "no such resource"), std::nullopt;
     if (!hit->bundle->isDir(hit->node)) return fail(error, "not a directory"), std::nullopt;
@@ -447,7 +456,7 @@ std::optional<std::vector<ZResourceInfo>> zResourceList(std::string_view path, s
 std::optional<std::vector<uint8_t>> zResourceRead(std::string_view path, std::string *error) {
     auto segments = splitPath(path, error);
     if (!segments) return std::nullopt;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(registry().mutex);
     auto hit = resolve(*segments);
     if (!hit) return fail(error, "no such resource"), std::nullopt;
     const Bundle &b = *hit->bundle;
