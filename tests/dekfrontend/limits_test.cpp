@@ -1,0 +1,97 @@
+// Hostile sizes and depths: a clear refusal, never a stack overflow, and linear time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support.h"
+
+namespace ze::dek::compiler::test {
+namespace {
+
+std::string repeat(const std::string &s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const std::string kTooDeep = "nesting too deep (more than 256 levels)";
+
+struct DepthCase {
+    const char *name;
+    std::string (*make)(size_t depth);
+};
+
+const DepthCase kDepthCases[] = {
+    {"objects", [](size_t n) { return repeat("Item { ", n) + repeat("} ", n); }},
+    {"group blocks", [](size_t n) { return "Item { " + repeat("g { ", n) + repeat("} ", n) + "}"; }},
+    {"parentheses", [](size_t n) { return "Item { x: " + repeat("(", n) + "1" + repeat(")", n) + " }"; }},
+    {"unary operators", [](size_t n) { return "Item { x: " + repeat("!", n) + "a }"; }},
+    {"member chain", [](size_t n) { return "Item { x: a" + repeat(".b", n) + " }"; }},
+    {"left-associative sums", [](size_t n) { return "Item { x: a" + repeat(" + a", n) + " }"; }},
+    {"conditionals", [](size_t n) { return "Item { x: " + repeat("a ? b : ", n) + "c }"; }},
+    {"calls", [](size_t n) { return "Item { x: " + repeat("f(", n) + repeat(")", n) + " }"; }},
+    {"statement blocks", [](size_t n) { return "Item { x: " + repeat("{ ", n) + repeat("} ", n) + " }"; }},
+    {"else-if chains", [](size_t n) { return "Item { x: { " + repeat("if (a) b; else ", n) + "c } }"; }},
+    {"lists of objects", [](size_t n) { return repeat("Item { x: [ ", n) + "Item {}" + repeat(" ] }", n); }},
+};
+
+class Depth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(Depth, ModerateDepthParses) {
+    const ParseResult r = parseDocument(GetParam().make(100));
+    EXPECT_TRUE(r.ok()) << r.diagnostics.front().format();
+}
+
+TEST_P(Depth, ExcessiveDepthIsRefused) {
+    for (size_t depth : {300u, 20000u}) {
+        const ParseResult r = parseDocument(GetParam().make(depth));
+        ASSERT_FALSE(r.ok()) << depth;
+        EXPECT_EQ(r.diagnostics.front().message, kTooDeep) << depth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DekFrontend, Depth, ::testing::ValuesIn(kDepthCases),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (char &c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(DekFrontendLimits, OversizedSourceIsRefusedUpFront) {
+    const std::string big(kMaxSourceSize + 1, ' ');
+    const ParseResult r = parseDocument(big);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.diagnostics.front().message.find("too large"), std::string::npos);
+}
+
+// Parse time must grow linearly: doubling a multi-megabyte document may not quadruple it.
+TEST(DekFrontendLimits, LargeDocumentsParseInLinearTime) {
+    const std::string member = "    r: Rectangle { width: a.b + Math.max(1, 2) * 3; color: \"#fff\" }\n"
+                               "    border.width: c ? d : e\n";
+    auto timeFor = [&](size_t copies) {
+        const std::string source = "Item {\n" + repeat(member, copies) + "}\n";
+        const auto start = std::chrono::steady_clock::now();
+        const ParseResult r = parseDocument(source);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(r.ok());
+        if (r.ok()) {
+            EXPECT_EQ(r.document->root->members.size(), 2 * copies);
+        }
+        return std::chrono::duration<double>(elapsed).count();
+    };
+    const double small = timeFor(10000);  // ~1 MB
+    const double large = timeFor(20000);  // ~2 MB
+    EXPECT_LT(large, small * 3.5 + 0.05) << small << " s vs " << large << " s";
+}
+
+// Long flat inputs are iterated, not recursed: a long list and a long statement list.
+TEST(DekFrontendLimits, WideInputsAreNotDepth) {
+    EXPECT_TRUE(parseDocument("Item { x: [" + repeat("Item {}, ", 50000) + "Item {}] }").ok());
+    EXPECT_TRUE(parseDocument("Item { x: {" + repeat("a; ", 50000) + "} }").ok());
+    EXPECT_TRUE(parseDocument("Item { x: f(" + repeat("a, ", 50000) + "a) }").ok());
+}
+
+} // namespace
+} // namespace ze::dek::compiler::test
