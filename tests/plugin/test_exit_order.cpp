@@ -33,8 +33,14 @@ std::vector<std::string> withEvent(const std::vector<std::string> &lines, const 
 TEST(ExitOrder, LoadRegistersAndExitReleasesInReverse) {
     auto lines = runProbe();
     auto registrations = withEvent(lines, "register");
-    ASSERT_FALSE(registrations.empty());
-    EXPECT_EQ(registrations.back(), "dek register module registration") << "the module-registration object comes last";
+    // Image bundle, document-source bundle, the registry's hook, the module-definition bundle, and
+    // last the module-registration object. (Bundles are named by their first file.)
+    ASSERT_EQ(registrations.size(), 5u);
+    EXPECT_TRUE(registrations[0].find(".png") != std::string::npos) << registrations[0];
+    EXPECT_TRUE(registrations[1].find(".dek") != std::string::npos) << registrations[1];
+    EXPECT_EQ(registrations[2], "dek register unit-cache hook");
+    EXPECT_EQ(registrations[3], "resource register bundle dekdir");
+    EXPECT_EQ(registrations[4], "dek register module registration");
     auto released = withEvent(lines, "unregister");
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.front(), "dek unregister module registration") << "and goes first at exit";

@@ -2,6 +2,7 @@
 #include <ze/zresource.h>
 
 #include "zresourceformat.h"
+#include "ze/ztrace.h"
 
 #include <zlib.h>
 
@@ -170,11 +171,23 @@ bool validate(Bundle &b, std::string *error) {
     return true;
 }
 
+std::string utf16ToUtf8(const std::u16string &s);
+
+// Names a bundle in traces by its first file (e.g. "dekdir"): enough to tell a library's bundles apart.
+std::string bundleLabel(const Bundle &b) {
+    for (size_t i = 1; i < b.nodeCount; ++i)
+        if (!b.isDir(i)) return "bundle " + utf16ToUtf8(b.name(i));
+    return "bundle (no files)";
+}
+
 bool registerBundle(int version, Bundle b, std::string *error) {
     if (!versionKnown(version)) return fail(error, "unknown resource format version " + std::to_string(version));
     if (!validate(b, error)) return false;
-    std::lock_guard lock(registry().mutex);
-    registry().bundles.push_back(b);
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().bundles.push_back(b);
+    }
+    zTrace("resource", "register", bundleLabel(b).c_str());
     return true;
 }
 
@@ -400,7 +413,9 @@ bool zUnregisterResourceData(int version, const unsigned char *tree, const unsig
     std::lock_guard lock(registry().mutex);
     for (auto it = registry().bundles.rbegin(); it != registry().bundles.rend(); ++it) {
         if (it->tree == tree && it->names == names && it->data == data) {
+            std::string label = bundleLabel(*it);
             registry().bundles.erase(std::next(it).base());
+            zTrace("resource", "unregister", label.c_str());
             return true;
         }
     }
