@@ -40,11 +40,20 @@ struct ZPluginMetaDataV2 {
 /* The class name has 12 bytes in both copies, so only the contents differ. */
 #define TP_OTHER_BLOCK TP_MAGIC "\x01\x06\x06\x02" TP_MAP(TP_IID, "ZeTestPlugim")
 
+/* AddressSanitizer (clang's) pads instrumented globals with a redzone, which would become
+ * trailing bytes in the section; gcc leaves globals in named sections alone. */
+#if defined(__clang__)
+#define TP_NO_REDZONE __attribute__((no_sanitize("address")))
+#else
+#define TP_NO_REDZONE
+#endif
+
 /* Sized without the terminating NUL, which would be trailing data in the section. */
 #ifdef TP_NO_SECTION
 static const unsigned char tp_block[sizeof(TP_BLOCK) - 1] = TP_BLOCK;
 #else
-__attribute__((section(".zemetadata"), used)) static const unsigned char tp_block[sizeof(TP_BLOCK) - 1] = TP_BLOCK;
+__attribute__((section(".zemetadata"), used)) TP_NO_REDZONE static const unsigned char
+    tp_block[sizeof(TP_BLOCK) - 1] = TP_BLOCK;
 #endif
 
 #ifdef TP_DISAGREE
