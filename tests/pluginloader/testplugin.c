@@ -1,6 +1,8 @@
 /* A plugin library for the loader tests. One source, built several times: each variant
  * macro damages one thing a plugin library must get right. */
 #include <stddef.h>
+#include <string.h>
+#include <sys/mman.h>
 
 struct ZPluginMetaDataV2 {
     const unsigned char *data;
@@ -68,6 +70,14 @@ __attribute__((visibility("default"))) struct ZPluginMetaDataV2 ze_plugin_query_
     struct ZPluginMetaDataV2 result;
 #if defined(TP_NULL_DATA)
     result.data = NULL;
+    result.size = sizeof(TP_EXPORTED_BLOCK) - 12;
+#elif defined(TP_OUTSIDE_POINTER)
+    /* The right bytes, but in memory that does not belong to the library (mapped, so that
+     * no leak checker cares once the library is closed). */
+    void *copy = mmap(NULL, sizeof(TP_EXPORTED_BLOCK), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy != MAP_FAILED)
+        memcpy(copy, TP_EXPORTED_BLOCK, sizeof(TP_EXPORTED_BLOCK));
+    result.data = copy == MAP_FAILED ? NULL : (const unsigned char *)copy + 12;
     result.size = sizeof(TP_EXPORTED_BLOCK) - 12;
 #elif defined(TP_HUGE_SIZE)
     result.data = TP_EXPORTED_BLOCK + 12;

@@ -118,6 +118,7 @@ TEST(ZPluginLoader, RefusesBrokenPlugins) {
         {ZE_TEST_PLUGIN_DISAGREE, ZPluginLoader::MetaDataMismatch, true},
         {ZE_TEST_PLUGIN_NULL_DATA, ZPluginLoader::MetaDataMismatch, true},
         {ZE_TEST_PLUGIN_HUGE_SIZE, ZPluginLoader::MetaDataMismatch, true},
+        {ZE_TEST_PLUGIN_OUTSIDE_POINTER, ZPluginLoader::MetaDataMismatch, true},
         {ZE_TEST_PLUGIN_NO_QUERY_EXPORT, ZPluginLoader::MissingExport, true},
         {ZE_TEST_PLUGIN_NO_INSTANCE_EXPORT, ZPluginLoader::MissingExport, true},
         {"/nonexistent/libnothing.so", ZPluginLoader::FileError, false},
