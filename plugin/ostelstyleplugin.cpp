@@ -10,8 +10,7 @@
 
 // --- Plugin metadata -------------------------------------------------------------------------
 // The block the host's loader reads without running any code.
-__attribute__((section(".zemetadata"), used, aligned(1)))
-static const auto ostelPluginMetaData = ZE_PLUGIN_METADATA("ZeTavoControls2OstelStylePlugin", OstelModuleUri);
+ZE_PLUGIN_METADATA_SECTION static const auto ostelPluginMetaData = ZE_PLUGIN_METADATA("ZeTavoControls2OstelStylePlugin", OstelModuleUri);
 
 extern "C" __attribute__((visibility("default"))) ZPluginMetaDataV2 ze_plugin_query_metadata_v2() {
     return {ostelPluginMetaData.data() + 12, ostelPluginMetaData.size() - 12};

@@ -90,7 +90,7 @@ ZString cleanPath(const ZString &path) {
         if (k) out.push_back(u'/');
         out.append(parts[k]);
     }
-    if (out.empty()) out = u".";
+    if (out.empty()) out.push_back(u'.');
     return ZString(out);
 }
 } // namespace ZDir

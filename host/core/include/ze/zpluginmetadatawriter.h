@@ -1,7 +1,6 @@
 // Builds a plugin's metadata block at compile time: magic, four header bytes and the CBOR map
 // {2: extension-interface id, 3: class name, "uri": [module uri]} of indefinite length.
-//   __attribute__((section(".zemetadata"), used))
-//   static const auto metaData = ZE_PLUGIN_METADATA("MyPlugin", "My.Module");
+//   ZE_PLUGIN_METADATA_SECTION static const auto metaData = ZE_PLUGIN_METADATA("MyPlugin", "My.Module");
 #pragma once
 
 #include "ze/zconfig.h"
@@ -60,3 +59,12 @@ template <size_t N> constexpr std::array<unsigned char, N> buildPluginMetaData(s
 
 #define ZE_PLUGIN_METADATA(className, uri)                                                             \
     ZePrivate::buildPluginMetaData<ZePrivate::pluginMetaDataSize(className, uri)>(className, uri)
+
+// Places the block in its section exactly as written: AddressSanitizer under clang would otherwise
+// pad the array with a red zone, and the loader refuses bytes after the map.
+#if defined(__clang__)
+#define ZE_PLUGIN_METADATA_SECTION                                                                     \
+    __attribute__((section(".zemetadata"), used, aligned(1), no_sanitize("address")))
+#else
+#define ZE_PLUGIN_METADATA_SECTION __attribute__((section(".zemetadata"), used, aligned(1)))
+#endif
