@@ -1,0 +1,53 @@
+// ZTavoPalette: the palette object of a control or window, as documents read it
+// (`control.palette.button`). One colour property per palette role; each reads the colour of the
+// group that applies to the owning item (Disabled while it is disabled, else Active), taken from
+// the first source that has it: a role set on this palette, the palette of the nearest ancestor
+// that has one, the theme's system palette.
+#pragma once
+
+#include "ze/tavo/ztavoitem.h"
+#include "ze/zobject.h"
+#include "ze/zpalette.h"
+
+#include <vector>
+
+class ZTavoPalette : public ZObject, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    // `owner` is the item whose enabled state picks the colour group and whose ancestors are
+    // searched for a parent palette; it may be null (a palette of its own, always Active).
+    explicit ZTavoPalette(ZTavoItem *owner = nullptr, ZObject *parent = nullptr);
+    ~ZTavoPalette() override;
+
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoPalette*"
+
+    ZTavoItem *owner() const { return owner_.data(); }
+    // The group the role properties read now.
+    ZPalette::ColorGroup currentGroup() const;
+    // The colour of `role` in `group` after inheritance (this palette, parent palette, theme).
+    ZColor resolvedColor(ZPalette::ColorGroup group, ZPalette::ColorRole role) const;
+    ZColor color(ZPalette::ColorRole role) const { return resolvedColor(currentGroup(), role); }
+    // Sets one group of a role (All for every group); a role written through its property counts
+    // for every group and wins over this.
+    void setColor(ZPalette::ColorGroup group, ZPalette::ColorRole role, const ZColor &color);
+    // The palette this one inherits from, or null when it inherits from the theme.
+    ZTavoPalette *parentPalette() const { return parentPalette_.data(); }
+    // Absolute property index of a role's colour property; -1 for a role without one.
+    static int roleProperty(ZPalette::ColorRole role);
+
+    // Announces every role of every live palette: call after replacing a palette of the theme.
+    static void themeChanged();
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void objectDestroyed(ZObject *object) override;
+    // Finds the parent palette again and watches the chain of items that leads to it.
+    void rehook();
+    void unhookChain();
+    void notifyAllRoles();
+
+    ZPointer<ZTavoItem> owner_;
+    ZPointer<ZTavoPalette> parentPalette_;
+    std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
+    ZPalette own_;
+};

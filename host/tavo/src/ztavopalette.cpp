@@ -1,0 +1,187 @@
+#include "ze/tavo/ztavopalette.h"
+
+#include "ze/dek/zdektypes.h"
+#include "ze/tavo/ztavotheme.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+// Parent palettes follow the item tree; a cyclic tree must not make a read loop forever.
+constexpr int maxInheritanceDepth = 256;
+
+std::vector<ZTavoPalette *> &livePalettes() {
+    static auto *palettes = new std::vector<ZTavoPalette *>; // outlives every palette at exit
+    return *palettes;
+}
+
+ZMetaType palettePointer() { return ZMetaType(&ZTavoPalette::pointerMetaType); }
+
+// A role's colour: written through the property wins, else whatever the palette resolves.
+ZMetaPropertyDecl roleDecl(ZPalette::ColorRole role, const char *name) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = ZMetaType::fromType<ZColor>();
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant::fromValue(ZColor());
+    p.getter = [role](const ZObject *o) {
+        return ZVariant::fromValue(static_cast<const ZTavoPalette *>(o)->color(role));
+    };
+    return p;
+}
+
+ZMetaObject::Data paletteData() {
+    ZClassDecl decl("ZTavoPalette", &ZObject::staticMetaObject);
+    // One property per role of the host palette; NoRole names no colour.
+#define ZE_PALETTE_ROLE(Enum, script, value, def)                                                      \
+    if (ZPalette::Enum != ZPalette::NoRole) decl.raw(roleDecl(ZPalette::Enum, #script));
+#include "ze/zpalette_roles.def"
+#undef ZE_PALETTE_ROLE
+    return decl.data();
+}
+
+int ownerEnabledIndex() { return ZTavoItemProperty::index("enabled"); }
+int ownerParentIndex() { return ZTavoItemProperty::index("parent"); }
+
+// The palette an item offers its descendants: its `palette` property when that holds one.
+ZTavoPalette *paletteOf(ZObject *item) {
+    const ZMetaObject *meta = item->metaObject();
+    int index = meta->indexOfProperty("palette");
+    const ZMetaPropertyDecl *decl = meta->property(index);
+    if (!decl || decl->type != palettePointer()) return nullptr;
+    ZVariant v = item->readProperty(index);
+    if (!v.isValid() || v.metaType() != palettePointer()) return nullptr;
+    return *static_cast<ZTavoPalette *const *>(v.constData());
+}
+} // namespace
+
+const ZMetaTypeInterface ZTavoPalette::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoPalette, "ZTavoPalette*");
+const ZMetaObject ZTavoPalette::staticMetaObject(paletteData());
+ZE_OBJECT_IMPL(ZTavoPalette, ZObject)
+
+ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent), owner_(owner) {
+    // Nothing is set of its own: every group and role falls through to the parent or the theme.
+    livePalettes().push_back(this);
+    rehook();
+}
+
+ZTavoPalette::~ZTavoPalette() {
+    unhookChain();
+    auto &live = livePalettes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+int ZTavoPalette::roleProperty(ZPalette::ColorRole role) {
+    static const auto indexes = [] {
+        std::array<int, ZPalette::NColorRoles> out{};
+        for (const ZPalette::RoleInfo &info : ZPalette::roles())
+            out[size_t(info.role)] = staticMetaObject.indexOfProperty(info.scriptName);
+        return out;
+    }();
+    return role >= 0 && role < ZPalette::NColorRoles ? indexes[size_t(role)] : -1;
+}
+
+ZPalette::ColorGroup ZTavoPalette::currentGroup() const {
+    ZTavoItem *item = owner();
+    return item && !item->isEnabled() ? ZPalette::Disabled : ZPalette::Active;
+}
+
+ZColor ZTavoPalette::resolvedColor(ZPalette::ColorGroup group, ZPalette::ColorRole role) const {
+    const ZTavoPalette *p = this;
+    for (int depth = 0; p && depth < maxInheritanceDepth; ++depth) {
+        int index = roleProperty(role);
+        if (p->isPropertyWritten(index)) return p->stored<ZColor>(index);
+        if (p->own_.isBrushSet(group, role)) return p->own_.color(group, role);
+        p = p->parentPalette();
+    }
+    return ZTavoTheme::instance()->palette(ZTavoTheme::System).color(group, role);
+}
+
+void ZTavoPalette::setColor(ZPalette::ColorGroup group, ZPalette::ColorRole role, const ZColor &color) {
+    int index = roleProperty(role);
+    if (index < 0) return;
+    own_.setColor(group, role, color);
+    notifyPropertyChanged(index);
+}
+
+void ZTavoPalette::themeChanged() {
+    // A palette may be destroyed by an observer while we announce: work on a copy and re-check.
+    std::vector<ZTavoPalette *> palettes = livePalettes();
+    for (ZTavoPalette *p : palettes) {
+        auto &live = livePalettes();
+        if (std::find(live.begin(), live.end(), p) != live.end()) p->notifyAllRoles();
+    }
+}
+
+void ZTavoPalette::notifyAllRoles() {
+    for (const ZPalette::RoleInfo &info : ZPalette::roles()) {
+        int index = roleProperty(info.role);
+        if (index >= 0) notifyPropertyChanged(index);
+    }
+}
+
+void ZTavoPalette::unhookChain() {
+    for (auto &w : watched_)
+        if (ZObject *o = w.data()) o->removePropertyObserver(this);
+    watched_.clear();
+    if (ZTavoPalette *p = parentPalette_.data()) p->removePropertyObserver(this);
+    parentPalette_ = nullptr;
+}
+
+void ZTavoPalette::rehook() {
+    unhookChain();
+    ZTavoItem *item = owner();
+    if (!item) return;
+    // The owner's enabled state picks the group; its ancestors' parents decide the parent palette,
+    // and their enabled states reach the owner's.
+    item->addPropertyObserver(this, ownerEnabledIndex());
+    item->addPropertyObserver(this, ownerParentIndex());
+    watched_.push_back(ZPointer<ZObject>(item));
+    std::vector<ZTavoItem *> seen{item};
+    for (ZTavoItem *a = item->parentItem(); a; a = a->parentItem()) {
+        if (std::find(seen.begin(), seen.end(), a) != seen.end()) break; // a cycle in the tree
+        seen.push_back(a);
+        ZTavoPalette *found = paletteOf(a);
+        if (found && found != this) {
+            parentPalette_ = found;
+            found->addPropertyObserver(this, -1);
+            break;
+        }
+        a->addPropertyObserver(this, ownerEnabledIndex());
+        a->addPropertyObserver(this, ownerParentIndex());
+        watched_.push_back(ZPointer<ZObject>(a));
+    }
+}
+
+void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
+    if (object == parentPalette_.data()) {
+        // An inherited role changed; this palette's own value, if any, still wins.
+        if (!isPropertyWritten(propertyIndex)) notifyPropertyChanged(propertyIndex);
+        return;
+    }
+    if (propertyIndex == ownerParentIndex()) rehook();
+    notifyAllRoles();
+}
+
+void ZTavoPalette::objectDestroyed(ZObject *object) {
+    if (object == static_cast<ZObject *>(owner_.data()) || owner_.isNull()) {
+        unhookChain();
+        return;
+    }
+    rehook();
+    notifyAllRoles();
+}
+
+namespace {
+const bool paletteRegistered = [] {
+    ZMetaType::registerType(&ZTavoPalette::pointerMetaType);
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "Palette",
+                            .metaObject = &ZTavoPalette::staticMetaObject,
+                            .create = [](ZObject *parent) -> ZObject * {
+                                return new ZTavoPalette(ze_objectcast<ZTavoItem>(parent), parent);
+                            }});
+    return true;
+}();
+} // namespace

@@ -1,0 +1,35 @@
+// ZTavoControl: the behaviour-only base of every control of the templates module: paddings and
+// insets resolved from their general forms, the available size, the implicit sizes of the content
+// item and background, the palette, font and interaction states that documents bind to.
+#pragma once
+
+#include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavopalette.h"
+#include "ze/templates/ztavoitemlink.h"
+
+#include <memory>
+#include <vector>
+
+class ZTavoControl : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoControl(ZObject *parent = nullptr);
+    ~ZTavoControl() override;
+
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoControl*"
+
+    ZTavoPalette *palette() const { return palette_; }
+    ZTavoItem *contentItem() const;
+    ZTavoItem *background() const;
+
+    // For the declarations' setter hooks: the item-pointer property `name` was written.
+    void itemPropertyWritten(const char *name);
+
+protected:
+    // Follows the item held in `property`; derived classes add theirs (the indicator, ...).
+    void followItem(const char *property, const char *widthProperty, const char *heightProperty);
+
+private:
+    std::vector<std::unique_ptr<ZTavoItemLink>> links_;
+    ZTavoPalette *palette_ = nullptr;
+};

@@ -1,0 +1,120 @@
+#include "ze/templates/ztavocontrol.h"
+
+#include "ztavotemplatedata.h"
+#include "ztavotemplatesupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace ZTavoTemplates;
+
+namespace {
+// The part of a length left after two paddings; never negative (a not-a-number stays one).
+double remaining(double whole, double a, double b) {
+    double r = whole - a - b;
+    return r < 0 ? 0.0 : r;
+}
+
+// An item's implicit size as the control sees it: 0 without an item.
+double implicitOf(const ZObject *o, const char *itemName, const char *sizeName) {
+    ZTavoItem *item = itemProperty(o, itemName);
+    return item ? num(item, sizeName) : 0.0;
+}
+void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
+} // namespace
+
+namespace ZTavoTemplates {
+
+ZMetaObject::Data controlData() {
+    ZClassDecl decl("ZTavoControl", &ZTavoItem::staticMetaObject);
+    // A side's padding is its own value once written, else the horizontal or vertical padding,
+    // which are their own value once written, else `padding`.
+    decl.property<double>("padding", 0.0)
+        .raw(resolvedNumber("horizontalPadding", "padding"))
+        .raw(resolvedNumber("verticalPadding", "padding"))
+        .raw(resolvedNumber("leftPadding", "horizontalPadding"))
+        .raw(resolvedNumber("rightPadding", "horizontalPadding"))
+        .raw(resolvedNumber("topPadding", "verticalPadding"))
+        .raw(resolvedNumber("bottomPadding", "verticalPadding"))
+        // Insets have no general form: the sides fall back to the horizontal or vertical inset.
+        .property<double>("horizontalInset", 0.0)
+        .property<double>("verticalInset", 0.0)
+        .raw(resolvedNumber("leftInset", "horizontalInset"))
+        .raw(resolvedNumber("rightInset", "horizontalInset"))
+        .raw(resolvedNumber("topInset", "verticalInset"))
+        .raw(resolvedNumber("bottomInset", "verticalInset"))
+        .computed<double>(
+            "availableWidth",
+            [](const ZObject *o) { return remaining(num(o, "width"), num(o, "leftPadding"), num(o, "rightPadding")); },
+            {"width", "leftPadding", "rightPadding"})
+        .computed<double>(
+            "availableHeight",
+            [](const ZObject *o) { return remaining(num(o, "height"), num(o, "topPadding"), num(o, "bottomPadding")); },
+            {"height", "topPadding", "bottomPadding"})
+        .raw(linkedItemProperty("contentItem", itemWritten))
+        .raw(linkedItemProperty("background", itemWritten))
+        // The items' own implicit sizes are announced through the item links.
+        .computed<double>("implicitContentWidth",
+                          [](const ZObject *o) { return implicitOf(o, "contentItem", "implicitWidth"); },
+                          {"contentItem"})
+        .computed<double>("implicitContentHeight",
+                          [](const ZObject *o) { return implicitOf(o, "contentItem", "implicitHeight"); },
+                          {"contentItem"})
+        .computed<double>("implicitBackgroundWidth",
+                          [](const ZObject *o) { return implicitOf(o, "background", "implicitWidth"); },
+                          {"background"})
+        .computed<double>("implicitBackgroundHeight",
+                          [](const ZObject *o) { return implicitOf(o, "background", "implicitHeight"); },
+                          {"background"})
+        .property<double>("spacing", 0.0)
+        .raw(valueTypeProperty("font", "ZFont"))
+        .raw(variantProperty("locale"))
+        .property("palette", ZMetaType(&ZTavoPalette::pointerMetaType), {},
+                  ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)
+        // Set by the layout-direction machinery (locale, layout mirroring) or the application.
+        .property<bool>("mirrored", false)
+        // States that the focus and pointer systems set; writable for applications and tools.
+        .property<bool>("visualFocus", false)
+        .property<bool>("hovered", false)
+        .property<bool>("hoverEnabled", true)
+        .property<bool>("wheelEnabled", false)
+        .property<int>("focusReason", 0)
+        // The class's usual focus policy, by key of the Ze.FocusPolicy enumeration, until written.
+        .raw(fallbackProperty<int>(
+            "focusPolicy",
+            [](const ZObject *o) {
+                const char *key = o->metaObject()->classInfoValue("DefaultFocusPolicy");
+                int value = 0;
+                return key && enumValue("Ze", "FocusPolicy", key, &value) ? value : 0;
+            },
+            {}))
+        .classInfo("DefaultFocusPolicy", "NoFocus")
+        .classInfo("DefaultProperty", "contentData");
+    return decl.data();
+}
+} // namespace ZTavoTemplates
+
+const ZMetaTypeInterface ZTavoControl::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoControl, "ZTavoControl*");
+ZE_OBJECT_IMPL(ZTavoControl, ZTavoItem)
+
+ZTavoControl::ZTavoControl(ZObject *parent) : ZTavoItem(parent) {
+    palette_ = new ZTavoPalette(this, this);
+    setStoredValue(metaObject()->indexOfProperty("palette"),
+                   ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
+    followItem("contentItem", "implicitContentWidth", "implicitContentHeight");
+    followItem("background", "implicitBackgroundWidth", "implicitBackgroundHeight");
+}
+
+ZTavoControl::~ZTavoControl() = default;
+
+ZTavoItem *ZTavoControl::contentItem() const { return itemProperty(this, "contentItem"); }
+ZTavoItem *ZTavoControl::background() const { return itemProperty(this, "background"); }
+
+void ZTavoControl::followItem(const char *property, const char *widthProperty, const char *heightProperty) {
+    links_.push_back(std::make_unique<ZTavoItemLink>(this, property, widthProperty, heightProperty));
+}
+
+void ZTavoControl::itemPropertyWritten(const char *name) {
+    for (auto &link : links_)
+        if (std::strcmp(link->property(), name) == 0) link->sync();
+}

@@ -1,0 +1,71 @@
+// Every template class's meta-object, base classes first (a meta-object reads its base's
+// property count when it is built), and the module's element registrations.
+#include "ze/dek/zdektypes.h"
+#include "ze/templates/ztavobuttons.h"
+#include "ze/templates/ztavocontainers.h"
+#include "ze/templates/ztavononvisual.h"
+#include "ztavotemplatedata.h"
+
+using namespace ZTavoTemplates;
+
+const ZMetaObject ZTavoControl::staticMetaObject(controlData());
+const ZMetaObject ZTavoAbstractButton::staticMetaObject(abstractButtonData());
+const ZMetaObject ZTavoButton::staticMetaObject(buttonData());
+const ZMetaObject ZTavoRoundButton::staticMetaObject(roundButtonData());
+const ZMetaObject ZTavoToolButton::staticMetaObject(toolButtonData());
+const ZMetaObject ZTavoTabButton::staticMetaObject(tabButtonData());
+const ZMetaObject ZTavoDelayButton::staticMetaObject(delayButtonData());
+const ZMetaObject ZTavoIndicatorButton::staticMetaObject(indicatorButtonData());
+const ZMetaObject ZTavoCheckBox::staticMetaObject(checkBoxData());
+const ZMetaObject ZTavoRadioButton::staticMetaObject(radioButtonData());
+const ZMetaObject ZTavoSwitch::staticMetaObject(switchData());
+const ZMetaObject ZTavoContainer::staticMetaObject(containerData());
+const ZMetaObject ZTavoApplicationWindow::staticMetaObject(applicationWindowData());
+const ZMetaObject ZTavoAction::staticMetaObject(actionData());
+const ZMetaObject ZTavoActionGroup::staticMetaObject(actionGroupData());
+const ZMetaObject ZTavoButtonGroup::staticMetaObject(buttonGroupData());
+
+namespace {
+template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
+
+struct TemplateType {
+    const char *elementName;
+    const ZMetaTypeInterface *pointerType;
+    const ZMetaObject *metaObject;
+    ZObject *(*create)(ZObject *parent);
+};
+
+// The module's element names, their classes and pointer type records: the one list of them.
+#define ZE_TEMPLATE(Name, Class) {Name, &Class::pointerMetaType, &Class::staticMetaObject, &make<Class>}
+const TemplateType templateTypes[] = {
+    ZE_TEMPLATE("Control", ZTavoControl),
+    ZE_TEMPLATE("AbstractButton", ZTavoAbstractButton),
+    ZE_TEMPLATE("Button", ZTavoButton),
+    ZE_TEMPLATE("RoundButton", ZTavoRoundButton),
+    ZE_TEMPLATE("ToolButton", ZTavoToolButton),
+    ZE_TEMPLATE("TabButton", ZTavoTabButton),
+    ZE_TEMPLATE("DelayButton", ZTavoDelayButton),
+    ZE_TEMPLATE("CheckBox", ZTavoCheckBox),
+    ZE_TEMPLATE("RadioButton", ZTavoRadioButton),
+    ZE_TEMPLATE("Switch", ZTavoSwitch),
+    ZE_TEMPLATE("Container", ZTavoContainer),
+    ZE_TEMPLATE("ApplicationWindow", ZTavoApplicationWindow),
+    ZE_TEMPLATE("Action", ZTavoAction),
+    ZE_TEMPLATE("ActionGroup", ZTavoActionGroup),
+    ZE_TEMPLATE("ButtonGroup", ZTavoButtonGroup),
+};
+#undef ZE_TEMPLATE
+
+const bool templatesRegistered = [] {
+    // The indicator buttons' common base has a type record but no element of its own.
+    ZMetaType::registerType(&ZTavoIndicatorButton::pointerMetaType);
+    for (const TemplateType &t : templateTypes) {
+        ZMetaType::registerType(t.pointerType);
+        dekRegisterElementType({.uri = "ZeTavo.Templates",
+                                .elementName = t.elementName,
+                                .metaObject = t.metaObject,
+                                .create = t.create});
+    }
+    return true;
+}();
+} // namespace

@@ -1,0 +1,25 @@
+// The declarations of the template classes, one builder per class. The meta-objects themselves
+// are defined together in ztavometaobjects.cpp, base classes first, because a meta-object reads
+// its base's property count when it is built.
+#pragma once
+
+#include "ze/zmetaobject.h"
+
+namespace ZTavoTemplates {
+ZMetaObject::Data controlData();
+ZMetaObject::Data abstractButtonData();
+ZMetaObject::Data buttonData();
+ZMetaObject::Data roundButtonData();
+ZMetaObject::Data toolButtonData();
+ZMetaObject::Data tabButtonData();
+ZMetaObject::Data delayButtonData();
+ZMetaObject::Data indicatorButtonData();
+ZMetaObject::Data checkBoxData();
+ZMetaObject::Data radioButtonData();
+ZMetaObject::Data switchData();
+ZMetaObject::Data containerData();
+ZMetaObject::Data applicationWindowData();
+ZMetaObject::Data actionData();
+ZMetaObject::Data actionGroupData();
+ZMetaObject::Data buttonGroupData();
+} // namespace ZTavoTemplates

@@ -1,0 +1,36 @@
+#include "ztavotemplatesupport.h"
+
+namespace ZTavoTemplates {
+
+ZMetaPropertyDecl valueTypeProperty(const char *name, const char *typeName) {
+    ZMetaType type = ZMetaType::fromName(typeName);
+    if (!type.isValid()) return variantProperty(name);
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = type;
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant(type);
+    return p;
+}
+
+ZMetaPropertyDecl linkedItemProperty(const char *name, ItemWrittenHook written) {
+    ZMetaType type(&ZTavoItem::pointerMetaType);
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = type;
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant(type);
+    p.setter = [name, written](ZObject *o, const ZVariant &) { written(o, name); };
+    return p;
+}
+
+bool enumValue(const ZMetaObject *meta, const char *enumName, const char *key, int *value) {
+    const ZMetaEnum *e = meta ? meta->findEnum(enumName) : nullptr;
+    return e && e->keyToValue(key, value);
+}
+
+bool enumValue(std::string_view ownerType, const char *enumName, const char *key, int *value) {
+    return enumValue(ZMetaType::fromName(ownerType).metaObject(), enumName, key, value);
+}
+
+} // namespace ZTavoTemplates
