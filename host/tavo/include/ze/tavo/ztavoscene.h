@@ -1,0 +1,98 @@
+// The scene module's item and helper types (module "ZeTavo") besides ZTavoItem: shapes, text,
+// positioners, views, transforms, validators, animations and states, the attached objects
+// (`Window`, `Component`, `ListView`) and the enumeration holders `Ze` and `Easing`.
+// Each class is declared as data in ztavoscene.cpp; the few with behaviour say so here.
+#pragma once
+
+#include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavovalues.h"
+
+#include <functional>
+
+// A host class with its meta-object and its pointer type record "Class*".
+#define ZE_TAVO_CLASS(Class, Base)                                                                     \
+    class Class : public Base {                                                                        \
+        ZE_OBJECT                                                                                      \
+    public:                                                                                            \
+        explicit Class(ZObject *parent = nullptr);                                                     \
+        static const ZMetaTypeInterface pointerMetaType;                                               \
+    };
+
+// The pen of a rectangle's border: reached through `border`, owned by the rectangle.
+ZE_TAVO_CLASS(ZTavoPen, ZObject)
+
+class ZTavoRectangle : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoRectangle(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+    ZTavoPen *border() const { return border_; }
+
+private:
+    ZTavoPen *border_;
+};
+
+ZE_TAVO_CLASS(ZTavoText, ZTavoItem)      // implicit size from text and font (ztavotextmetrics.h)
+ZE_TAVO_CLASS(ZTavoTextInput, ZTavoItem) // likewise
+ZE_TAVO_CLASS(ZTavoFocusScope, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoPositioner, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoRow, ZTavoPositioner)
+ZE_TAVO_CLASS(ZTavoColumn, ZTavoPositioner)
+ZE_TAVO_CLASS(ZTavoGrid, ZTavoPositioner)
+ZE_TAVO_CLASS(ZTavoRepeater, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoFlickable, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoItemView, ZTavoFlickable)
+ZE_TAVO_CLASS(ZTavoListView, ZTavoItemView)
+ZE_TAVO_CLASS(ZTavoPath, ZObject)
+ZE_TAVO_CLASS(ZTavoPathElement, ZObject)
+ZE_TAVO_CLASS(ZTavoPathLine, ZTavoPathElement)
+ZE_TAVO_CLASS(ZTavoTransform, ZObject)
+ZE_TAVO_CLASS(ZTavoRotation, ZTavoTransform)
+ZE_TAVO_CLASS(ZTavoTranslate, ZTavoTransform)
+ZE_TAVO_CLASS(ZTavoValidator, ZObject)
+ZE_TAVO_CLASS(ZTavoIntValidator, ZTavoValidator)
+ZE_TAVO_CLASS(ZTavoBehavior, ZObject)
+ZE_TAVO_CLASS(ZTavoAbstractAnimation, ZObject)
+ZE_TAVO_CLASS(ZTavoPropertyAnimation, ZTavoAbstractAnimation)
+ZE_TAVO_CLASS(ZTavoNumberAnimation, ZTavoPropertyAnimation)
+ZE_TAVO_CLASS(ZTavoSmoothedAnimation, ZTavoNumberAnimation)
+ZE_TAVO_CLASS(ZTavoAnimationGroup, ZTavoAbstractAnimation)
+ZE_TAVO_CLASS(ZTavoSequentialAnimation, ZTavoAnimationGroup)
+ZE_TAVO_CLASS(ZTavoPauseAnimation, ZTavoAbstractAnimation)
+ZE_TAVO_CLASS(ZTavoAnimator, ZTavoAbstractAnimation)
+ZE_TAVO_CLASS(ZTavoOpacityAnimator, ZTavoAnimator)
+ZE_TAVO_CLASS(ZTavoXAnimator, ZTavoAnimator)
+ZE_TAVO_CLASS(ZTavoTransition, ZObject)
+ZE_TAVO_CLASS(ZTavoState, ZObject)
+ZE_TAVO_CLASS(ZTavoPropertyChanges, ZObject)
+
+// Attached objects. `Window` tells an item about the window that shows it; `ListView` tells a
+// delegate about its view.
+ZE_TAVO_CLASS(ZTavoWindowAttached, ZObject)
+ZE_TAVO_CLASS(ZTavoListViewAttached, ZObject)
+
+// `Component.onCompleted` / `onDestruction`: the engine adds its handlers with addHandler and
+// calls the meta-methods "completed" and "destruction" (no arguments, void result) when the
+// object is complete or about to be destroyed; each runs the handlers in the order they were added.
+class ZTavoComponentAttached : public ZObject {
+    ZE_OBJECT
+public:
+    enum Hook { Completed, Destruction };
+    explicit ZTavoComponentAttached(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+    void addHandler(Hook hook, std::function<void()> handler);
+    void run(Hook hook);
+
+private:
+    std::vector<std::function<void()>> handlers_[2];
+};
+
+// Enumeration holders: the type records "Ze" and "ZDekEasingEnums" answer these meta-objects.
+namespace ZTavoEnums {
+const ZMetaObject *ze();
+const ZMetaObject *easing();
+extern const ZMetaTypeInterface zeMetaType;     // "Ze"
+extern const ZMetaTypeInterface easingMetaType; // "ZDekEasingEnums"
+// The value of `key` in enumeration `enumName` of `meta` (or its bases); `fallback` when absent.
+int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback = 0);
+} // namespace ZTavoEnums

@@ -1,0 +1,682 @@
+// The scene module's types declared as data. Every enumeration is one key table below; code that
+// needs a value (a default, a comparison) asks the table by key name, never by number.
+//
+// This file's meta-objects take their property offsets from ZTavoItem's meta-object when they are
+// constructed, so it must come after ztavoitem.cpp in the library (the source list is sorted).
+#include "ze/tavo/ztavoscene.h"
+#include "ze/tavo/ztavotextmetrics.h"
+
+#include "ze/dek/zdektypes.h"
+
+#include <climits>
+
+namespace {
+using Keys = std::vector<ZMetaEnumKey>;
+
+// --- Enumeration tables ------------------------------------------------------------------------
+const Keys &hAlignmentKeys() {
+    static const Keys k{{"AlignLeft", 0x1}, {"AlignRight", 0x2}, {"AlignHCenter", 0x4}, {"AlignJustify", 0x8}};
+    return k;
+}
+const Keys &vAlignmentKeys() {
+    static const Keys k{{"AlignTop", 0x20}, {"AlignBottom", 0x40}, {"AlignVCenter", 0x80}};
+    return k;
+}
+const Keys &elideKeys() {
+    static const Keys k{{"ElideLeft", 0}, {"ElideRight", 1}, {"ElideMiddle", 2}, {"ElideNone", 3}};
+    return k;
+}
+const Keys &wrapKeys() {
+    static const Keys k{{"NoWrap", 0}, {"WordWrap", 1}, {"WrapAnywhere", 3}, {"WrapAtWordBoundaryOrAnywhere", 4},
+                        {"Wrap", 4}};
+    return k;
+}
+const Keys &textFormatKeys() {
+    static const Keys k{{"PlainText", 0}, {"RichText", 1}, {"AutoText", 2}, {"StyledText", 4}, {"MarkdownText", 5}};
+    return k;
+}
+const Keys &echoModeKeys() {
+    static const Keys k{{"Normal", 0}, {"NoEcho", 1}, {"Password", 2}, {"PasswordEchoOnEdit", 3}};
+    return k;
+}
+const Keys &alignmentFlagKeys() {
+    static const Keys k{{"AlignLeft", 0x1},     {"AlignLeading", 0x1},  {"AlignRight", 0x2},
+                        {"AlignTrailing", 0x2}, {"AlignHCenter", 0x4},  {"AlignJustify", 0x8},
+                        {"AlignAbsolute", 0x10}, {"AlignHorizontal_Mask", 0x1F}, {"AlignTop", 0x20},
+                        {"AlignBottom", 0x40},  {"AlignVCenter", 0x80}, {"AlignBaseline", 0x100},
+                        {"AlignVertical_Mask", 0x1E0}, {"AlignCenter", 0x84}};
+    return k;
+}
+const Keys &checkStateKeys() {
+    static const Keys k{{"Unchecked", 0}, {"PartiallyChecked", 1}, {"Checked", 2}};
+    return k;
+}
+const Keys &orientationKeys() {
+    static const Keys k{{"Horizontal", 0x1}, {"Vertical", 0x2}};
+    return k;
+}
+const Keys &layoutDirectionKeys() {
+    static const Keys k{{"LeftToRight", 0}, {"RightToLeft", 1}, {"LayoutDirectionAuto", 2}};
+    return k;
+}
+const Keys &focusPolicyKeys() {
+    static const Keys k{{"NoFocus", 0}, {"TabFocus", 0x1}, {"ClickFocus", 0x2}, {"StrongFocus", 0xB}, {"WheelFocus", 0xF}};
+    return k;
+}
+const Keys &textElideKeysForZe() { return elideKeys(); }
+const Keys &easingTypeKeys() {
+    static const Keys k{{"Linear", 0},      {"InQuad", 1},      {"OutQuad", 2},      {"InOutQuad", 3},
+                        {"OutInQuad", 4},   {"InCubic", 5},     {"OutCubic", 6},     {"InOutCubic", 7},
+                        {"OutInCubic", 8},  {"InQuart", 9},     {"OutQuart", 10},    {"InOutQuart", 11},
+                        {"OutInQuart", 12}, {"InQuint", 13},    {"OutQuint", 14},    {"InOutQuint", 15},
+                        {"OutInQuint", 16}, {"InSine", 17},     {"OutSine", 18},     {"InOutSine", 19},
+                        {"OutInSine", 20},  {"InExpo", 21},     {"OutExpo", 22},     {"InOutExpo", 23},
+                        {"OutInExpo", 24},  {"InCirc", 25},     {"OutCirc", 26},     {"InOutCirc", 27},
+                        {"OutInCirc", 28},  {"InElastic", 29},  {"OutElastic", 30},  {"InOutElastic", 31},
+                        {"OutInElastic", 32}, {"InBack", 33},   {"OutBack", 34},     {"InOutBack", 35},
+                        {"OutInBack", 36},  {"InBounce", 37},   {"OutBounce", 38},   {"InOutBounce", 39},
+                        {"OutInBounce", 40}, {"InCurve", 41},   {"OutCurve", 42},    {"SineCurve", 43},
+                        {"CosineCurve", 44}, {"BezierSpline", 45}};
+    return k;
+}
+const Keys &boundsBehaviorKeys() {
+    static const Keys k{{"StopAtBounds", 0}, {"DragOverBounds", 1}, {"OvershootBounds", 2}, {"DragAndOvershootBounds", 3}};
+    return k;
+}
+const Keys &flickableDirectionKeys() {
+    static const Keys k{{"AutoFlickDirection", 0}, {"HorizontalFlick", 1}, {"VerticalFlick", 2},
+                        {"HorizontalAndVerticalFlick", 3}, {"AutoFlickIfNeeded", 0xC}};
+    return k;
+}
+const Keys &highlightRangeKeys() {
+    static const Keys k{{"NoHighlightRange", 0}, {"ApplyRange", 1}, {"StrictlyEnforceRange", 2}};
+    return k;
+}
+const Keys &snapModeKeys() {
+    static const Keys k{{"NoSnap", 0}, {"SnapToItem", 1}, {"SnapOneItem", 2}};
+    return k;
+}
+const Keys &gridFlowKeys() {
+    static const Keys k{{"LeftToRight", 0}, {"TopToBottom", 1}};
+    return k;
+}
+const Keys &loopsKeys() {
+    static const Keys k{{"Infinite", -2}};
+    return k;
+}
+const Keys &reversingModeKeys() {
+    static const Keys k{{"Eased", 0}, {"Immediate", 1}, {"Sync", 2}};
+    return k;
+}
+
+int keyValue(const Keys &keys, const char *key) {
+    for (const ZMetaEnumKey &k : keys)
+        if (std::string_view(k.name) == key) return k.value;
+    return 0;
+}
+
+// --- Property helpers ----------------------------------------------------------------------------
+ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
+ZVariant nullPointer(const ZMetaTypeInterface &iface) {
+    void *null = nullptr;
+    return ZVariant(ZMetaType(&iface), &null);
+}
+
+// A property that is its stored value once written and `fallback` until then.
+ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
+                                   std::vector<const char *> dependsOn) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = type;
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant(type);
+    p.getter = [name, fallback](const ZObject *o) {
+        int self = o->metaObject()->indexOfProperty(name);
+        if (o->isPropertyWritten(self)) return o->storedValue(self);
+        return fallback(o);
+    };
+    p.dependsOn = std::move(dependsOn);
+    return p;
+}
+
+double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
+
+// padding, then the four sides that fall back to it.
+void paddings(ZClassDecl &decl) {
+    decl.property<double>("padding", 0.0);
+    for (const char *side : {"topPadding", "leftPadding", "rightPadding", "bottomPadding"})
+        decl.raw(fallbackProperty(side, ZMetaType::fromType<double>(),
+                                  [](const ZObject *o) { return ZVariant::fromValue(num(o, "padding")); }, {"padding"}));
+}
+
+// Implicit size of text items: the text metrics plus the paddings, until something sets it.
+void textImplicitSize(ZClassDecl &decl) {
+    auto font = [](const ZObject *o) { return o->property("font").value<ZFont>(); };
+    auto text = [](const ZObject *o) { return o->property("text").value<ZString>(); };
+    decl.computed<double>("contentWidth", [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); },
+                          {"text", "font"})
+        .computed<double>("contentHeight",
+                          [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
+        .raw(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, "contentWidth") + num(o, "leftPadding") +
+                                                             num(o, "rightPadding"));
+                              },
+                              {"contentWidth", "leftPadding", "rightPadding"}))
+        .raw(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, "contentHeight") + num(o, "topPadding") +
+                                                             num(o, "bottomPadding"));
+                              },
+                              {"contentHeight", "topPadding", "bottomPadding"}));
+}
+
+// --- Class declarations --------------------------------------------------------------------------
+ZMetaObject::Data penData() {
+    return ZClassDecl("ZTavoPen", &ZObject::staticMetaObject)
+        .property<double>("width", 1.0)
+        .property<ZColor>("color", ZColor(0, 0, 0))
+        .property<bool>("pixelAligned", true)
+        .data();
+}
+ZMetaObject::Data rectangleData() {
+    ZClassDecl d("ZTavoRectangle", &ZTavoItem::staticMetaObject);
+    d.property<ZColor>("color", ZColor(255, 255, 255)).property<double>("radius", 0.0);
+    ZMetaPropertyDecl border;
+    border.name = "border";
+    border.type = pointer(ZTavoPen::pointerMetaType);
+    border.flags = ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant;
+    border.getter = [](const ZObject *o) {
+        ZTavoPen *pen = static_cast<const ZTavoRectangle *>(o)->border();
+        return ZVariant(ZMetaType(&ZTavoPen::pointerMetaType), &pen);
+    };
+    d.raw(std::move(border));
+    return d.data();
+}
+ZMetaObject::Data textData() {
+    ZClassDecl d("ZTavoText", &ZTavoItem::staticMetaObject);
+    d.property<ZString>("text", ZString())
+        .property<ZFont>("font", ZFont())
+        .property<ZColor>("color", ZColor(0, 0, 0))
+        .property<ZColor>("linkColor", ZColor(0, 0, 255))
+        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft"))
+        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop"))
+        .property<int>("elide", keyValue(elideKeys(), "ElideNone"))
+        .property<int>("wrapMode", keyValue(wrapKeys(), "NoWrap"))
+        .property<int>("textFormat", keyValue(textFormatKeys(), "AutoText"))
+        .property<int>("maximumLineCount", INT_MAX)
+        .property<double>("lineHeight", 1.0)
+        .property<bool>("truncated", false, ZMetaPropertyDecl::ReadOnly);
+    paddings(d);
+    textImplicitSize(d);
+    d.enumeration("HAlignment", hAlignmentKeys())
+        .enumeration("VAlignment", vAlignmentKeys())
+        .enumeration("TextElideMode", elideKeys())
+        .enumeration("WrapMode", wrapKeys())
+        .enumeration("TextFormat", textFormatKeys());
+    return d.data();
+}
+ZMetaObject::Data textInputData() {
+    ZClassDecl d("ZTavoTextInput", &ZTavoItem::staticMetaObject);
+    d.property<ZString>("text", ZString())
+        .property<ZFont>("font", ZFont())
+        .property<ZColor>("color", ZColor(0, 0, 0))
+        .property<ZColor>("selectionColor", ZColor(0, 0, 128))
+        .property<ZColor>("selectedTextColor", ZColor(255, 255, 255))
+        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft"))
+        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop"))
+        .property<int>("echoMode", keyValue(echoModeKeys(), "Normal"))
+        .property("validator", pointer(ZTavoValidator::pointerMetaType), nullPointer(ZTavoValidator::pointerMetaType))
+        .property<bool>("readOnly", false)
+        .property<bool>("selectByMouse", true)
+        .property<bool>("cursorVisible", false)
+        .property<int>("cursorPosition", 0)
+        .property<int>("maximumLength", 32767)
+        .property<int>("inputMethodHints", 0)
+        .property<ZString>("passwordCharacter", ZString());
+    paddings(d);
+    textImplicitSize(d);
+    d.enumeration("HAlignment", hAlignmentKeys()).enumeration("VAlignment", vAlignmentKeys()).enumeration("EchoMode", echoModeKeys());
+    return d.data();
+}
+ZMetaObject::Data focusScopeData() { return ZClassDecl("ZTavoFocusScope", &ZTavoItem::staticMetaObject).data(); }
+ZMetaObject::Data positionerData() {
+    ZClassDecl d("ZTavoPositioner", &ZTavoItem::staticMetaObject);
+    d.property<double>("spacing", 0.0);
+    paddings(d);
+    return d.data();
+}
+ZMetaObject::Data rowData() {
+    return ZClassDecl("ZTavoRow", &ZTavoPositioner::staticMetaObject)
+        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight"))
+        .data();
+}
+ZMetaObject::Data columnData() { return ZClassDecl("ZTavoColumn", &ZTavoPositioner::staticMetaObject).data(); }
+ZMetaObject::Data gridData() {
+    return ZClassDecl("ZTavoGrid", &ZTavoPositioner::staticMetaObject)
+        .property<int>("columns", -1)
+        .property<int>("rows", -1)
+        .raw(fallbackProperty("rowSpacing", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
+        .raw(fallbackProperty("columnSpacing", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
+        .property<int>("flow", keyValue(gridFlowKeys(), "LeftToRight"))
+        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight"))
+        .enumeration("Flow", gridFlowKeys())
+        .data();
+}
+// The component type of the engine is not part of this host yet: delegates are plain object
+// pointers until it is.
+ZMetaType componentType() { return ZMetaType::fromType<ZObject *>(); }
+ZMetaObject::Data repeaterData() {
+    return ZClassDecl("ZTavoRepeater", &ZTavoItem::staticMetaObject)
+        .property<ZVariant>("model", ZVariant())
+        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
+        .data();
+}
+ZMetaObject::Data flickableData() {
+    return ZClassDecl("ZTavoFlickable", &ZTavoItem::staticMetaObject)
+        .property<double>("contentWidth", -1.0)
+        .property<double>("contentHeight", -1.0)
+        .property<double>("contentX", 0.0)
+        .property<double>("contentY", 0.0)
+        .property<bool>("interactive", true)
+        .property<int>("boundsBehavior", keyValue(boundsBehaviorKeys(), "DragAndOvershootBounds"))
+        .property<int>("flickableDirection", keyValue(flickableDirectionKeys(), "AutoFlickDirection"))
+        .property<double>("maximumFlickVelocity", 2500.0)
+        .property<bool>("moving", false, ZMetaPropertyDecl::ReadOnly)
+        .enumeration("BoundsBehaviorFlag", boundsBehaviorKeys())
+        .enumeration("FlickableDirection", flickableDirectionKeys())
+        .data();
+}
+ZMetaObject::Data itemViewData() {
+    return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
+        .property<ZVariant>("model", ZVariant())
+        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
+        .property<int>("currentIndex", -1)
+        .property("currentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
+                  ZMetaPropertyDecl::ReadOnly)
+        .property("highlight", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property<bool>("highlightFollowsCurrentItem", true)
+        .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange"))
+        .property<double>("preferredHighlightBegin", 0.0)
+        .property<double>("preferredHighlightEnd", 0.0)
+        .property<int>("highlightMoveDuration", 150)
+        .property<bool>("keyNavigationEnabled", true)
+        .property<bool>("keyNavigationWraps", false)
+        .property<int>("cacheBuffer", 320)
+        .enumeration("HighlightRangeMode", highlightRangeKeys())
+        .data();
+}
+ZMetaObject::Data listViewData() {
+    return ZClassDecl("ZTavoListView", &ZTavoItemView::staticMetaObject)
+        .property<int>("orientation", keyValue(orientationKeys(), "Vertical"))
+        .property<double>("spacing", 0.0)
+        .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap"))
+        .property<double>("highlightMoveVelocity", 400.0)
+        .property("header", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("footer", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .enumeration("Orientation", orientationKeys())
+        .enumeration("SnapMode", snapModeKeys())
+        .data();
+}
+ZMetaObject::Data pathData() {
+    return ZClassDecl("ZTavoPath", &ZObject::staticMetaObject)
+        .property<double>("startX", 0.0)
+        .property<double>("startY", 0.0)
+        .property<bool>("closed", false, ZMetaPropertyDecl::ReadOnly)
+        .property<ZVariant>("pathElements", ZVariant())
+        .data();
+}
+ZMetaObject::Data pathElementData() { return ZClassDecl("ZTavoPathElement", &ZObject::staticMetaObject).data(); }
+ZMetaObject::Data pathLineData() {
+    return ZClassDecl("ZTavoPathLine", &ZTavoPathElement::staticMetaObject)
+        .property<double>("x", 0.0)
+        .property<double>("y", 0.0)
+        .property<double>("relativeX", 0.0)
+        .property<double>("relativeY", 0.0)
+        .data();
+}
+ZMetaObject::Data transformData() { return ZClassDecl("ZTavoTransform", &ZObject::staticMetaObject).data(); }
+ZMetaObject::Data rotationData() {
+    return ZClassDecl("ZTavoRotation", &ZTavoTransform::staticMetaObject)
+        .property<double>("angle", 0.0)
+        .property<ZVector3D>("origin", ZVector3D{})
+        .property<ZVector3D>("axis", ZVector3D{0.0, 0.0, 1.0})
+        .data();
+}
+ZMetaObject::Data translateData() {
+    return ZClassDecl("ZTavoTranslate", &ZTavoTransform::staticMetaObject)
+        .property<double>("x", 0.0)
+        .property<double>("y", 0.0)
+        .data();
+}
+ZMetaObject::Data validatorData() {
+    return ZClassDecl("ZTavoValidator", &ZObject::staticMetaObject).property<ZString>("locale", ZString()).data();
+}
+ZMetaObject::Data intValidatorData() {
+    return ZClassDecl("ZTavoIntValidator", &ZTavoValidator::staticMetaObject)
+        .property<int>("bottom", INT_MIN)
+        .property<int>("top", INT_MAX)
+        .data();
+}
+ZMetaObject::Data behaviorData() {
+    return ZClassDecl("ZTavoBehavior", &ZObject::staticMetaObject)
+        .property<bool>("enabled", true)
+        .property("animation", pointer(ZTavoAbstractAnimation::pointerMetaType),
+                  nullPointer(ZTavoAbstractAnimation::pointerMetaType))
+        .property<ZVariant>("targetValue", ZVariant(), ZMetaPropertyDecl::ReadOnly)
+        .classInfo("DefaultProperty", "animation")
+        .data();
+}
+ZMetaObject::Data abstractAnimationData() {
+    return ZClassDecl("ZTavoAbstractAnimation", &ZObject::staticMetaObject)
+        .property<bool>("running", false)
+        .property<bool>("paused", false)
+        .property<bool>("alwaysRunToEnd", false)
+        .property<int>("loops", 1)
+        .enumeration("Loops", loopsKeys())
+        .data();
+}
+ZMetaObject::Data propertyAnimationData() {
+    return ZClassDecl("ZTavoPropertyAnimation", &ZTavoAbstractAnimation::staticMetaObject)
+        .property<int>("duration", 250)
+        .property<ZVariant>("from", ZVariant())
+        .property<ZVariant>("to", ZVariant())
+        .property<ZEasingCurve>("easing", ZEasingCurve{})
+        .property<ZObject *>("target", nullptr)
+        .property<ZString>("property", ZString())
+        .property<ZString>("properties", ZString())
+        .data();
+}
+ZMetaObject::Data numberAnimationData() {
+    // Numbers only: from and to are reals here.
+    return ZClassDecl("ZTavoNumberAnimation", &ZTavoPropertyAnimation::staticMetaObject)
+        .property<double>("from", 0.0)
+        .property<double>("to", 0.0)
+        .data();
+}
+ZMetaObject::Data smoothedAnimationData() {
+    return ZClassDecl("ZTavoSmoothedAnimation", &ZTavoNumberAnimation::staticMetaObject)
+        .property<double>("velocity", 200.0)
+        .property<int>("duration", -1)
+        .property<int>("reversingMode", keyValue(reversingModeKeys(), "Eased"))
+        .property<double>("maximumEasingTime", -1.0)
+        .enumeration("ReversingMode", reversingModeKeys())
+        .data();
+}
+ZMetaObject::Data animationGroupData() {
+    return ZClassDecl("ZTavoAnimationGroup", &ZTavoAbstractAnimation::staticMetaObject)
+        .property<ZVariant>("animations", ZVariant())
+        .classInfo("DefaultProperty", "animations")
+        .data();
+}
+ZMetaObject::Data sequentialAnimationData() {
+    return ZClassDecl("ZTavoSequentialAnimation", &ZTavoAnimationGroup::staticMetaObject).data();
+}
+ZMetaObject::Data pauseAnimationData() {
+    return ZClassDecl("ZTavoPauseAnimation", &ZTavoAbstractAnimation::staticMetaObject).property<int>("duration", 250).data();
+}
+ZMetaObject::Data animatorData() {
+    return ZClassDecl("ZTavoAnimator", &ZTavoAbstractAnimation::staticMetaObject)
+        .property("target", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType))
+        .property<double>("from", 0.0)
+        .property<double>("to", 0.0)
+        .property<int>("duration", 250)
+        .property<ZEasingCurve>("easing", ZEasingCurve{})
+        .data();
+}
+ZMetaObject::Data opacityAnimatorData() { return ZClassDecl("ZTavoOpacityAnimator", &ZTavoAnimator::staticMetaObject).data(); }
+ZMetaObject::Data xAnimatorData() { return ZClassDecl("ZTavoXAnimator", &ZTavoAnimator::staticMetaObject).data(); }
+ZMetaObject::Data transitionData() {
+    return ZClassDecl("ZTavoTransition", &ZObject::staticMetaObject)
+        .property<ZString>("from", ZStringLiteral("*"))
+        .property<ZString>("to", ZStringLiteral("*"))
+        .property<bool>("reversible", false)
+        .property<bool>("enabled", true)
+        .property<bool>("running", false, ZMetaPropertyDecl::ReadOnly)
+        .property<ZVariant>("animations", ZVariant())
+        .classInfo("DefaultProperty", "animations")
+        .data();
+}
+ZMetaObject::Data stateData() {
+    return ZClassDecl("ZTavoState", &ZObject::staticMetaObject)
+        .property<ZString>("name", ZString())
+        .property<bool>("when", false)
+        .property<ZString>("extend", ZString())
+        .property<ZVariant>("changes", ZVariant())
+        .classInfo("DefaultProperty", "changes")
+        .data();
+}
+ZMetaObject::Data propertyChangesData() {
+    return ZClassDecl("ZTavoPropertyChanges", &ZObject::staticMetaObject)
+        .property<ZObject *>("target", nullptr)
+        .property<bool>("explicit", false)
+        .property<bool>("restoreEntryValues", true)
+        .data();
+}
+ZMetaObject::Data windowAttachedData() {
+    using F = ZMetaPropertyDecl;
+    return ZClassDecl("ZTavoWindowAttached", &ZObject::staticMetaObject)
+        .property<ZObject *>("window", nullptr, F::ReadOnly)
+        .property<double>("width", 0.0, F::ReadOnly)
+        .property<double>("height", 0.0, F::ReadOnly)
+        .property<bool>("active", false, F::ReadOnly)
+        .property("activeFocusItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
+        .property("contentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
+        .property<int>("visibility", 0, F::ReadOnly)
+        .data();
+}
+ZMetaObject::Data listViewAttachedData() {
+    using F = ZMetaPropertyDecl;
+    return ZClassDecl("ZTavoListViewAttached", &ZObject::staticMetaObject)
+        .property("view", pointer(ZTavoListView::pointerMetaType), nullPointer(ZTavoListView::pointerMetaType), F::ReadOnly)
+        .property<bool>("isCurrentItem", false, F::ReadOnly)
+        .property<ZString>("section", ZString(), F::ReadOnly)
+        .property<ZString>("previousSection", ZString(), F::ReadOnly)
+        .property<ZString>("nextSection", ZString(), F::ReadOnly)
+        .property<bool>("delayRemove", false)
+        .data();
+}
+ZMetaMethodDecl hookMethod(const char *name, ZTavoComponentAttached::Hook hook) {
+    return ZMetaMethodDecl{name, ZMetaType::fromType<void>(), {}, [hook](ZObject *o, void **) {
+                               auto *a = ze_objectcast<ZTavoComponentAttached>(o);
+                               if (!a) return false;
+                               a->run(hook);
+                               return true;
+                           }};
+}
+ZMetaObject::Data componentAttachedData() {
+    return ZClassDecl("ZTavoComponentAttached", &ZObject::staticMetaObject)
+        .method(hookMethod("completed", ZTavoComponentAttached::Completed))
+        .method(hookMethod("destruction", ZTavoComponentAttached::Destruction))
+        .data();
+}
+} // namespace
+
+// --- Definitions ---------------------------------------------------------------------------------
+#define ZE_TAVO_DEFINE(Class, Base, dataFn)                                                            \
+    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
+    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
+    ZE_OBJECT_IMPL(Class, Base)
+#define ZE_TAVO_DEFINE_SIMPLE(Class, Base, dataFn)                                                     \
+    ZE_TAVO_DEFINE(Class, Base, dataFn)                                                                \
+    Class::Class(ZObject *parent) : Base(parent) {}
+
+// Bases before the classes derived from them: a meta-object takes its offset from its base.
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPen, ZObject, penData)
+ZE_TAVO_DEFINE(ZTavoRectangle, ZTavoItem, rectangleData)
+ZTavoRectangle::ZTavoRectangle(ZObject *parent) : ZTavoItem(parent), border_(new ZTavoPen(this)) {}
+ZE_TAVO_DEFINE_SIMPLE(ZTavoValidator, ZObject, validatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoIntValidator, ZTavoValidator, intValidatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoText, ZTavoItem, textData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoTextInput, ZTavoItem, textInputData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPositioner, ZTavoItem, positionerData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoRow, ZTavoPositioner, rowData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoColumn, ZTavoPositioner, columnData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoGrid, ZTavoPositioner, gridData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoRepeater, ZTavoItem, repeaterData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPath, ZObject, pathData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPathElement, ZObject, pathElementData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPathLine, ZTavoPathElement, pathLineData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoTransform, ZObject, transformData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoRotation, ZTavoTransform, rotationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoTranslate, ZTavoTransform, translateData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoAbstractAnimation, ZObject, abstractAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoBehavior, ZObject, behaviorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPropertyAnimation, ZTavoAbstractAnimation, propertyAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoNumberAnimation, ZTavoPropertyAnimation, numberAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoSmoothedAnimation, ZTavoNumberAnimation, smoothedAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoAnimationGroup, ZTavoAbstractAnimation, animationGroupData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoSequentialAnimation, ZTavoAnimationGroup, sequentialAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPauseAnimation, ZTavoAbstractAnimation, pauseAnimationData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoAnimator, ZTavoAbstractAnimation, animatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoOpacityAnimator, ZTavoAnimator, opacityAnimatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoXAnimator, ZTavoAnimator, xAnimatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoTransition, ZObject, transitionData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoState, ZObject, stateData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoPropertyChanges, ZObject, propertyChangesData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoWindowAttached, ZObject, windowAttachedData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
+ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
+ZTavoComponentAttached::ZTavoComponentAttached(ZObject *parent) : ZObject(parent) {}
+
+void ZTavoComponentAttached::addHandler(Hook hook, std::function<void()> handler) {
+    if (handler) handlers_[hook].push_back(std::move(handler));
+}
+void ZTavoComponentAttached::run(Hook hook) {
+    // A handler may add another; run only those present when the hook fired.
+    auto handlers = handlers_[hook];
+    for (auto &h : handlers) h();
+}
+
+// --- Enumeration holders ---------------------------------------------------------------------------
+namespace ZTavoEnums {
+const ZMetaObject *ze() {
+    static const ZMetaObject meta(ZClassDecl("Ze", nullptr)
+                                      .enumeration("AlignmentFlag", alignmentFlagKeys(), true)
+                                      .enumeration("CheckState", checkStateKeys())
+                                      .enumeration("Orientation", orientationKeys())
+                                      .enumeration("LayoutDirection", layoutDirectionKeys())
+                                      .enumeration("FocusPolicy", focusPolicyKeys())
+                                      .enumeration("TextElideMode", textElideKeysForZe())
+                                      .data());
+    return &meta;
+}
+const ZMetaObject *easing() {
+    static const ZMetaObject meta(ZClassDecl("ZDekEasingEnums", nullptr).enumeration("Type", easingTypeKeys()).data());
+    return &meta;
+}
+// Enumeration holders are never instantiated: their records carry no operations.
+const ZMetaTypeInterface zeMetaType = {
+    1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return ze(); }, "Ze", nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr};
+const ZMetaTypeInterface easingMetaType = {
+    1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return easing(); }, "ZDekEasingEnums", nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr};
+
+int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback) {
+    const ZMetaEnum *e = meta ? meta->findEnum(enumName) : nullptr;
+    int v = fallback;
+    if (!e || !e->keyToValue(key, &v)) return fallback;
+    return v;
+}
+} // namespace ZTavoEnums
+
+int zEasingTypeValue(const char *key) { return keyValue(easingTypeKeys(), key); }
+
+// --- Registration --------------------------------------------------------------------------------
+namespace {
+template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
+
+struct SceneType {
+    const ZMetaTypeInterface *pointerType;
+    const char *elementName; // null: not an element of its own (bases, attached objects)
+    const ZMetaObject *metaObject;
+    ZObject *(*create)(ZObject *);
+};
+#define ZE_SCENE_TYPE(Class, element) {&Class::pointerMetaType, element, &Class::staticMetaObject, &make<Class>}
+// One row per class of this file: its pointer type record and its element name.
+const SceneType sceneTypes[] = {
+    ZE_SCENE_TYPE(ZTavoPen, nullptr),
+    ZE_SCENE_TYPE(ZTavoRectangle, "Rectangle"),
+    ZE_SCENE_TYPE(ZTavoText, "Text"),
+    ZE_SCENE_TYPE(ZTavoTextInput, "TextInput"),
+    ZE_SCENE_TYPE(ZTavoFocusScope, "FocusScope"),
+    ZE_SCENE_TYPE(ZTavoPositioner, nullptr),
+    ZE_SCENE_TYPE(ZTavoRow, "Row"),
+    ZE_SCENE_TYPE(ZTavoColumn, "Column"),
+    ZE_SCENE_TYPE(ZTavoGrid, "Grid"),
+    ZE_SCENE_TYPE(ZTavoRepeater, "Repeater"),
+    ZE_SCENE_TYPE(ZTavoFlickable, "Flickable"),
+    ZE_SCENE_TYPE(ZTavoItemView, nullptr),
+    ZE_SCENE_TYPE(ZTavoListView, "ListView"),
+    ZE_SCENE_TYPE(ZTavoPath, "Path"),
+    ZE_SCENE_TYPE(ZTavoPathElement, nullptr),
+    ZE_SCENE_TYPE(ZTavoPathLine, "PathLine"),
+    ZE_SCENE_TYPE(ZTavoTransform, nullptr),
+    ZE_SCENE_TYPE(ZTavoRotation, "Rotation"),
+    ZE_SCENE_TYPE(ZTavoTranslate, "Translate"),
+    ZE_SCENE_TYPE(ZTavoValidator, nullptr),
+    ZE_SCENE_TYPE(ZTavoIntValidator, "IntValidator"),
+    ZE_SCENE_TYPE(ZTavoBehavior, "Behavior"),
+    ZE_SCENE_TYPE(ZTavoAbstractAnimation, nullptr),
+    ZE_SCENE_TYPE(ZTavoPropertyAnimation, "PropertyAnimation"),
+    ZE_SCENE_TYPE(ZTavoNumberAnimation, "NumberAnimation"),
+    ZE_SCENE_TYPE(ZTavoSmoothedAnimation, "SmoothedAnimation"),
+    ZE_SCENE_TYPE(ZTavoAnimationGroup, nullptr),
+    ZE_SCENE_TYPE(ZTavoSequentialAnimation, "SequentialAnimation"),
+    ZE_SCENE_TYPE(ZTavoPauseAnimation, "PauseAnimation"),
+    ZE_SCENE_TYPE(ZTavoAnimator, nullptr),
+    ZE_SCENE_TYPE(ZTavoOpacityAnimator, "OpacityAnimator"),
+    ZE_SCENE_TYPE(ZTavoXAnimator, "XAnimator"),
+    ZE_SCENE_TYPE(ZTavoTransition, "Transition"),
+    ZE_SCENE_TYPE(ZTavoState, "State"),
+    ZE_SCENE_TYPE(ZTavoPropertyChanges, "PropertyChanges"),
+    ZE_SCENE_TYPE(ZTavoWindowAttached, nullptr),
+    ZE_SCENE_TYPE(ZTavoListViewAttached, nullptr),
+    ZE_SCENE_TYPE(ZTavoComponentAttached, nullptr),
+};
+
+const bool sceneRegistered = [] {
+    for (const SceneType &t : sceneTypes) {
+        ZMetaType::registerType(t.pointerType);
+        if (!t.elementName) continue;
+        ZDekElementType e{.uri = "ZeTavo", .elementName = t.elementName, .metaObject = t.metaObject, .create = t.create};
+        if (t.metaObject == &ZTavoListView::staticMetaObject) {
+            e.attachedMetaObject = &ZTavoListViewAttached::staticMetaObject;
+            e.attachedCreate = [](ZObject *attachee) -> ZObject * { return new ZTavoListViewAttached(attachee); };
+        }
+        dekRegisterElementType(std::move(e));
+    }
+    // Attached-only elements.
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "Window",
+                            .attachedMetaObject = &ZTavoWindowAttached::staticMetaObject,
+                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoWindowAttached(a); }});
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "Component",
+                            .attachedMetaObject = &ZTavoComponentAttached::staticMetaObject,
+                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoComponentAttached(a); }});
+    // Enumeration holders.
+    ZMetaType::registerType(&ZTavoEnums::zeMetaType);
+    ZMetaType::registerType(&ZTavoEnums::easingMetaType);
+    dekRegisterElementType({.uri = "ZeTavo", .elementName = "Ze", .metaObject = ZTavoEnums::ze()});
+    dekRegisterElementType({.uri = "ZeTavo", .elementName = "Easing", .metaObject = ZTavoEnums::easing()});
+    // Value types.
+    struct Value {
+        const char *name;
+        const ZMetaObject *meta;
+    };
+    for (Value v : {Value{"font", zFontMetaObject()}, Value{"icon", zTavoIconMetaObject()},
+                    Value{"vector3d", zVector3DMetaObject()}, Value{"easingCurve", zEasingCurveMetaObject()}})
+        dekRegisterElementType({.uri = "ZeTavo", .elementName = v.name, .metaObject = v.meta, .isValueType = true});
+    return true;
+}();
+} // namespace
