@@ -65,7 +65,9 @@ TEST(PluginMetaData, IndependentCborDecodeOfTheMap) {
     EXPECT_EQ(text(pairs[2].key), "uri");
     ASSERT_TRUE(cbor_isa_array(pairs[2].value));
     ASSERT_EQ(cbor_array_size(pairs[2].value), 1u);
-    EXPECT_EQ(text(cbor_array_get(pairs[2].value, 0)), "ZeTavo.Controls.Ostel");
+    cbor_item_t *first = cbor_array_get(pairs[2].value, 0); // a new reference
+    EXPECT_EQ(text(first), "ZeTavo.Controls.Ostel");
+    cbor_decref(&first);
     cbor_decref(&map);
 }
 
