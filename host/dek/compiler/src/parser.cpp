@@ -108,10 +108,13 @@ double numberValue(std::string_view text) {
         }
         const size_t e = text.find_first_of("eE");
         if (e != std::string_view::npos) {
+            // The exponent itself may be absurdly long; only its sign and rough size matter.
+            size_t k = e + 1;
+            const bool negative = k < text.size() && text[k] == '-';
+            if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
             long exp = 0;
-            std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(),
-                            exp);
-            magnitude += exp;
+            for (; k < text.size() && exp < 1000000000L; ++k) exp = exp * 10 + (text[k] - '0');
+            magnitude += negative ? -exp : exp;
         }
         return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
