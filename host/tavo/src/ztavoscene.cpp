@@ -11,6 +11,60 @@
 #include <climits>
 
 namespace {
+double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
+} // namespace
+
+namespace ZTavoDecl {
+// A property that is its stored value once written and `fallback` until then.
+ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
+                                   std::vector<const char *> dependsOn) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = type;
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant(type);
+    p.getter = [name, fallback](const ZObject *o) {
+        int self = o->metaObject()->indexOfProperty(name);
+        if (o->isPropertyWritten(self)) return o->storedValue(self);
+        return fallback(o);
+    };
+    p.dependsOn = std::move(dependsOn);
+    return p;
+}
+
+// padding, then the four sides that fall back to it.
+void paddings(ZClassDecl &decl) {
+    decl.property<double>("padding", 0.0);
+    for (const char *side : {"topPadding", "leftPadding", "rightPadding", "bottomPadding"})
+        decl.raw(fallbackProperty(side, ZMetaType::fromType<double>(),
+                                  [](const ZObject *o) { return ZVariant::fromValue(num(o, "padding")); }, {"padding"}));
+}
+
+// Implicit size of text items: the text metrics plus the paddings, until something sets it.
+void textImplicitSize(ZClassDecl &decl) {
+    auto font = [](const ZObject *o) { return o->property("font").value<ZFont>(); };
+    auto text = [](const ZObject *o) { return o->property("text").value<ZString>(); };
+    decl.computed<double>("contentWidth", [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); },
+                          {"text", "font"})
+        .computed<double>("contentHeight",
+                          [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
+        .raw(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, "contentWidth") + num(o, "leftPadding") +
+                                                             num(o, "rightPadding"));
+                              },
+                              {"contentWidth", "leftPadding", "rightPadding"}))
+        .raw(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+                              [](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, "contentHeight") + num(o, "topPadding") +
+                                                             num(o, "bottomPadding"));
+                              },
+                              {"contentHeight", "topPadding", "bottomPadding"}));
+}
+
+} // namespace ZTavoDecl
+
+namespace {
 using Keys = std::vector<ZMetaEnumKey>;
 
 // --- Enumeration tables ------------------------------------------------------------------------
@@ -122,54 +176,9 @@ ZVariant nullPointer(const ZMetaTypeInterface &iface) {
     return ZVariant(ZMetaType(&iface), &null);
 }
 
-// A property that is its stored value once written and `fallback` until then.
-ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
-                                   std::vector<const char *> dependsOn) {
-    ZMetaPropertyDecl p;
-    p.name = name;
-    p.type = type;
-    p.flags = ZMetaPropertyDecl::Default;
-    p.defaultValue = ZVariant(type);
-    p.getter = [name, fallback](const ZObject *o) {
-        int self = o->metaObject()->indexOfProperty(name);
-        if (o->isPropertyWritten(self)) return o->storedValue(self);
-        return fallback(o);
-    };
-    p.dependsOn = std::move(dependsOn);
-    return p;
-}
-
-double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
-
-// padding, then the four sides that fall back to it.
-void paddings(ZClassDecl &decl) {
-    decl.property<double>("padding", 0.0);
-    for (const char *side : {"topPadding", "leftPadding", "rightPadding", "bottomPadding"})
-        decl.raw(fallbackProperty(side, ZMetaType::fromType<double>(),
-                                  [](const ZObject *o) { return ZVariant::fromValue(num(o, "padding")); }, {"padding"}));
-}
-
-// Implicit size of text items: the text metrics plus the paddings, until something sets it.
-void textImplicitSize(ZClassDecl &decl) {
-    auto font = [](const ZObject *o) { return o->property("font").value<ZFont>(); };
-    auto text = [](const ZObject *o) { return o->property("text").value<ZString>(); };
-    decl.computed<double>("contentWidth", [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); },
-                          {"text", "font"})
-        .computed<double>("contentHeight",
-                          [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
-        .raw(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
-                              [](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, "contentWidth") + num(o, "leftPadding") +
-                                                             num(o, "rightPadding"));
-                              },
-                              {"contentWidth", "leftPadding", "rightPadding"}))
-        .raw(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
-                              [](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, "contentHeight") + num(o, "topPadding") +
-                                                             num(o, "bottomPadding"));
-                              },
-                              {"contentHeight", "topPadding", "bottomPadding"}));
-}
+using ZTavoDecl::fallbackProperty;
+using ZTavoDecl::paddings;
+using ZTavoDecl::textImplicitSize;
 
 // --- Class declarations --------------------------------------------------------------------------
 ZMetaObject::Data penData() {

@@ -87,6 +87,19 @@ private:
     std::vector<std::function<void()>> handlers_[2];
 };
 
+// Declaration helpers shared by the scene and the implementation modules.
+namespace ZTavoDecl {
+// A property that is its stored value once written and `fallback` until then (e.g. leftPadding
+// following padding, implicitWidth following the content).
+ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
+                                   std::vector<const char *> dependsOn);
+// `padding` and the four sides that follow it until written.
+void paddings(ZClassDecl &decl);
+// contentWidth/contentHeight from `text` and `font` by the text metrics, and implicitWidth/
+// implicitHeight as content plus paddings until written.
+void textImplicitSize(ZClassDecl &decl);
+} // namespace ZTavoDecl
+
 // Enumeration holders: the type records "Ze" and "ZDekEasingEnums" answer these meta-objects.
 namespace ZTavoEnums {
 const ZMetaObject *ze();

@@ -1,0 +1,47 @@
+// Types of the module ZeTavo.Controls.impl: the `Color` helper singleton and the items the
+// style's documents use as parts (IconLabel, CheckLabel, ColorImage, PaddedRectangle,
+// ClippedText, ItemGroup, PlaceholderText, TumblerView). Declared as data in
+// zcontrolsimpltypes.cpp; the implicit sizes use the scene's text metrics.
+#pragma once
+
+#include "ze/tavo/ztavoscene.h"
+#include "ze/zcolor.h"
+
+inline constexpr char ZeControlsImplUri[] = "ZeTavo.Controls.impl";
+
+// `Color.blend(a, b, factor)` and `Color.transparent(color, opacity)`.
+class ZTavoColor : public ZObject {
+    ZE_OBJECT
+public:
+    explicit ZTavoColor(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+    // a * (1 - f) + b * f per channel, alpha included; f is clamped to 0..1. Invalid when either
+    // colour is invalid or f is not a number.
+    static ZColor blend(const ZColor &a, const ZColor &b, double factor);
+    // `color` with its alpha multiplied by `opacity` (clamped to 0..1); invalid when the colour is
+    // invalid or the opacity is not a number.
+    static ZColor transparent(const ZColor &color, double opacity);
+};
+
+ZE_TAVO_CLASS(ZTavoIconLabel, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoCheckLabel, ZTavoText)
+ZE_TAVO_CLASS(ZTavoColorImage, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoPaddedRectangle, ZTavoRectangle)
+ZE_TAVO_CLASS(ZTavoClippedText, ZTavoText)
+ZE_TAVO_CLASS(ZTavoItemGroup, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoPlaceholderText, ZTavoText)
+ZE_TAVO_CLASS(ZTavoTumblerView, ZTavoItem)
+
+namespace ZTavoIconLabelLayout {
+// The icon label's implicit content size (without paddings):
+//   icon size  = icon.width x icon.height (negatives as 0) when the icon has a name or a source,
+//                else 0 x 0;
+//   text size  = the text metrics of text and font when the text is not empty, else 0 x 0;
+//   IconOnly: the icon size; TextOnly: the text size;
+//   TextBesideIcon: widths added, the larger height; TextUnderIcon: heights added, the larger width;
+//   spacing is added between icon and text only when both are present.
+struct Size {
+    double width = 0, height = 0;
+};
+Size contentSize(const ZObject *iconLabel);
+} // namespace ZTavoIconLabelLayout

@@ -1,0 +1,204 @@
+#include "ze/impl/zcontrolsimpltypes.h"
+
+#include "ze/tavo/ztavotextmetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using Keys = std::vector<ZMetaEnumKey>;
+
+// IconLabel's enumeration Display, the one table of its keys.
+const Keys &displayKeys() {
+    static const Keys k{{"IconOnly", 0}, {"TextOnly", 1}, {"TextBesideIcon", 2}, {"TextUnderIcon", 3}};
+    return k;
+}
+int keyValue(const Keys &keys, std::string_view key) {
+    for (const ZMetaEnumKey &k : keys)
+        if (key == k.name) return k.value;
+    return 0;
+}
+int zeValue(const char *enumName, const char *key) { return ZTavoEnums::value(ZTavoEnums::ze(), enumName, key); }
+
+ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
+ZVariant nullPointer(const ZMetaTypeInterface &iface) {
+    void *null = nullptr;
+    return ZVariant(ZMetaType(&iface), &null);
+}
+double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
+
+// --- Color ----------------------------------------------------------------------------------------
+// The engine calls methods with args[0] the constructed result storage and args[1..] the arguments
+// of the declared parameter types.
+ZMetaMethodDecl colorMethod(const char *name, std::vector<ZMetaType> params, bool (*call)(void **args)) {
+    return ZMetaMethodDecl{name, ZMetaType::fromType<ZColor>(), std::move(params), [call](ZObject *, void **args) {
+                               return args && args[0] && call(args);
+                           }};
+}
+ZMetaObject::Data colorData() {
+    ZMetaType color = ZMetaType::fromType<ZColor>();
+    ZMetaType real = ZMetaType::fromType<double>();
+    return ZClassDecl("ZTavoColor", &ZObject::staticMetaObject)
+        .method(colorMethod("blend", {color, color, real},
+                            [](void **args) {
+                                if (!args[1] || !args[2] || !args[3]) return false;
+                                *static_cast<ZColor *>(args[0]) =
+                                    ZTavoColor::blend(*static_cast<const ZColor *>(args[1]),
+                                                      *static_cast<const ZColor *>(args[2]),
+                                                      *static_cast<const double *>(args[3]));
+                                return true;
+                            }))
+        .method(colorMethod("transparent", {color, real},
+                            [](void **args) {
+                                if (!args[1] || !args[2]) return false;
+                                *static_cast<ZColor *>(args[0]) = ZTavoColor::transparent(
+                                    *static_cast<const ZColor *>(args[1]), *static_cast<const double *>(args[2]));
+                                return true;
+                            }))
+        .classInfo("DEK.Element", "Color")
+        .classInfo("DEK.Singleton", "true")
+        .classInfo("DEK.AddedInVersion", "512")
+        .data();
+}
+
+// --- Items ----------------------------------------------------------------------------------------
+ZMetaObject::Data iconLabelData() {
+    ZClassDecl d("ZTavoIconLabel", &ZTavoItem::staticMetaObject);
+    d.property<ZTavoIcon>("icon", ZTavoIcon{})
+        .property<ZString>("text", ZString())
+        .property<ZFont>("font", ZFont())
+        .property<ZColor>("color", ZColor(0, 0, 0))
+        .property<int>("display", keyValue(displayKeys(), "TextBesideIcon"))
+        .property<double>("spacing", 0.0)
+        .property<bool>("mirrored", false)
+        .property<int>("alignment", zeValue("AlignmentFlag", "AlignCenter"));
+    ZTavoDecl::paddings(d);
+    d.raw(ZTavoDecl::fallbackProperty(
+             "implicitWidth", ZMetaType::fromType<double>(),
+             [](const ZObject *o) {
+                 return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).width + num(o, "leftPadding") +
+                                            num(o, "rightPadding"));
+             },
+             {"icon", "text", "font", "display", "spacing", "leftPadding", "rightPadding"}))
+        .raw(ZTavoDecl::fallbackProperty(
+            "implicitHeight", ZMetaType::fromType<double>(),
+            [](const ZObject *o) {
+                return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).height + num(o, "topPadding") +
+                                           num(o, "bottomPadding"));
+            },
+            {"icon", "text", "font", "display", "spacing", "topPadding", "bottomPadding"}))
+        .enumeration("Display", displayKeys());
+    return d.data();
+}
+ZMetaObject::Data checkLabelData() { return ZClassDecl("ZTavoCheckLabel", &ZTavoText::staticMetaObject).data(); }
+ZMetaObject::Data colorImageData() {
+    return ZClassDecl("ZTavoColorImage", &ZTavoItem::staticMetaObject)
+        .property<ZUrl>("source", ZUrl())
+        .property<ZColor>("color", ZColor())
+        .property<ZColor>("defaultColor", ZColor())
+        .property<bool>("cache", true)
+        .property<ZVariant>("transform", ZVariant())
+        .data();
+}
+ZMetaObject::Data paddedRectangleData() {
+    ZClassDecl d("ZTavoPaddedRectangle", &ZTavoRectangle::staticMetaObject);
+    ZTavoDecl::paddings(d);
+    return d.data();
+}
+ZMetaObject::Data clippedTextData() {
+    // The clip rectangle is the item's own rectangle until set.
+    return ZClassDecl("ZTavoClippedText", &ZTavoText::staticMetaObject)
+        .property<double>("clipX", 0.0)
+        .property<double>("clipY", 0.0)
+        .raw(ZTavoDecl::fallbackProperty(
+            "clipWidth", ZMetaType::fromType<double>(), [](const ZObject *o) { return ZVariant::fromValue(num(o, "width")); },
+            {"width"}))
+        .raw(ZTavoDecl::fallbackProperty(
+            "clipHeight", ZMetaType::fromType<double>(),
+            [](const ZObject *o) { return ZVariant::fromValue(num(o, "height")); }, {"height"}))
+        .data();
+}
+// An item group is as large as its largest child's implicit size. The children are read when the
+// size is asked for; a change of a child's size is not announced (see the report of this module).
+ZMetaObject::Data itemGroupData() {
+    auto largest = [](const ZObject *o, const char *name) {
+        double m = 0;
+        for (ZTavoItem *child : static_cast<const ZTavoItem *>(o)->childItems())
+            m = std::max(m, num(child, name));
+        return ZVariant::fromValue(m);
+    };
+    return ZClassDecl("ZTavoItemGroup", &ZTavoItem::staticMetaObject)
+        .raw(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+                                         [largest](const ZObject *o) { return largest(o, "implicitWidth"); }, {}))
+        .raw(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+                                         [largest](const ZObject *o) { return largest(o, "implicitHeight"); }, {}))
+        .data();
+}
+ZMetaObject::Data placeholderTextData() {
+    return ZClassDecl("ZTavoPlaceholderText", &ZTavoText::staticMetaObject)
+        .property<ZObject *>("control", nullptr)
+        .data();
+}
+ZMetaObject::Data tumblerViewData() {
+    return ZClassDecl("ZTavoTumblerView", &ZTavoItem::staticMetaObject)
+        .property<ZVariant>("model", ZVariant())
+        .property<ZObject *>("delegate", nullptr)
+        .property("path", pointer(ZTavoPath::pointerMetaType), nullPointer(ZTavoPath::pointerMetaType))
+        .property("view", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
+                  ZMetaPropertyDecl::ReadOnly)
+        .data();
+}
+} // namespace
+
+ZColor ZTavoColor::blend(const ZColor &a, const ZColor &b, double factor) {
+    if (!a.isValid() || !b.isValid() || std::isnan(factor)) return {};
+    double f = std::clamp(factor, 0.0, 1.0);
+    auto mix = [f](double x, double y) { return x * (1.0 - f) + y * f; };
+    return ZColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                            mix(a.alphaF(), b.alphaF()));
+}
+
+ZColor ZTavoColor::transparent(const ZColor &color, double opacity) {
+    if (!color.isValid() || std::isnan(opacity)) return {};
+    return ZColor::fromRgbF(color.redF(), color.greenF(), color.blueF(), color.alphaF() * std::clamp(opacity, 0.0, 1.0));
+}
+
+ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
+    const ZTavoIcon icon = o->property("icon").value<ZTavoIcon>();
+    const ZString text = o->property("text").value<ZString>();
+    const ZFont font = o->property("font").value<ZFont>();
+    const int display = o->property("display").value<int>();
+    const double spacing = num(o, "spacing");
+    const ZMetaEnum *keys = o->metaObject()->findEnum("Display");
+    auto is = [&](const char *key) {
+        int v = 0;
+        return keys && keys->keyToValue(key, &v) && v == display;
+    };
+    bool hasIcon = !icon.name.isEmpty() || !icon.source.isEmpty();
+    Size iconSize = hasIcon ? Size{double(std::max(0, icon.width)), double(std::max(0, icon.height))} : Size{};
+    bool hasText = !text.isEmpty();
+    Size textSize = hasText ? Size{ZTavoTextMetrics::textWidth(text, font), ZTavoTextMetrics::textHeight(text, font)} : Size{};
+    if (is("IconOnly")) return iconSize;
+    if (is("TextOnly")) return textSize;
+    double gap = hasIcon && hasText ? spacing : 0.0;
+    if (is("TextUnderIcon"))
+        return {std::max(iconSize.width, textSize.width), iconSize.height + gap + textSize.height};
+    // TextBesideIcon, and any value outside the enumeration.
+    return {iconSize.width + gap + textSize.width, std::max(iconSize.height, textSize.height)};
+}
+
+#define ZE_IMPL_DEFINE(Class, Base, dataFn)                                                            \
+    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
+    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
+    ZE_OBJECT_IMPL(Class, Base)                                                                        \
+    Class::Class(ZObject *parent) : Base(parent) {}
+
+ZE_IMPL_DEFINE(ZTavoColor, ZObject, colorData)
+ZE_IMPL_DEFINE(ZTavoIconLabel, ZTavoItem, iconLabelData)
+ZE_IMPL_DEFINE(ZTavoCheckLabel, ZTavoText, checkLabelData)
+ZE_IMPL_DEFINE(ZTavoColorImage, ZTavoItem, colorImageData)
+ZE_IMPL_DEFINE(ZTavoPaddedRectangle, ZTavoRectangle, paddedRectangleData)
+ZE_IMPL_DEFINE(ZTavoClippedText, ZTavoText, clippedTextData)
+ZE_IMPL_DEFINE(ZTavoItemGroup, ZTavoItem, itemGroupData)
+ZE_IMPL_DEFINE(ZTavoPlaceholderText, ZTavoText, placeholderTextData)
+ZE_IMPL_DEFINE(ZTavoTumblerView, ZTavoItem, tumblerViewData)
