@@ -155,6 +155,14 @@ void ZTavoPalette::rehook() {
 }
 
 void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
+    // In a cyclic item tree two palettes inherit from each other; an announcement must not
+    // come back to the palette that is making it.
+    if (announcing_) return;
+    announcing_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{announcing_};
     if (object == parentPalette_.data()) {
         // An inherited role changed; this palette's own value, if any, still wins.
         if (!isPropertyWritten(propertyIndex)) notifyPropertyChanged(propertyIndex);

@@ -50,4 +50,5 @@ private:
     ZPointer<ZTavoPalette> parentPalette_;
     std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
     ZPalette own_;
+    bool announcing_ = false;
 };
