@@ -3,6 +3,7 @@
 
 #include "zresourceformat.h"
 #include "ze/ztrace.h"
+#include "ze/zutf.h"
 
 #include <zlib.h>
 
@@ -191,51 +192,10 @@ bool registerBundle(int version, Bundle b, std::string *error) {
     return true;
 }
 
-// Strict UTF-8 to UTF-16 (no overlong forms, surrogates or values past U+10FFFF).
-std::optional<std::u16string> utf8ToUtf16(std::string_view s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        uint8_t c = uint8_t(s[i]);
-        uint32_t cp;
-        size_t extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if (c >= 0xC2 && c <= 0xDF) { cp = c & 0x1F; extra = 1; }
-        else if (c >= 0xE0 && c <= 0xEF) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xF0 && c <= 0xF4) { cp = c & 0x07; extra = 3; }
-        else return std::nullopt;
-        if (extra > s.size() - i - 1) return std::nullopt;
-        for (size_t k = 1; k <= extra; ++k) {
-            uint8_t cc = uint8_t(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return std::nullopt;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += extra + 1;
-    }
-    return out;
-}
+std::optional<std::u16string> utf8ToUtf16(std::string_view s) { return zUtf8ToUtf16Strict(s); }
 
 // Names were validated as well-formed UTF-16 at registration.
-std::string utf16ToUtf8(const std::u16string &s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (cp < 0x80) out += char(cp);
-        else if (cp < 0x800) { out += char(0xC0 | cp >> 6); out += char(0x80 | (cp & 0x3F)); }
-        else if (cp < 0x10000) { out += char(0xE0 | cp >> 12); out += char(0x80 | (cp >> 6 & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-        else { out += char(0xF0 | cp >> 18); out += char(0x80 | (cp >> 12 & 0x3F)); out += char(0x80 | (cp >> 6 & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-    }
-    return out;
-}
+std::string utf16ToUtf8(const std::u16string &s) { return zUtf16ToUtf8(s); }
 
 std::optional<std::vector<std::u16string>> splitPath(std::string_view path, std::string *error) {
     if (path.empty() || path[0] != '/') return fail(error, "resource path must be absolute"), std::nullopt;

@@ -8,6 +8,7 @@
 // e.g. /<root>/imports/X/file), the source file, and "compress" or "plain". Empty lines and lines
 // starting with '#' are skipped. --blob also writes the three arrays as one file (32-bit BE tree
 // size, 32-bit BE names size, tree, names, payload), the input form of the resource fuzzer.
+#include "ze/zutf.h"
 #include <ze/zresource.h>
 
 #include "zresourceformat.h"
@@ -57,26 +58,9 @@ struct Entry {
 // Resource paths in manifests are ASCII or UTF-8; only the BMP is needed for file names, but
 // supplementary characters are encoded as surrogate pairs all the same.
 std::u16string toUtf16(const std::string &s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        uint8_t c = uint8_t(s[i]);
-        size_t extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 9;
-        if (extra == 9 || i + extra >= s.size() + (extra ? 0 : 1)) die("resource path is not valid UTF-8: " + s);
-        uint32_t cp = extra ? c & (0x3F >> extra) : c;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((uint8_t(s[i + k]) & 0xC0) != 0x80) die("resource path is not valid UTF-8: " + s);
-            cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += extra + 1;
-    }
-    return out;
+    auto wide = zUtf8ToUtf16Strict(s);
+    if (!wide) die("resource path is not valid UTF-8: " + s);
+    return *wide;
 }
 
 std::vector<uint8_t> readFile(const std::string &path) {

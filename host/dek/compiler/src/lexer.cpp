@@ -1,3 +1,4 @@
+#include "ze/zutf.h"
 #include "ze/dek/compiler/lexer.h"
 
 #include <cstdio>
@@ -20,39 +21,8 @@ int hexValue(unsigned char c) {
     return -1;
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns its length, or 0 when it is not valid UTF-8
-// (truncated, overlong, a surrogate or above U+10FFFF).
-size_t decodeUtf8(std::string_view s, size_t pos, char32_t &cp) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    size_t len;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else return 0;
-    if (s.size() - pos < len) return 0;
-    for (size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-void appendUtf16(std::u16string &out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(char16_t(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(char16_t(0xD800 + (cp >> 10)));
-        out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-    }
-}
+size_t decodeUtf8(std::string_view s, size_t pos, char32_t &cp) { return zDecodeUtf8(s, pos, cp); }
+void appendUtf16(std::u16string &out, char32_t cp) { zAppendUtf16(out, cp); }
 
 // The lexer walks bytes and keeps line and column current as it goes, so every token and
 // every error knows where it is without a second pass.

@@ -1,0 +1,60 @@
+// Compiling a document: source text in, a compiled unit (and what native code generation needs
+// to know about each function) or diagnostics out. Used by `dekc` at build time and by the
+// engine for sources in the resources that come without a precompiled unit. Nothing here
+// throws; every input ends in either a unit or at least one diagnostic.
+#pragma once
+
+#include "ze/dek/compiler/parser.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ze::dek::compiler {
+
+class TypeDatabase;
+
+struct CompileOptions {
+    std::string fileName; // used in diagnostics and stored as the unit's source name
+    // Directories searched for modules and for the documents of the document's own module
+    // (the document's own directory is always searched first).
+    std::vector<std::string> importPaths;
+    // The types the document may name; null: the host's own meta-objects.
+    const TypeDatabase *types = nullptr;
+};
+
+// One lookup of a function's run.
+struct CompiledLookup {
+    uint32_t index = 0;      // unit-wide lookup index
+    std::string name;
+    uint32_t kind = 0;       // dek::unit::LookupKind
+    bool call = false;
+    uint32_t offsetPast = 0; // bytecode offset just past the instruction that performs it
+};
+
+// One function of the unit: the script binding it computes and the lookups it performs.
+struct CompiledFunction {
+    uint32_t index = 0;
+    uint32_t object = 0;        // object index of the binding's owner
+    std::string propertyName;   // as written, e.g. "implicitWidth", "border.color", "onCompleted"
+    std::string resultType;     // type name of the bound property; empty when not known
+    bool typed = false;         // every name it reads could be typed (a candidate for native code)
+    std::vector<CompiledLookup> lookups;
+};
+
+struct CompiledDocument {
+    std::vector<uint8_t> unit;
+    std::vector<CompiledFunction> functions;
+};
+
+struct CompileResult {
+    std::optional<CompiledDocument> document;
+    std::vector<Diagnostic> diagnostics;
+    bool ok() const { return document.has_value(); }
+};
+
+CompileResult compileDocument(std::string_view source, const CompileOptions &options);
+
+} // namespace ze::dek::compiler
