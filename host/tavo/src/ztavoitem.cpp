@@ -65,9 +65,13 @@ ZMetaObject::Data itemData() {
     };
     enabled.dependsOn = {"parent"};
     enabled.setter = [](ZObject *o, const ZVariant &) {
-        // Children follow; tell them.
-        for (ZTavoItem *child : static_cast<ZTavoItem *>(o)->childItems())
-            child->notifyPropertyChanged(child->metaObject()->indexOfProperty("enabled"));
+        // Every descendant follows; tell them all, nearest first.
+        std::vector<ZTavoItem *> pending(static_cast<ZTavoItem *>(o)->childItems());
+        for (size_t i = 0; i < pending.size(); ++i) {
+            ZTavoItem *item = pending[i];
+            item->notifyPropertyChanged(item->metaObject()->indexOfProperty("enabled"));
+            pending.insert(pending.end(), item->childItems().begin(), item->childItems().end());
+        }
     };
     decl.raw(std::move(enabled));
     return decl.data();
@@ -113,6 +117,9 @@ ZTavoItem *ZTavoItem::parentItem() const {
 void ZTavoItem::setParentItem(ZTavoItem *parent) {
     ZTavoItem *old = parentItem();
     if (old == parent) return;
+    // An item never becomes its own ancestor: the visual tree stays a tree.
+    for (ZTavoItem *p = parent; p; p = p->parentItem())
+        if (p == this) return;
     if (old) old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
     if (parent) parent->childItems_.push_back(this);
     int index = metaObject()->indexOfProperty("parent");

@@ -1,6 +1,12 @@
 #include "ze/tavo/ztavotheme.h"
 
-void ZTavoTheme::setPalette(Scope scope, const ZPalette &palette) { palettes_[scope] = palette; }
+#include "ze/tavo/ztavopalette.h"
+
+void ZTavoTheme::setPalette(Scope scope, const ZPalette &palette) {
+    palettes_[scope] = palette;
+    // Palettes that fall back to the theme now read other colours.
+    if (this == instance()) ZTavoPalette::themeChanged();
+}
 
 ZPalette ZTavoTheme::palette(Scope scope) const {
     auto it = palettes_.find(scope);
