@@ -14,8 +14,15 @@ bool ZMetaEnum::keyToValue(std::string_view key, int *value) const {
     return false;
 }
 
-ZMetaObject::ZMetaObject(Data data) : d_(std::move(data)) {
-    offset_ = d_.superClass ? d_.superClass->propertyCount() : 0;
+ZMetaObject::ZMetaObject(Data data) : d_(std::move(data)) {}
+
+int ZMetaObject::propertyOffset() const noexcept {
+    int offset = offset_.load(std::memory_order_relaxed);
+    if (offset < 0) {
+        offset = d_.superClass ? d_.superClass->propertyCount() : 0;
+        offset_.store(offset, std::memory_order_relaxed);
+    }
+    return offset;
 }
 
 const char *ZMetaObject::classInfoValue(std::string_view name) const {
@@ -27,13 +34,13 @@ const char *ZMetaObject::classInfoValue(std::string_view name) const {
 
 const ZMetaPropertyDecl *ZMetaObject::property(int index) const {
     const ZMetaObject *owner = propertyOwner(index);
-    return owner ? &owner->d_.properties[size_t(index - owner->offset_)] : nullptr;
+    return owner ? &owner->d_.properties[size_t(index - owner->propertyOffset())] : nullptr;
 }
 
 const ZMetaObject *ZMetaObject::propertyOwner(int index) const {
     if (index < 0) return nullptr;
     for (const ZMetaObject *m = this; m; m = m->superClass())
-        if (index >= m->offset_ && index < m->propertyCount()) return m;
+        if (index >= m->propertyOffset() && index < m->propertyCount()) return m;
     return nullptr;
 }
 
@@ -41,7 +48,7 @@ int ZMetaObject::indexOfProperty(std::string_view name) const {
     // The most derived declaration wins, so a class may redeclare a base property.
     for (const ZMetaObject *m = this; m; m = m->superClass())
         for (size_t i = 0; i < m->d_.properties.size(); ++i)
-            if (name == m->d_.properties[i].name) return m->offset_ + int(i);
+            if (name == m->d_.properties[i].name) return m->propertyOffset() + int(i);
     return -1;
 }
 

@@ -6,6 +6,7 @@
 #include "ze/zmetatype.h"
 #include "ze/zvariant.h"
 
+#include <atomic>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -116,8 +117,8 @@ public:
     const char *classInfoValue(std::string_view name) const;
 
     // Property indexes are absolute: the base classes' properties come first.
-    int propertyOffset() const noexcept { return offset_; }
-    int propertyCount() const noexcept { return offset_ + int(d_.properties.size()); }
+    int propertyOffset() const noexcept;
+    int propertyCount() const noexcept { return propertyOffset() + int(d_.properties.size()); }
     int ownPropertyCount() const noexcept { return int(d_.properties.size()); }
     const ZMetaPropertyDecl *property(int index) const;
     // The class (this or a base) that declares property `index`.
@@ -137,7 +138,9 @@ public:
 
 private:
     Data d_;
-    int offset_ = 0;
+    // Computed on first use, not at construction: meta-objects of different translation units
+    // are constructed in no guaranteed order, and a base's may come after a derived one's.
+    mutable std::atomic<int> offset_{-1};
 };
 
 // Declares a class as data:
