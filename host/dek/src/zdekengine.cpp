@@ -1,5 +1,7 @@
 #include "ze/dek/zdekengine.h"
 
+#include "zdekengine_p.h"
+
 #include <mutex>
 #include <set>
 
@@ -21,11 +23,120 @@ ZString ZJSEngine::catchError() {
 const ZMetaObject ZDekEngine::staticMetaObject({.className = "ZDekEngine", .superClass = &ZObject::staticMetaObject});
 ZE_OBJECT_IMPL(ZDekEngine, ZObject)
 
-ZDekEngine::ZDekEngine(ZObject *parent) : ZObject(parent) {}
+ZDekEngine::ZDekEngine(ZObject *parent) : ZObject(parent), d_(std::make_unique<ZDekPrivate::EngineData>(this)) {}
 
 ZDekEngine::~ZDekEngine() {
+    // Instances and their bindings go before the singletons they may read.
+    d_.reset();
     for (auto &[key, object] : singletons_) delete object;
 }
+
+const char *ZDekEngine::valueSourceName(ValueSource source) {
+    static const char *const names[] = {"default", "constant", "interpreted", "native", "assigned"};
+    return names[source];
+}
+
+ZObject *ZDekEngine::create(const ZUrl &url, std::string *error) {
+    std::string u = url.toString().toUtf8();
+    std::string why;
+    auto doc = d_->loadDocument(u, &why);
+    if (!doc) {
+        if (error) *error = why;
+        js_.throwError(ZString::fromUtf8(why));
+        return nullptr;
+    }
+    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, {}, error);
+    if (root) d_->roots.emplace_back(root);
+    return root;
+}
+
+ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error) {
+    std::string why;
+    const ZDekModule *module = zImportModule(uri, &why);
+    if (!module) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    const auto *line = module->definition.findType(typeName);
+    if (!line || line->singleton) {
+        if (error) *error = "module " + uri + " has no document type " + typeName;
+        return nullptr;
+    }
+    std::string prefer = module->definition.prefer;
+    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
+    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
+    return create(ZUrl::fromUtf8("zrc:" + prefer + line->file), error);
+}
+
+ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
+                                    const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error) {
+    std::string why;
+    auto doc = d_->adoptUnit(data, size, true, url, bindingTable, FromMemory, &why);
+    if (doc && !d_->resolveImports(*doc, &why)) doc.reset();
+    if (!doc) {
+        if (error) *error = why;
+        js_.throwError(ZString::fromUtf8(why));
+        return nullptr;
+    }
+    d_->documents[url] = doc;
+    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, {}, error);
+    if (root) d_->roots.emplace_back(root);
+    return root;
+}
+
+std::optional<ZDekEngine::UnitOrigin> ZDekEngine::unitOrigin(const std::string &url) const {
+    auto it = d_->documents.find(url);
+    if (it == d_->documents.end()) return std::nullopt;
+    return it->second->origin;
+}
+
+std::string ZDekEngine::unitRefusal(const std::string &url) const {
+    auto it = d_->documents.find(url);
+    return it == d_->documents.end() ? std::string() : it->second->refusal;
+}
+
+void ZDekEngine::setSourceReader(SourceReader reader) { d_->reader = std::move(reader); }
+void ZDekEngine::setSourceCompiler(SourceCompiler compiler) { d_->compiler = std::move(compiler); }
+void ZDekEngine::clearDocumentCache() {
+    // Live objects keep their documents through their bindings and contexts.
+    d_->documents.clear();
+}
+void ZDekEngine::setUseBindingTables(bool on) { d_->useTables = on; }
+bool ZDekEngine::useBindingTables() const { return d_->useTables; }
+
+bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
+    if (!object) return false;
+    int index = object->metaObject()->indexOfProperty(property);
+    if (index < 0) return false;
+    d_->removeBinding(object, index);
+    if (!object->writeProperty(index, value)) return false;
+    d_->sources[{object, index}] = Assigned;
+    return true;
+}
+
+ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int propertyIndex) const {
+    auto it = d_->sources.find({object, propertyIndex});
+    return it == d_->sources.end() ? Default : it->second;
+}
+
+bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
+    return d_->bindingByTarget.count({object, propertyIndex, std::string()}) != 0;
+}
+
+int ZDekEngine::reevaluateBindings(ZObject *object) {
+    int n = 0;
+    for (auto &[id, b] : d_->bindings)
+        if (b->target == object) {
+            d_->pending[id];
+            ++n;
+        }
+    d_->flush();
+    return n;
+}
+
+std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
+void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
+std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return std::exchange(d_->traceLog, {}); }
 
 bool ZDekEngine::ensureModuleRegistered(const std::string &uri) {
     static std::mutex mutex;

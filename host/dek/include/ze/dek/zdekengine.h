@@ -4,9 +4,17 @@
 
 #include "ze/dek/zdekregistration.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace ZDekPrivate {
+struct AOTBindingEntry;
+class EngineData;
+}
 
 class ZJSEngine {
 public:
@@ -43,7 +51,65 @@ public:
     // factory and owned by this engine; null when unknown or not available at that version.
     ZObject *singletonInstance(const std::string &uri, const std::string &name, int major, int minor);
 
+    // ---- documents ----
+    // How a property got its current value.
+    enum ValueSource { Default, Constant, Interpreted, Native, Assigned };
+    static const char *valueSourceName(ValueSource source);
+    // How a document's unit was obtained.
+    enum UnitOrigin { FromUnitCache, FromSource, FromMemory };
+
+    // Instantiates the document at `url` ("zrc:/..."): its precompiled unit from the unit-cache
+    // hooks, verified, or else its source compiled. The caller owns the result; objects still
+    // alive when the engine goes are deleted with it. Null with `error` set on failure.
+    ZObject *create(const ZUrl &url, std::string *error = nullptr);
+    // Instantiates document `typeName` of module `uri` (imported from the import path).
+    ZObject *createType(const std::string &uri, const std::string &typeName, std::string *error = nullptr);
+    // Instantiates a unit held in memory (copied), with an optional binding table.
+    ZObject *createFromUnit(const uint8_t *data, size_t size, const std::string &url,
+                            const ZDekPrivate::AOTBindingEntry *bindingTable = nullptr,
+                            std::string *error = nullptr);
+    // How the unit of `url` was obtained, once it was loaded.
+    std::optional<UnitOrigin> unitOrigin(const std::string &url) const;
+    // Why the precompiled unit of `url` was refused, if it was.
+    std::string unitRefusal(const std::string &url) const;
+
+    // Source fallback: reads a document's source (default: the resources) and compiles it to
+    // unit bytes. Without a compiler, a document without a usable unit cannot be loaded.
+    using SourceReader = std::function<std::optional<std::string>(const std::string &url, std::string *error)>;
+    using SourceCompiler =
+        std::function<std::optional<std::vector<uint8_t>>(const std::string &source, const std::string &url,
+                                                          std::string *error)>;
+    void setSourceReader(SourceReader reader);
+    void setSourceCompiler(SourceCompiler compiler);
+    // Forgets loaded documents that no live object uses (so that a later create loads again).
+    void clearDocumentCache();
+
+    // Binding tables are used unless told otherwise (comparisons, benchmarks).
+    void setUseBindingTables(bool on);
+    bool useBindingTables() const;
+
+    // An application's write: replaces any binding of the property, then writes.
+    bool setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value);
+    ValueSource valueSource(const ZObject *object, int propertyIndex) const;
+    bool hasBinding(const ZObject *object, int propertyIndex) const;
+    // Re-evaluates every binding of `object` now (benchmarks, tests); returns how many ran.
+    int reevaluateBindings(ZObject *object);
+    // Errors reported while evaluating bindings since the last call (also left in jsEngine()).
+    std::vector<std::string> takeWarnings();
+
+    // Lookup trace: every name a binding reads, by which kind of read, in order.
+    struct TraceEntry {
+        std::string kind; // scope, id, member, singleton, enum, attached, call, type, context
+        std::string name;
+        friend bool operator==(const TraceEntry &, const TraceEntry &) = default;
+    };
+    void setLookupTrace(bool on);
+    std::vector<TraceEntry> takeLookupTrace();
+
+    ZDekPrivate::EngineData *engineData() const noexcept { return d_.get(); }
+
 private:
     ZJSEngine js_;
     std::map<std::string, ZObject *> singletons_;
+    std::unique_ptr<ZDekPrivate::EngineData> d_;
 };

@@ -1,0 +1,332 @@
+// The binding context: the engine's side of every read native binding code makes. A lookup
+// entry is resolved by its initialisation and then read fast; every read goes through the same
+// tracked property reads as the interpreter, so dependencies and the trace are the same.
+//
+// The native retry loop has no bound: an initialisation that cannot make its fast read succeed
+// must leave an error. Besides the checks of each initialisation, an entry initialised again and
+// again without a successful read in between also ends in an error.
+#include "zdekengine_p.h"
+
+#include "ze/zcolor.h"
+
+namespace ZDekPrivate {
+
+namespace {
+const NativeFrame *frame(const AOTCompiledContext *c) { return static_cast<const NativeFrame *>(c); }
+Document *documentOf(const NativeFrame *f) { return f->evaluation->document; }
+LookupEntry *entry(const NativeFrame *f, unsigned index) {
+    Document *doc = documentOf(f);
+    return index < doc->lookups.size() ? &doc->lookups[index] : nullptr;
+}
+std::string lookupName(const NativeFrame *f, unsigned index) {
+    const ZDekUnitView &v = *documentOf(f)->view;
+    if (index >= v.lookupCount()) return {};
+    return v.stringUtf8(dek::unit::lookupString(v.lookup(index)));
+}
+// Rounds of initialisation without a successful fast read before the entry is given up on.
+constexpr int kMaxInitRounds = 3;
+
+// Starts an initialisation: false (with the error left) when the entry cannot be resolved.
+bool beginInit(const NativeFrame *f, unsigned index, LookupEntry **out) {
+    LookupEntry *e = entry(f, index);
+    if (!e) {
+        f->engine->throwError(ZJSEngine::ReferenceError, ZStringLiteral("lookup index out of range"));
+        return false;
+    }
+    if (++e->initRounds > kMaxInitRounds) {
+        e->initRounds = 0;
+        f->engine->throwError(ZJSEngine::TypeError,
+                              ZString::fromUtf8("lookup of " + lookupName(f, index) + " cannot be resolved"));
+        return false;
+    }
+    *out = e;
+    return true;
+}
+void readSucceeded(LookupEntry *e) { e->initRounds = 0; }
+
+// Whether a property of `actual` type satisfies a read that expects `expected`.
+bool typeFits(ZMetaType actual, ZMetaType expected) {
+    if (!expected.isValid() || actual == expected) return true;
+    if ((actual.flags() & ZMetaType::PointerToZObject) && (expected.flags() & ZMetaType::PointerToZObject)) {
+        const ZMetaObject *a = actual.metaObject(), *e = expected.metaObject();
+        return !e || (a && a->inherits(e));
+    }
+    return false;
+}
+
+// Resolves `name` as a property of `object` for reads of `type`; leaves an error when it cannot.
+bool resolveProperty(const NativeFrame *f, LookupEntry *e, ZObject *object, const std::string &name, ZMetaType type,
+                     LookupEntry::Kind kind) {
+    const ZMetaObject *meta = object->metaObject();
+    int index = meta->indexOfProperty(name);
+    if (index < 0) {
+        f->engine->throwError(kind == LookupEntry::Scope ? ZJSEngine::ReferenceError : ZJSEngine::TypeError,
+                              ZString::fromUtf8(kind == LookupEntry::Scope
+                                                    ? name + " is not defined"
+                                                    : std::string(meta->className()) + " has no property " + name));
+        return false;
+    }
+    ZMetaType actual = meta->property(index)->type;
+    if (!typeFits(actual, type)) {
+        f->engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("type mismatch reading " + name + ": it is " +
+                                                                      describeType(actual) + ", not " +
+                                                                      describeType(type)));
+        return false;
+    }
+    e->kind = kind;
+    e->meta = meta;
+    e->property = index;
+    e->resultType = actual;
+    return true;
+}
+} // namespace
+
+bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Scope || !thisObject || thisObject->metaObject() != e->meta) return false;
+    f->d->traceRead("scope", lookupName(f, index));
+    if (!f->d->readTrackedInto(thisObject, e->property, target)) return false;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initLoadScopeObjectPropertyLookup(unsigned index, ZMetaType type) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    if (!thisObject) {
+        engine->throwError(ZJSEngine::TypeError, ZStringLiteral("binding has no scope object"));
+        return;
+    }
+    resolveProperty(f, e, thisObject, lookupName(f, index), type, LookupEntry::Scope);
+}
+
+bool AOTCompiledContext::loadContextIdLookup(unsigned index, void *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Id) return false;
+    std::string name = lookupName(f, index);
+    ZObject *o = f->d->findId(f->evaluation->context, name);
+    if (!o) return false;
+    f->d->traceRead("id", name);
+    *static_cast<ZObject **>(target) = o;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    std::string name = lookupName(f, index);
+    if (!f->d->findId(f->evaluation->context, name)) {
+        engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
+        return;
+    }
+    e->kind = LookupEntry::Id;
+    e->resultType = ZMetaType::fromType<ZObject *>();
+}
+
+bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Member || !object || object->metaObject() != e->meta) return false;
+    f->d->traceRead("member", lookupName(f, index));
+    if (!f->d->readTrackedInto(object, e->property, target)) return false;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZMetaType type) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    std::string name = lookupName(f, index);
+    if (!object) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of null"));
+        return;
+    }
+    // A variant read asks with the type the entry yielded last time; the property decides.
+    if (e->kind == LookupEntry::Member && type == e->resultType) type = ZMetaType();
+    resolveProperty(f, e, object, name, type, LookupEntry::Member);
+}
+
+bool AOTCompiledContext::loadSingletonLookup(unsigned index, void *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Singleton || !e->singleton) return false;
+    f->d->traceRead("singleton", lookupName(f, index));
+    *static_cast<ZObject **>(target) = e->singleton;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initLoadSingletonLookup(unsigned index, unsigned importNamespace) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    std::string name = lookupName(f, index);
+    Document *doc = documentOf(f);
+    std::string alias = importNamespace == NoImportNamespace ? std::string() : doc->str(importNamespace);
+    for (const auto &imp : doc->imports) {
+        if (imp.alias != alias) continue;
+        if (ZObject *s = f->d->q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
+            f->d->observe(s);
+            e->kind = LookupEntry::Singleton;
+            e->singleton = s;
+            e->resultType = ZMetaType::fromType<ZObject *>();
+            return;
+        }
+    }
+    engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not a singleton of the imports"));
+}
+
+bool AOTCompiledContext::getEnumLookup(unsigned index, int *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Enum) return false;
+    f->d->traceRead("enum", lookupName(f, index));
+    *target = e->enumValue;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initGetEnumLookup(unsigned index, const ZMetaObject *metaObject, const char *enumName,
+                                           const char *enumValue) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    if (!metaObject || !enumName || !enumValue) {
+        engine->throwError(ZJSEngine::TypeError, ZStringLiteral("enumeration owner unknown"));
+        return;
+    }
+    const ZMetaEnum *en = metaObject->findEnum(enumName);
+    int value = 0;
+    if (!en || !en->keyToValue(enumValue, &value)) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(metaObject->className()) + "." +
+                                                                   enumName + " has no key " + enumValue));
+        return;
+    }
+    e->kind = LookupEntry::Enum;
+    e->enumValue = value;
+    e->resultType = ZMetaType::fromType<int>();
+}
+
+bool AOTCompiledContext::loadAttachedLookup(unsigned index, ZObject *object, void *target) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Attached || !object) return false;
+    ZObject *a = f->d->attachedObject(object, e->attachedType);
+    if (!a) return false;
+    f->d->traceRead("attached", lookupName(f, index));
+    *static_cast<ZObject **>(target) = a;
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importNamespace, ZObject *object) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    std::string name = lookupName(f, index);
+    if (!object) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read attached " + name + " of null"));
+        return;
+    }
+    const ZDekElementType *t = f->d->findElementIn(*documentOf(f), importNamespace, name);
+    if (!t || !t->attachedCreate) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " has no attached properties"));
+        return;
+    }
+    e->kind = LookupEntry::Attached;
+    e->attachedType = t;
+    e->resultType = ZMetaType::fromType<ZObject *>();
+}
+
+bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *object, void **args,
+                                                  const ZMetaType *types, int argc) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = entry(f, index);
+    if (!e || e->kind != LookupEntry::Call) return false;
+    std::string name = lookupName(f, index);
+    // What cannot succeed is an error here: the initialisation has no object to check.
+    if (!object) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of null"));
+        return false;
+    }
+    const ZMetaMethodDecl *m = object->metaObject()->findMethod(name);
+    if (!m || !m->invoke || argc < 0 || size_t(argc) != m->parameterTypes.size()) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(object->metaObject()->className()) +
+                                                                   "." + name + " is not a function of " +
+                                                                   std::to_string(argc) + " arguments"));
+        return false;
+    }
+    f->d->traceRead("call", name);
+    std::vector<ZVariant> converted(static_cast<size_t>(argc));
+    std::vector<void *> argv(static_cast<size_t>(argc) + 1);
+    for (int i = 1; i <= argc; ++i) {
+        ZMetaType want = m->parameterTypes[size_t(i - 1)];
+        if (types[i] == want) {
+            argv[size_t(i)] = args[i];
+            continue;
+        }
+        if (!valueToVariant(valueFromStorage(types[i], args[i]), want, &converted[size_t(i - 1)])) {
+            engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": argument " + std::to_string(i) +
+                                                                       " is not a " + describeType(want)));
+            return false;
+        }
+        argv[size_t(i)] = converted[size_t(i - 1)].data();
+    }
+    ZVariant result(m->returnType);
+    argv[0] = result.isValid() ? result.data() : nullptr;
+    if (!m->invoke(object, argv.data())) {
+        engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
+        return false;
+    }
+    if (args[0] && types[0].isValid()) {
+        if (types[0] == m->returnType) {
+            types[0].assign(args[0], result.constData());
+        } else if (types[0] == ZMetaType::fromType<ZVariant>()) {
+            *static_cast<ZVariant *>(args[0]) = result;
+        } else {
+            ZVariant r;
+            if (!valueToVariant(Value::variant(result), types[0], &r)) {
+                engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": result is not a " +
+                                                                           describeType(types[0])));
+                return false;
+            }
+            types[0].assign(args[0], r.constData());
+        }
+    }
+    readSucceeded(e);
+    return true;
+}
+
+void AOTCompiledContext::initCallObjectPropertyLookup(unsigned index) const {
+    const NativeFrame *f = frame(this);
+    LookupEntry *e = nullptr;
+    if (!beginInit(f, index, &e)) return;
+    e->kind = LookupEntry::Call;
+}
+
+void AOTCompiledContext::setInstructionPointer(int offset) const { frame(this)->evaluation->instructionPointer = offset; }
+
+ZMetaType AOTCompiledContext::lookupResultMetaType(unsigned index) const {
+    LookupEntry *e = entry(frame(this), index);
+    return e ? e->resultType : ZMetaType();
+}
+
+void AOTCompiledContext::setReturnValueUndefined() const { frame(this)->evaluation->undefinedResult = true; }
+
+ZVariant AOTCompiledContext::constructValueType(ZMetaType resultType, const ZMetaObject *, int,
+                                                void *ctorArg) const {
+    // The one constructor documents use: a colour from its name.
+    if (resultType.isValid() && resultType.id() == ZMetaType::ZColorId && ctorArg) {
+        ZColor c = ZColor::fromString(static_cast<const ZString *>(ctorArg)->view());
+        return ZVariant(resultType, &c);
+    }
+    return resultType.isValid() ? ZVariant(resultType) : ZVariant();
+}
+
+} // namespace ZDekPrivate

@@ -1,0 +1,250 @@
+// Engine internals: loaded documents, id scopes, bindings and the values the interpreter and the
+// binding context compute with. Private to libZe6Dek.
+#pragma once
+
+#include "ze/dek/unit/instructions.h"
+#include "ze/dek/unit/unitreader.h"
+#include "ze/dek/zdekaot.h"
+#include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdektypes.h"
+#include "ze/zurl.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace ZDekPrivate {
+
+struct Document;
+struct Context;
+
+// A value while a formula is computed.
+struct Value {
+    enum Kind : uint8_t { Undefined, Null, Bool, Int, Number, String, Object, Variant, Type, MathObject };
+    Kind kind = Undefined;
+    bool b = false;
+    int32_t i = 0;
+    double d = 0;
+    ZString s;
+    ZObject *o = nullptr;
+    ZVariant v;
+    const ZDekElementType *type = nullptr; // Type
+
+    static Value undefined() { return {}; }
+    static Value null() { Value r; r.kind = Null; return r; }
+    static Value boolean(bool x) { Value r; r.kind = Bool; r.b = x; return r; }
+    static Value integer(int32_t x) { Value r; r.kind = Int; r.i = x; return r; }
+    static Value number(double x) { Value r; r.kind = Number; r.d = x; return r; }
+    static Value string(ZString x) { Value r; r.kind = String; r.s = std::move(x); return r; }
+    static Value object(ZObject *x) { Value r; r.kind = x ? Object : Null; r.o = x; return r; }
+    static Value variant(ZVariant x);
+    static Value typeRef(const ZDekElementType *t) { Value r; r.kind = Type; r.type = t; return r; }
+    bool isNumeric() const { return kind == Int || kind == Number || kind == Bool; }
+    double toNumber() const;
+    bool truthy() const;
+    ZString toString() const;
+};
+
+// A value read from storage of `type` (properties, method results).
+Value valueFromStorage(ZMetaType type, const void *data);
+// Converts `value` to `type`; false when it cannot be (the caller reports a type error).
+bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out);
+std::string describeType(ZMetaType type);
+
+// How one entry of a unit's lookup table was resolved for native reads.
+struct LookupEntry {
+    enum Kind : uint8_t { Unresolved, Scope, Id, Member, Singleton, Enum, Attached, Call };
+    Kind kind = Unresolved;
+    const ZMetaObject *meta = nullptr; // the class the property was found on
+    int property = -1;
+    ZMetaType resultType;
+    ZObject *singleton = nullptr;
+    int enumValue = 0;
+    const ZDekElementType *attachedType = nullptr;
+    int initRounds = 0; // initialisations without a successful read in between
+};
+
+struct TypeRef {
+    enum Kind { None, Element, SubDocument, InlineComponent, ComponentElement };
+    Kind kind = None;
+    const ZDekElementType *element = nullptr;
+    std::shared_ptr<Document> document;
+    uint32_t object = 0; // InlineComponent: the component's root object
+};
+
+struct Document {
+    std::string url;
+    ZDekEngine::UnitOrigin origin = ZDekEngine::FromMemory;
+    std::string refusal;
+    std::vector<uint8_t> owned; // over-allocated; `data` is 16-aligned inside it
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    std::optional<ZDekUnitView> view;
+    std::map<uint32_t, const AOTBindingEntry *> native; // by function index
+
+    struct Import {
+        std::string uri;
+        std::string alias;
+        int major = -1, minor = -1;
+        const ZDekModule *module = nullptr; // modules from the import path
+    };
+    std::vector<Import> imports;
+    const ZDekModule *ownModule = nullptr; // the module whose resources hold this document
+
+    std::map<uint32_t, TypeRef> types;                 // by string index of the type name
+    std::vector<LookupEntry> lookups;                  // mutable: resolved on first native use
+    std::map<uint32_t, dek::unit::BytecodeFacts> facts; // by function, for the interpreter
+    // Declared properties: one meta-object per (object record, base class).
+    struct DynamicMeta {
+        std::vector<std::unique_ptr<std::string>> names;
+        std::unique_ptr<ZMetaObject> meta;
+    };
+    std::map<std::pair<uint32_t, const ZMetaObject *>, DynamicMeta> dynamicMetas;
+
+    std::string str(uint32_t index) const { return view->stringUtf8(index); }
+    // "url:line:column" of a location word.
+    std::string where(uint32_t location) const;
+};
+
+// An id scope: one per instantiated document and per component instance.
+struct Context {
+    std::shared_ptr<Document> document;
+    std::map<std::string, ZPointer<ZObject>> ids;
+    ZPointer<ZObject> root;
+    std::map<std::string, ZVariant> contextProperties;
+    std::shared_ptr<Context> parent; // component instances see their outer scope
+};
+
+struct Binding {
+    uint64_t id = 0;
+    ZObject *target = nullptr;
+    int property = -1;
+    std::string field; // a field of a value-type property (font.pixelSize)
+    std::shared_ptr<Document> document;
+    uint32_t function = 0;
+    uint32_t location = 0;
+    std::shared_ptr<Context> context;
+    ZObject *scope = nullptr;
+    std::set<std::pair<ZObject *, int>> deps;
+    ZVariant lastWritten;
+    bool dead = false;
+};
+
+// One evaluation in progress: what it read, where it is.
+struct Evaluation {
+    Binding *binding = nullptr;
+    Document *document = nullptr;
+    Context *context = nullptr;
+    ZObject *scope = nullptr;
+    std::set<std::pair<ZObject *, int>> reads;
+    int instructionPointer = -1;
+    bool undefinedResult = false;
+};
+
+// The binding context handed to native binding functions.
+struct NativeFrame : AOTCompiledContext {
+    EngineData *d = nullptr;
+    Evaluation *evaluation = nullptr;
+};
+
+class EngineData : public ZPropertyObserver {
+public:
+    explicit EngineData(ZDekEngine *q);
+    ~EngineData() override;
+
+    ZDekEngine *q;
+    ZJSEngine *js;
+    ZDekEngine::SourceReader reader;
+    ZDekEngine::SourceCompiler compiler;
+    bool useTables = true;
+    bool trace = false;
+    std::vector<ZDekEngine::TraceEntry> traceLog;
+    std::vector<std::string> warnings;
+
+    std::map<std::string, std::shared_ptr<Document>> documents;
+    std::vector<ZPointer<ZObject>> roots; // instances handed out, deleted with the engine
+
+    // ---- loading ----
+    std::shared_ptr<Document> loadDocument(const std::string &url, std::string *error);
+    std::shared_ptr<Document> adoptUnit(const uint8_t *data, size_t size, bool copy, const std::string &url,
+                                        const AOTBindingEntry *table, ZDekEngine::UnitOrigin origin,
+                                        std::string *error);
+    bool resolveImports(Document &doc, std::string *error);
+    const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
+    const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
+    const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
+
+    // ---- object trees ----
+    ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
+                         const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
+                         std::string *error);
+    ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
+
+    // ---- bindings ----
+    uint64_t nextBindingId = 1;
+    std::map<uint64_t, std::unique_ptr<Binding>> bindings;
+    std::map<std::tuple<const ZObject *, int, std::string>, uint64_t> bindingByTarget;
+    std::map<std::pair<const ZObject *, int>, std::set<uint64_t>> dependents;
+    std::map<std::pair<const ZObject *, int>, ZDekEngine::ValueSource> sources;
+    std::map<std::pair<ZObject *, const ZDekElementType *>, ZObject *> attached;
+    std::map<const ZObject *, ZPointer<ZObject>> observed;
+
+    std::map<uint64_t, std::set<uint64_t>> pending; // binding -> the bindings whose writes caused it
+    std::set<uint64_t> cause;                       // of the writes being made now
+    bool flushing = false;
+    Binding *writingBinding = nullptr;
+    int suppressAppWrites = 0;
+    ZString firstError;
+    Evaluation *current = nullptr;
+
+    void observe(ZObject *object);
+    Binding *addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,
+                        uint32_t function, uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope);
+    void removeBinding(const ZObject *target, int property, const std::string &field = {});
+    void run(Binding *binding);
+    void flush();
+    void evaluate(Binding *binding);
+    void reportError(const std::string &message);
+    // Writes a value the engine computed (initialisers of read-only properties included).
+    bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
+
+    // ---- reads shared by the interpreter and the binding context ----
+    void traceRead(const char *kind, const std::string &name);
+    bool readTracked(ZObject *object, int property, Value *out);
+    bool readTrackedInto(ZObject *object, int property, void *out);
+    // Resolves an unqualified name in the evaluation's scope.
+    bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false);
+    bool getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out);
+    bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
+    ZObject *findId(const Context *ctx, const std::string &name) const;
+    bool interpret(Evaluation &ev, uint32_t function, Value *result);
+
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void objectDestroyed(ZObject *object) override;
+};
+
+} // namespace ZDekPrivate
+
+class ZDekPrivateComponentAccess {
+public:
+    static ZDekComponent *make(ZDekEngine *engine, ZObject *parent, std::shared_ptr<ZDekPrivate::Document> doc,
+                               uint32_t object, std::shared_ptr<ZDekPrivate::Context> outer) {
+        auto *c = new ZDekComponent(engine, parent);
+        c->document_ = std::move(doc);
+        c->object_ = object;
+        c->outerContext_ = std::move(outer);
+        return c;
+    }
+    static std::shared_ptr<ZDekPrivate::Document> document(const ZDekComponent *c) {
+        return std::static_pointer_cast<ZDekPrivate::Document>(c->document_);
+    }
+    static std::shared_ptr<ZDekPrivate::Context> outer(const ZDekComponent *c) {
+        return std::static_pointer_cast<ZDekPrivate::Context>(c->outerContext_);
+    }
+    static uint32_t object(const ZDekComponent *c) { return c->object_; }
+};

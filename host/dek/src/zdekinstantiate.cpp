@@ -1,0 +1,434 @@
+// Object trees: objects of every record of a unit with their declared properties, ids and
+// bindings of every kind; component-typed properties and inline components; states.
+#include "zdekengine_p.h"
+
+#include "ze/dek/unit/unitformat.h"
+
+#include <cmath>
+
+namespace ZDekPrivate {
+
+using namespace dek::unit;
+
+namespace {
+// Nested documents deeper than this are a document that (indirectly) contains itself.
+constexpr int kMaxDepth = 48;
+
+ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
+bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObject) != 0; }
+
+struct StateChange {
+    ZObject *changes; // the PropertyChanges object
+    std::shared_ptr<Document> doc;
+    uint32_t record;
+    BindingRecord binding;
+    std::shared_ptr<Context> ctx;
+};
+
+// One instantiation: the bindings it made, to be evaluated once the tree stands.
+struct Builder {
+    EngineData *d;
+    std::vector<Binding *> bindings;
+    std::vector<std::pair<ZObject *, int>> required;
+    std::map<ZObject *, std::vector<ZObject *>> stateLists; // owner -> its State objects
+    std::map<ZObject *, std::vector<StateChange>> changes;  // PropertyChanges -> its changes
+    std::map<ZObject *, std::vector<ZObject *>> stateChildren;
+    std::string error;
+    int depth = 0;
+
+    bool fail(const std::string &message) {
+        if (error.empty()) error = message;
+        return false;
+    }
+    ZMetaType declaredType(Document &doc, uint32_t typeWord);
+    const ZMetaObject *dynamicMeta(Document &doc, uint32_t index, const ZMetaObject *base);
+    ZObject *object(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *parent,
+                    const std::shared_ptr<Context> &ctx);
+    bool apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, ZObject *scope,
+               const std::shared_ptr<Context> &ctx);
+    bool applyFields(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, int property,
+                     ZObject *scope, const std::shared_ptr<Context> &ctx);
+    bool constant(Document &doc, const BindingRecord &b, ZMetaType type, ZVariant *out);
+    void finish();
+};
+
+ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
+    if (typeWord & kTypeCommon) {
+        switch (CommonType(typeWord & kTypeValueMask)) {
+        case CommonType::Int: return ZMetaType::fromType<int>();
+        case CommonType::Bool: return ZMetaType::fromType<bool>();
+        case CommonType::Real: return ZMetaType::fromType<double>();
+        case CommonType::String: return ZMetaType::fromType<ZString>();
+        default: return ZMetaType::fromType<ZVariant>();
+        }
+    }
+    std::string name = doc.str(typeWord & kTypeValueMask);
+    static const std::pair<const char *, const char *> builtin[] = {
+        {"color", "ZColor"}, {"url", "ZUrl"}, {"real", "double"}, {"double", "double"}, {"int", "int"},
+        {"bool", "bool"}, {"string", "ZString"}, {"var", "ZVariant"}, {"Component", "ZDekComponent*"}};
+    for (auto &[n, host] : builtin)
+        if (name == n) {
+            ZMetaType t = ZMetaType::fromName(host);
+            if (t.isValid()) return t;
+        }
+    if (const ZDekElementType *e = d->findElement(doc, name); e && e->metaObject) {
+        ZMetaType t = ZMetaType::fromName(std::string(e->metaObject->className()) + (e->isValueType ? "" : "*"));
+        if (t.isValid()) return t;
+    }
+    return ZMetaType::fromType<ZVariant>();
+}
+
+const ZMetaObject *Builder::dynamicMeta(Document &doc, uint32_t index, const ZMetaObject *base) {
+    auto key = std::make_pair(index, base);
+    auto it = doc.dynamicMetas.find(key);
+    if (it != doc.dynamicMetas.end()) return it->second.meta.get();
+    Document::DynamicMeta dm;
+    const ZDekUnitView &v = *doc.view;
+    ObjectRecord r = v.object(index);
+    auto keep = [&](std::string s) {
+        dm.names.push_back(std::make_unique<std::string>(std::move(s)));
+        return dm.names.back()->c_str();
+    };
+    ZMetaObject::Data data;
+    std::string docName = doc.url.substr(doc.url.rfind('/') + 1);
+    data.className = keep(std::string(base->className()) + "_" + docName + "_" + std::to_string(index));
+    data.superClass = base;
+    for (uint32_t p = 0; p < r.propertyCount; ++p) {
+        PropertyRecord pr = v.property(index, p);
+        ZMetaPropertyDecl decl;
+        decl.name = keep(doc.str(pr.name));
+        decl.type = (pr.typeWord & kTypeList) ? ZMetaType::fromType<ZVariant>() : declaredType(doc, pr.typeWord);
+        decl.flags = (pr.typeWord & kTypeReadOnly) ? ZMetaPropertyDecl::ReadOnly : ZMetaPropertyDecl::Default;
+        if (pr.typeWord & kTypeRequired) decl.flags |= ZMetaPropertyDecl::Required;
+        decl.defaultValue = ZVariant(decl.type);
+        if (decl.type == ZMetaType::fromType<ZVariant>()) decl.defaultValue = ZVariant::fromValue(ZVariant());
+        data.properties.push_back(std::move(decl));
+    }
+    dm.meta = std::make_unique<ZMetaObject>(std::move(data));
+    const ZMetaObject *meta = dm.meta.get();
+    doc.dynamicMetas.emplace(key, std::move(dm));
+    return meta;
+}
+
+bool Builder::constant(Document &doc, const BindingRecord &b, ZMetaType type, ZVariant *out) {
+    Value v;
+    switch (bindingKind(b)) {
+    case BindingKind::Boolean: v = Value::boolean(b.value != 0); break;
+    case BindingKind::Number: {
+        uint64_t c = doc.view->constant(b.value);
+        v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
+        // A whole number stored as a double still sets an integer property exactly.
+        if (v.kind == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
+            v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
+        break;
+    }
+    case BindingKind::String:
+    case BindingKind::Translation:
+    case BindingKind::TranslationById: v = Value::string(ZString(doc.view->string(b.stringIndex))); break;
+    case BindingKind::Null: v = Value::null(); break;
+    default: return false;
+    }
+    return valueToVariant(v, type, out);
+}
+
+ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *parent,
+                         const std::shared_ptr<Context> &ctx) {
+    if (++depth > kMaxDepth) {
+        --depth;
+        fail(doc->url + ": documents nest too deeply (a document that contains itself?)");
+        return nullptr;
+    }
+    struct Leave {
+        int &d;
+        ~Leave() { --d; }
+    } leave{depth};
+    const ZDekUnitView &v = *doc->view;
+    if (index >= v.objectCount()) {
+        fail(doc->url + ": object " + std::to_string(index) + " does not exist");
+        return nullptr;
+    }
+    ObjectRecord r = v.object(index);
+    std::string why;
+    const TypeRef *type = d->resolveType(doc, r.typeName, &why);
+    if (!type) {
+        fail(doc->where(r.location) + ": " + why);
+        return nullptr;
+    }
+    ZObject *obj = nullptr;
+    switch (type->kind) {
+    case TypeRef::Element:
+        if (!type->element->create) {
+            fail(doc->where(r.location) + ": type " + doc->str(r.typeName) + " cannot be created");
+            return nullptr;
+        }
+        obj = type->element->create(parent);
+        break;
+    case TypeRef::SubDocument: {
+        auto sub = std::make_shared<Context>();
+        sub->document = type->document;
+        obj = object(type->document, 0, parent, sub);
+        break;
+    }
+    case TypeRef::InlineComponent: {
+        auto inner = std::make_shared<Context>();
+        inner->document = doc;
+        obj = object(doc, type->object, parent, inner);
+        break;
+    }
+    case TypeRef::ComponentElement: {
+        // Component { Item {} }: its one child is what the component makes.
+        uint32_t child = UINT32_MAX;
+        for (uint32_t k = 0; k < r.bindingCount; ++k) {
+            BindingRecord b = v.binding(index, k);
+            if (bindingKind(b) == BindingKind::Object && b.name == 0) child = b.value;
+        }
+        if (child == UINT32_MAX) {
+            fail(doc->where(r.location) + ": a Component needs one object");
+            return nullptr;
+        }
+        obj = ZDekPrivateComponentAccess::make(d->q, parent, doc, child, ctx);
+        if (!ctx->root) ctx->root = obj;
+        return obj;
+    }
+    case TypeRef::None: break;
+    }
+    if (!obj) {
+        fail(doc->where(r.location) + ": could not create " + doc->str(r.typeName));
+        return nullptr;
+    }
+    if (!ctx->root) ctx->root = obj;
+    d->observe(obj);
+    if (r.propertyCount > 0) {
+        obj->objectData()->dynamicMetaObject = dynamicMeta(*doc, index, obj->metaObject());
+        const ZMetaObject *m = obj->metaObject();
+        for (int p = m->propertyOffset(); p < m->propertyCount(); ++p)
+            if (m->property(p)->flags & ZMetaPropertyDecl::Required) required.push_back({obj, p});
+    }
+    if (r.id != 0) ctx->ids[doc->str(r.id)] = obj;
+    if (!apply(doc, index, obj, obj, ctx)) return obj; // the error is recorded; the tree is dropped
+    return obj;
+}
+
+bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, int property,
+                          ZObject *scope, const std::shared_ptr<Context> &ctx) {
+    const ZDekUnitView &v = *doc->view;
+    const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
+    const ZMetaObject *vm = decl->type.metaObject();
+    ObjectRecord r = v.object(index);
+    for (uint32_t k = 0; k < r.bindingCount; ++k) {
+        BindingRecord b = v.binding(index, k);
+        std::string field = doc->str(b.name);
+        int fi = vm ? vm->indexOfProperty(field) : -1;
+        const ZMetaPropertyDecl *fd = fi >= 0 ? vm->property(fi) : nullptr;
+        if (!fd || !fd->valueSetter)
+            return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
+        if (bindingKind(b) == BindingKind::Script) {
+            bindings.push_back(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope));
+            continue;
+        }
+        ZVariant value;
+        if (!constant(*doc, b, fd->type, &value))
+            return fail(doc->where(b.valueLocation) + ": cannot assign to " + decl->name + "." + field);
+        d->removeBinding(target, property, field);
+        d->engineWrite(target, property, field, value);
+        d->sources[{target, property}] = ZDekEngine::Constant;
+    }
+    return true;
+}
+
+bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, ZObject *scope,
+                    const std::shared_ptr<Context> &ctx) {
+    const ZDekUnitView &v = *doc->view;
+    ObjectRecord r = v.object(index);
+    const ZMetaObject *meta = target->metaObject();
+    bool isChanges = std::string_view(meta->className()).find("PropertyChanges") != std::string_view::npos;
+    bool isState = !isChanges && std::string_view(meta->className()).find("State") != std::string_view::npos &&
+                   meta->indexOfProperty("when") >= 0;
+    for (uint32_t k = 0; k < r.bindingCount; ++k) {
+        BindingRecord b = v.binding(index, k);
+        BindingKind kind = bindingKind(b);
+        uint16_t flags = bindingFlags(b);
+        std::string name = doc->str(b.name);
+        if (kind == BindingKind::AttachedProperty) {
+            const ZDekElementType *t = d->findElement(*doc, name);
+            if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
+            ZObject *a = d->attachedObject(target, t);
+            if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);
+            continue;
+        }
+        if (kind == BindingKind::Object && b.name == 0) {
+            // A default-property child: owned by the target, which makes it a child item.
+            ZObject *child = object(doc, b.value, target, ctx);
+            if (!child) return false;
+            if (isState) stateChildren[target].push_back(child);
+            continue;
+        }
+        int property = meta->indexOfProperty(name);
+        if (property < 0) {
+            if (isChanges && kind != BindingKind::Object && kind != BindingKind::GroupProperty) {
+                changes[target].push_back({target, doc, index, b, ctx});
+                continue;
+            }
+            return fail(doc->where(b.location) + ": Cannot assign to non-existent property \"" + name + "\"");
+        }
+        const ZMetaPropertyDecl *decl = meta->property(property);
+        if (kind == BindingKind::GroupProperty) {
+            if (isObjectPointer(decl->type)) {
+                ZObject *group = nullptr;
+                d->readTrackedInto(target, property, &group);
+                if (!group) return fail(doc->where(b.location) + ": group property " + name + " is null");
+                if (!apply(doc, b.value, group, scope, ctx)) return false;
+            } else if (!applyFields(doc, b.value, target, property, scope, ctx)) {
+                return false;
+            }
+            continue;
+        }
+        if (kind == BindingKind::Script) {
+            bindings.push_back(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope));
+            continue;
+        }
+        if (kind == BindingKind::Object) {
+            if (flags & kBindingOnAssignment) {
+                // `Behavior on x`, `NumberAnimation on x`: they take effect at once, so the
+                // property simply has its end value; the animation object is kept as a child.
+                ZObject *anim = object(doc, b.value, target, ctx);
+                if (!anim) return false;
+                int pi = anim->metaObject()->indexOfProperty("property");
+                if (pi >= 0) d->engineWrite(anim, pi, {}, ZVariant::fromValue(ZString::fromUtf8(name)));
+                continue;
+            }
+            if (decl->type == componentType()) {
+                ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
+                d->removeBinding(target, property);
+                d->engineWrite(target, property, {}, ZVariant(decl->type, &c));
+                d->sources[{target, property}] = ZDekEngine::Constant;
+                continue;
+            }
+            ZObject *child = object(doc, b.value, target, ctx);
+            if (!child) return false;
+            if (flags & kBindingListItem) {
+                if (name == "states") stateLists[target].push_back(child);
+                continue; // list items are owned by the target; the list is the children
+            }
+            if (name == "states") {
+                stateLists[target].push_back(child);
+                continue;
+            }
+            Value cv = Value::object(child);
+            ZVariant value;
+            if (!valueToVariant(cv, decl->type, &value))
+                return fail(doc->where(b.valueLocation) + ": cannot assign " + child->metaObject()->className() +
+                            " to " + name + " (" + describeType(decl->type) + ")");
+            d->removeBinding(target, property);
+            d->engineWrite(target, property, {}, value);
+            d->sources[{target, property}] = ZDekEngine::Constant;
+            continue;
+        }
+        ZVariant value;
+        if (!constant(*doc, b, decl->type, &value))
+            return fail(doc->where(b.valueLocation) + ": cannot assign this value to " + name + " (" +
+                        describeType(decl->type) + ")");
+        d->removeBinding(target, property);
+        d->engineWrite(target, property, {}, value);
+        d->sources[{target, property}] = ZDekEngine::Constant;
+    }
+    return true;
+}
+
+void Builder::finish() {
+    for (Binding *b : bindings)
+        if (d->bindings.count(b->id) && d->bindingByTarget.count({b->target, b->property, b->field})) d->run(b);
+    for (auto &[obj, p] : required)
+        if (!obj->isPropertyWritten(p) && !d->bindingByTarget.count({obj, p, std::string()}))
+            fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
+    // States: the first whose `when` holds, else the one the owner's `state` names.
+    for (auto &[owner, states] : stateLists) {
+        int stateIndex = owner->metaObject()->indexOfProperty("state");
+        ZString wanted = stateIndex >= 0 ? owner->readProperty(stateIndex).value<ZString>() : ZString();
+        ZObject *active = nullptr;
+        for (ZObject *s : states) {
+            int when = s->metaObject()->indexOfProperty("when");
+            if (when >= 0 && s->isPropertyWritten(when) && s->readProperty(when).value<bool>()) {
+                active = s;
+                break;
+            }
+        }
+        if (!active && !wanted.isEmpty())
+            for (ZObject *s : states)
+                if (s->property("name").value<ZString>() == wanted) active = s;
+        if (!active) continue;
+        for (ZObject *pc : stateChildren[active]) {
+            ZObject *target = nullptr;
+            int ti = pc->metaObject()->indexOfProperty("target");
+            if (ti >= 0) {
+                ZVariant tv = pc->readProperty(ti);
+                if (tv.isValid() && (tv.metaType().flags() & ZMetaType::PointerToZObject))
+                    target = *static_cast<ZObject *const *>(tv.constData());
+            }
+            if (!target) continue;
+            for (StateChange &c : changes[pc]) {
+                std::string name = c.doc->str(c.binding.name);
+                int p = target->metaObject()->indexOfProperty(name);
+                if (p < 0) {
+                    fail(c.doc->where(c.binding.location) + ": PropertyChanges: no property \"" + name + "\"");
+                    continue;
+                }
+                if (bindingKind(c.binding) == BindingKind::Script) {
+                    Binding *nb = d->addBinding(target, p, {}, c.doc, c.binding.value, c.binding.location, c.ctx, target);
+                    d->run(nb);
+                    continue;
+                }
+                ZVariant value;
+                if (!constant(*c.doc, c.binding, target->metaObject()->property(p)->type, &value)) continue;
+                d->removeBinding(target, p);
+                d->engineWrite(target, p, {}, value);
+                d->sources[{target, p}] = ZDekEngine::Constant;
+            }
+        }
+    }
+}
+} // namespace
+
+ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
+                                 const std::shared_ptr<Context> &outer,
+                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+    Builder b{this};
+    auto ctx = std::make_shared<Context>();
+    ctx->document = doc;
+    ctx->parent = outer;
+    ctx->contextProperties = contextProperties;
+    ZObject *root = b.object(doc, object, parent, ctx);
+    if (root && b.error.empty()) b.finish();
+    if (!b.error.empty()) {
+        delete root;
+        if (error) *error = b.error;
+        js->throwError(ZString::fromUtf8(b.error));
+        return nullptr;
+    }
+    return root;
+}
+
+} // namespace ZDekPrivate
+
+// ---- ZDekComponent ----
+const ZMetaTypeInterface ZDekComponent::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZDekComponent, "ZDekComponent*");
+const ZMetaObject ZDekComponent::staticMetaObject({.className = "ZDekComponent", .superClass = &ZObject::staticMetaObject});
+ZE_OBJECT_IMPL(ZDekComponent, ZObject)
+
+namespace {
+const bool componentTypeRegistered = [] {
+    ZMetaType::registerType(&ZDekComponent::pointerMetaType);
+    return true;
+}();
+} // namespace
+
+ZDekComponent::ZDekComponent(ZDekEngine *engine, ZObject *parent) : ZObject(parent), engine_(engine) {}
+ZDekComponent::~ZDekComponent() = default;
+
+ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties) {
+    auto doc = ZDekPrivateComponentAccess::document(this);
+    if (!doc || !engine_) return nullptr;
+    std::string error;
+    return engine_->engineData()->instantiate(doc, object_, parent, ZDekPrivateComponentAccess::outer(this),
+                                              contextProperties, &error);
+}

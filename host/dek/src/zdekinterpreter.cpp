@@ -1,0 +1,514 @@
+// The bytecode interpreter and the name reads it shares with the binding context. Every read of
+// a property goes through readTracked, which records the (object, property) pair for the
+// binding's dependencies and the name for the lookup trace.
+#include "zdekengine_p.h"
+
+#include "ze/dek/zdekscriptmath.h"
+
+#include <cmath>
+
+namespace ZDekPrivate {
+
+using namespace dek::unit;
+
+void EngineData::traceRead(const char *kind, const std::string &name) {
+    if (trace) traceLog.push_back({kind, name});
+}
+
+bool EngineData::readTrackedInto(ZObject *object, int property, void *out) {
+    if (!object) return false;
+    observe(object);
+    if (current) current->reads.insert({object, property});
+    return object->readProperty(property, out);
+}
+
+bool EngineData::readTracked(ZObject *object, int property, Value *out) {
+    const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
+    if (!decl) return false;
+    observe(object);
+    if (current) current->reads.insert({object, property});
+    ZVariant v = object->readProperty(property);
+    if (!v.isValid()) {
+        // A property without a value (a var property never written) reads as undefined.
+        *out = decl->type == ZMetaType::fromType<ZVariant>() ? Value::undefined() : Value::variant(ZVariant(decl->type));
+        return true;
+    }
+    *out = decl->type == ZMetaType::fromType<ZVariant>() ? valueFromStorage(decl->type, &v) : Value::variant(v);
+    return true;
+}
+
+ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
+    for (; ctx; ctx = ctx->parent.get()) {
+        auto it = ctx->ids.find(name);
+        if (it != ctx->ids.end()) return it->second.data();
+    }
+    return nullptr;
+}
+
+bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope) {
+    Document &doc = *ev.document;
+    if (attachedScope) {
+        traceRead("attached", name);
+        const ZDekElementType *t = findElement(doc, name);
+        if (!t || !t->attachedCreate) {
+            js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
+            return false;
+        }
+        *out = Value::object(attachedObject(ev.scope, t));
+        return true;
+    }
+    if (ZObject *o = findId(ev.context, name)) {
+        traceRead("id", name);
+        *out = Value::object(o);
+        return true;
+    }
+    for (const Context *c = ev.context; c; c = c->parent.get()) {
+        auto it = c->contextProperties.find(name);
+        if (it != c->contextProperties.end()) {
+            traceRead("context", name);
+            *out = Value::variant(it->second);
+            return true;
+        }
+    }
+    if (ev.scope) {
+        int index = ev.scope->metaObject()->indexOfProperty(name);
+        if (index >= 0) {
+            traceRead("scope", name);
+            return readTracked(ev.scope, index, out);
+        }
+    }
+    for (const Context *c = ev.context; c; c = c->parent.get()) {
+        ZObject *root = c->root.data();
+        if (!root || root == ev.scope) continue;
+        int index = root->metaObject()->indexOfProperty(name);
+        if (index >= 0) {
+            traceRead("scope", name);
+            return readTracked(root, index, out);
+        }
+    }
+    for (const auto &imp : doc.imports) {
+        if (!imp.alias.empty()) continue;
+        if (ZObject *s = q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
+            traceRead("singleton", name);
+            observe(s);
+            *out = Value::object(s);
+            return true;
+        }
+    }
+    if (name == "Math") {
+        traceRead("type", name);
+        out->kind = Value::MathObject;
+        return true;
+    }
+    if (const ZDekElementType *t = findElement(doc, name)) {
+        traceRead("type", name);
+        *out = Value::typeRef(t);
+        return true;
+    }
+    for (const auto &imp : doc.imports)
+        if (imp.alias == name) {
+            traceRead("type", name);
+            Value ns;
+            ns.kind = Value::Type; // an import namespace: its members are types
+            ns.s = ZString::fromUtf8(name);
+            *out = ns;
+            return true;
+        }
+    js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
+    return false;
+}
+
+namespace {
+// An enumeration key of `meta` or its bases, in any of its enumerations.
+bool findEnumKey(const ZMetaObject *meta, const std::string &key, int *value) {
+    for (const ZMetaObject *m = meta; m; m = m->superClass())
+        for (int e = 0; e < m->enumCount(); ++e)
+            if (m->ownEnum(e).keyToValue(key, value)) return true;
+    return false;
+}
+} // namespace
+
+bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out) {
+    switch (base.kind) {
+    case Value::Object: {
+        traceRead("member", name);
+        int index = base.o->metaObject()->indexOfProperty(name);
+        if (index >= 0) return readTracked(base.o, index, out);
+        int e = 0;
+        if (findEnumKey(base.o->metaObject(), name, &e)) {
+            *out = Value::integer(e);
+            return true;
+        }
+        *out = Value::undefined();
+        return true;
+    }
+    case Value::Type: {
+        if (!base.type) { // import namespace: T.Overlay
+            std::string qualified = base.s.toUtf8() + "." + name;
+            if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
+                traceRead("type", qualified);
+                *out = Value::typeRef(t);
+                return true;
+            }
+            break;
+        }
+        traceRead("enum", name);
+        int v = 0;
+        if (base.type->metaObject && findEnumKey(base.type->metaObject, name, &v)) {
+            *out = Value::integer(v);
+            return true;
+        }
+        // `ListView.view`: a property of the attached object of the scope object.
+        if (base.type->attachedCreate && base.type->attachedMetaObject) {
+            int index = base.type->attachedMetaObject->indexOfProperty(name);
+            if (index >= 0) return readTracked(attachedObject(ev.scope, base.type), index, out);
+        }
+        js->throwError(ZJSEngine::TypeError,
+                       ZString::fromUtf8(base.type->elementName + " has no member " + name));
+        return false;
+    }
+    case Value::String:
+        if (name == "length") {
+            *out = Value::integer(int32_t(base.s.size()));
+            return true;
+        }
+        *out = Value::undefined();
+        return true;
+    case Value::Variant: {
+        traceRead("member", name);
+        const ZMetaObject *meta = base.v.metaType().metaObject();
+        int index = meta ? meta->indexOfProperty(name) : -1;
+        const ZMetaPropertyDecl *decl = index >= 0 ? meta->property(index) : nullptr;
+        if (decl && decl->valueGetter) {
+            *out = Value::variant(decl->valueGetter(base.v.constData()));
+            return true;
+        }
+        *out = Value::undefined();
+        return true;
+    }
+    case Value::Undefined:
+    case Value::Null:
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
+                                                               (base.kind == Value::Null ? "null" : "undefined")));
+        return false;
+    default: break;
+    }
+    *out = Value::undefined();
+    return true;
+}
+
+bool EngineData::callMember(Evaluation &, const Value &base, const std::string &name, std::vector<Value> &args,
+                            Value *out) {
+    traceRead("call", name);
+    if (base.kind == Value::MathObject) {
+        auto arg = [&](size_t i) { return i < args.size() ? args[i].toNumber() : 0.0 / 0.0; };
+        if (name == "max" || name == "min") {
+            if (args.empty()) {
+                *out = Value::number(name == "max" ? -1.0 / 0.0 : 1.0 / 0.0);
+                return true;
+            }
+            double r = arg(0);
+            for (size_t i = 1; i < args.size(); ++i) r = name == "max" ? ZDekScript::max(r, arg(i)) : ZDekScript::min(r, arg(i));
+            *out = Value::number(r);
+            return true;
+        }
+        using Fn = double (*)(double);
+        static const std::pair<const char *, Fn> unary[] = {
+            {"abs", [](double x) { return std::fabs(x); }},   {"floor", [](double x) { return std::floor(x); }},
+            {"ceil", [](double x) { return std::ceil(x); }},  {"sqrt", [](double x) { return std::sqrt(x); }},
+            {"round", [](double x) { return std::floor(x + 0.5); }},
+        };
+        for (auto &[n, fn] : unary)
+            if (name == n) {
+                *out = Value::number(fn(arg(0)));
+                return true;
+            }
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Math." + name + " is not a function"));
+        return false;
+    }
+    if (base.kind != Value::Object) {
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of " +
+                                                               (base.kind == Value::Null ? "null" : "a non-object")));
+        return false;
+    }
+    const ZMetaMethodDecl *m = base.o->metaObject()->findMethod(name);
+    if (!m || !m->invoke) {
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(base.o->metaObject()->className()) +
+                                                               "." + name + " is not a function"));
+        return false;
+    }
+    if (args.size() != m->parameterTypes.size()) {
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": wrong number of arguments"));
+        return false;
+    }
+    std::vector<ZVariant> holders(args.size());
+    std::vector<void *> argv(args.size() + 1);
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!valueToVariant(args[i], m->parameterTypes[i], &holders[i])) {
+            js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": argument " + std::to_string(i + 1) +
+                                                                   " is not a " + describeType(m->parameterTypes[i])));
+            return false;
+        }
+        argv[i + 1] = holders[i].data();
+    }
+    ZVariant result(m->returnType);
+    argv[0] = m->returnType.isValid() && m->returnType != ZMetaType::fromType<void>() ? result.data() : nullptr;
+    if (!m->invoke(base.o, argv.data())) {
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
+        return false;
+    }
+    *out = argv[0] ? Value::variant(result) : Value::undefined();
+    return true;
+}
+
+namespace {
+bool strictEqual(const Value &a, const Value &b) {
+    if (a.isNumeric() && a.kind != Value::Bool && b.isNumeric() && b.kind != Value::Bool) {
+        if (a.kind == Value::Int && b.kind == Value::Int) return a.i == b.i;
+        return a.toNumber() == b.toNumber();
+    }
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Value::Undefined:
+    case Value::Null: return true;
+    case Value::Bool: return a.b == b.b;
+    case Value::String: return a.s == b.s;
+    case Value::Object: return a.o == b.o;
+    case Value::Variant: return a.v == b.v;
+    case Value::Type: return a.type == b.type && a.s == b.s;
+    default: return true;
+    }
+}
+
+bool looseEqual(const Value &a, const Value &b) {
+    bool an = a.kind == Value::Null || a.kind == Value::Undefined;
+    bool bn = b.kind == Value::Null || b.kind == Value::Undefined;
+    if (an || bn) return an && bn;
+    if (a.kind == Value::String && b.kind == Value::String) return a.s == b.s;
+    if ((a.isNumeric() || a.kind == Value::String) && (b.isNumeric() || b.kind == Value::String))
+        return a.toNumber() == b.toNumber();
+    return strictEqual(a, b);
+}
+
+// <, >, <=, >= : strings by code units, anything else as numbers (false with a NaN).
+bool compare(Op op, const Value &a, const Value &b) {
+    if (a.kind == Value::String && b.kind == Value::String) {
+        int c = a.s.view().compare(b.s.view());
+        switch (op) {
+        case Op::Less: return c < 0;
+        case Op::Greater: return c > 0;
+        case Op::LessEqual: return c <= 0;
+        default: return c >= 0;
+        }
+    }
+    double x = a.toNumber(), y = b.toNumber();
+    switch (op) {
+    case Op::Less: return x < y;
+    case Op::Greater: return x > y;
+    case Op::LessEqual: return x <= y;
+    default: return x >= y;
+    }
+}
+
+// Upper bound on instructions per evaluation: bytecode may loop, a binding must not hang.
+constexpr uint64_t kInstructionBudget = 1u << 20;
+} // namespace
+
+bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
+    Document &doc = *ev.document;
+    const ZDekUnitView &unit = *doc.view;
+    if (function >= unit.functionCount()) {
+        js->throwError(ZJSEngine::ReferenceError, ZStringLiteral("binding refers to a missing function"));
+        return false;
+    }
+    std::span<const uint8_t> code = unit.bytecode(function);
+    auto factsIt = doc.facts.find(function);
+    if (factsIt == doc.facts.end()) {
+        BytecodeLimits limits;
+        std::vector<uint32_t> words = unit.lookups();
+        limits.lookups = words;
+        limits.constantCount = unit.constantCount();
+        limits.stringCount = unit.stringCount();
+        BytecodeFacts facts;
+        if (auto bad = checkBytecode(code, limits, facts)) {
+            js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
+            return false;
+        }
+        factsIt = doc.facts.emplace(function, std::move(facts)).first;
+    }
+    std::vector<Value> stack;
+    stack.reserve(factsIt->second.maxStackDepth + 1);
+    std::vector<Value> locals(factsIt->second.localSlots);
+    auto pop = [&]() {
+        Value v = std::move(stack.back());
+        stack.pop_back();
+        return v;
+    };
+    auto name = [&](int64_t lookup) { return unit.stringUtf8(lookupString(unit.lookup(uint32_t(lookup)))); };
+
+    size_t pc = 0;
+    for (uint64_t steps = 0; steps < kInstructionBudget; ++steps) {
+        std::optional<Instruction> in = decodeInstruction(code, pc);
+        // The bytecode was checked: these hold, but a wrong answer is cheaper than a wild read.
+        if (!in || stack.size() < size_t(in->popCount())) {
+            js->throwError(ZJSEngine::SyntaxError, ZStringLiteral("bad bytecode"));
+            return false;
+        }
+        size_t next = pc + in->size;
+        ev.instructionPointer = int(next);
+        switch (in->op) {
+        case Op::LoadUndefined: stack.push_back(Value::undefined()); break;
+        case Op::LoadTrue: stack.push_back(Value::boolean(true)); break;
+        case Op::LoadFalse: stack.push_back(Value::boolean(false)); break;
+        case Op::LoadNull: stack.push_back(Value::null()); break;
+        case Op::LoadInt8:
+        case Op::LoadInt32: stack.push_back(Value::integer(int32_t(in->operand))); break;
+        case Op::LoadConst: {
+            uint64_t c = unit.constant(uint32_t(in->operand));
+            stack.push_back(isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c)));
+            break;
+        }
+        case Op::LoadString: stack.push_back(Value::string(ZString(unit.string(uint32_t(in->operand))))); break;
+        case Op::Return:
+            *result = pop();
+            return true;
+        case Op::LoadContext: {
+            Value v;
+            if (!lookupName(ev, name(in->operand), &v)) return false;
+            stack.push_back(std::move(v));
+            break;
+        }
+        case Op::LoadAttachedScope: {
+            Value v;
+            if (!lookupName(ev, name(in->operand), &v, true)) return false;
+            stack.push_back(std::move(v));
+            break;
+        }
+        case Op::LoadAttached: {
+            Value base = pop();
+            std::string n = name(in->operand);
+            traceRead("attached", n);
+            const ZDekElementType *t = findElement(doc, n);
+            if (!t || !t->attachedCreate || base.kind != Value::Object) {
+                js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind != Value::Object
+                                                                           ? "Cannot read attached " + n + " of a non-object"
+                                                                           : n + " has no attached properties"));
+                return false;
+            }
+            stack.push_back(Value::object(attachedObject(base.o, t)));
+            break;
+        }
+        case Op::GetMember: {
+            Value base = pop(), v;
+            if (!getMember(ev, base, name(in->operand), &v)) return false;
+            stack.push_back(std::move(v));
+            break;
+        }
+        case Op::CallMember: {
+            std::vector<Value> args(in->argc);
+            for (size_t k = in->argc; k-- > 0;) args[k] = pop();
+            Value base = pop(), v;
+            if (!callMember(ev, base, name(in->operand), args, &v)) return false;
+            stack.push_back(std::move(v));
+            break;
+        }
+        case Op::Subscript: {
+            Value key = pop(), base = pop(), v;
+            if (!getMember(ev, base, key.toString().toUtf8(), &v)) return false;
+            stack.push_back(std::move(v));
+            break;
+        }
+        case Op::AsType: {
+            Value v = pop();
+            const ZDekElementType *t = findElement(doc, unit.stringUtf8(uint32_t(in->operand)));
+            bool ok = v.kind == Value::Object && t && t->metaObject && v.o->metaObject()->inherits(t->metaObject);
+            stack.push_back(ok ? v : Value::null());
+            break;
+        }
+        case Op::Add: {
+            Value b = pop(), a = pop();
+            if (a.kind == Value::String || b.kind == Value::String) {
+                ZString s = a.toString();
+                s.append(b.toString());
+                stack.push_back(Value::string(s));
+            } else {
+                stack.push_back(Value::number(a.toNumber() + b.toNumber()));
+            }
+            break;
+        }
+        case Op::Sub: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() - b.toNumber())); break; }
+        case Op::Mul: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() * b.toNumber())); break; }
+        case Op::Div: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() / b.toNumber())); break; }
+        case Op::Mod: {
+            Value b = pop(), a = pop();
+            stack.push_back(Value::number(ZDekScript::mod(a.toNumber(), b.toNumber())));
+            break;
+        }
+        case Op::BitOr: {
+            Value b = pop(), a = pop();
+            stack.push_back(Value::integer(ZDekScript::toInt32(a.toNumber()) | ZDekScript::toInt32(b.toNumber())));
+            break;
+        }
+        default: {
+            // Bitwise and/xor where the instruction set has them; anything else is unknown here.
+            std::string_view opName = in->info->name;
+            if (opName == "BitAnd" || opName == "BitXor") {
+                Value b = pop(), a = pop();
+                int32_t x = ZDekScript::toInt32(a.toNumber()), y = ZDekScript::toInt32(b.toNumber());
+                stack.push_back(Value::integer(opName == "BitAnd" ? (x & y) : (x ^ y)));
+                break;
+            }
+            js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("unsupported instruction " + std::string(opName)));
+            return false;
+        }
+        case Op::Negate: {
+            Value a = pop();
+            stack.push_back(Value::number(-a.toNumber()));
+            break;
+        }
+        case Op::Plus: { Value a = pop(); stack.push_back(Value::number(a.toNumber())); break; }
+        case Op::Not: { Value a = pop(); stack.push_back(Value::boolean(!a.truthy())); break; }
+        case Op::StrictEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(strictEqual(a, b))); break; }
+        case Op::StrictNotEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(!strictEqual(a, b))); break; }
+        case Op::Equal: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(looseEqual(a, b))); break; }
+        case Op::NotEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(!looseEqual(a, b))); break; }
+        case Op::Less:
+        case Op::Greater:
+        case Op::LessEqual:
+        case Op::GreaterEqual: {
+            Value b = pop(), a = pop();
+            stack.push_back(Value::boolean(compare(in->op, a, b)));
+            break;
+        }
+        case Op::Jump: next = size_t(in->jumpTarget()); break;
+        case Op::JumpIfTrue:
+        case Op::JumpIfFalse: {
+            bool t = pop().truthy();
+            if (t == (in->op == Op::JumpIfTrue)) next = size_t(in->jumpTarget());
+            break;
+        }
+        case Op::JumpIfTrueKeep:
+        case Op::JumpIfFalseKeep: {
+            bool t = stack.back().truthy();
+            if (t == (in->op == Op::JumpIfTrueKeep)) next = size_t(in->jumpTarget());
+            else stack.pop_back();
+            break;
+        }
+        case Op::Dup: stack.push_back(stack.back()); break;
+        case Op::Pop: stack.pop_back(); break;
+        case Op::LoadLocal:
+            if (size_t(in->operand) >= locals.size()) locals.resize(size_t(in->operand) + 1);
+            stack.push_back(locals[size_t(in->operand)]);
+            break;
+        case Op::StoreLocal:
+            if (size_t(in->operand) >= locals.size()) locals.resize(size_t(in->operand) + 1);
+            locals[size_t(in->operand)] = pop();
+            break;
+        }
+        pc = next;
+    }
+    js->throwError(ZJSEngine::RangeError, ZStringLiteral("binding evaluation did not finish"));
+    return false;
+}
+
+} // namespace ZDekPrivate

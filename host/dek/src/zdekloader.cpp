@@ -1,0 +1,229 @@
+// Loading documents: the precompiled unit from the unit-cache hooks, verified before use, or the
+// source from the resources compiled when no hook answers or the unit is refused; then the
+// document's imports and the types its objects name.
+#include "zdekengine_p.h"
+
+#include "ze/dek/unit/unitformat.h"
+#include "ze/zresource.h"
+
+#include <cstring>
+
+namespace ZDekPrivate {
+
+using namespace dek::unit;
+
+std::string Document::where(uint32_t location) const {
+    return url + ":" + std::to_string(locationLine(location)) + ":" + std::to_string(locationColumn(location));
+}
+
+namespace {
+// The host's own modules: their types are registered by the host libraries themselves.
+bool isBuiltinModule(const std::string &uri) { return uri == "ZeTavo" || uri == "ZeTavo.Templates"; }
+
+std::string directoryOf(const std::string &url) {
+    size_t slash = url.rfind('/');
+    return slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
+}
+
+// "zrc:" + the module's preferred resource directory (":/ze/..." -> "zrc:/ze/...").
+std::string moduleDocumentBase(const ZDekModule &module) {
+    std::string prefer = module.definition.prefer;
+    if (prefer.empty()) return {};
+    if (prefer[0] == ':') prefer.erase(0, 1);
+    if (prefer.empty() || prefer.back() != '/') prefer += '/';
+    return "zrc:" + prefer;
+}
+} // namespace
+
+std::shared_ptr<Document> EngineData::adoptUnit(const uint8_t *data, size_t size, bool copy, const std::string &url,
+                                                const AOTBindingEntry *table, ZDekEngine::UnitOrigin origin,
+                                                std::string *error) {
+    auto doc = std::make_shared<Document>();
+    doc->url = url;
+    doc->origin = origin;
+    if (copy || reinterpret_cast<uintptr_t>(data) % kUnitAlignment != 0) {
+        doc->owned.resize(size + kUnitAlignment);
+        uintptr_t base = reinterpret_cast<uintptr_t>(doc->owned.data());
+        size_t pad = (kUnitAlignment - base % kUnitAlignment) % kUnitAlignment;
+        if (size) std::memcpy(doc->owned.data() + pad, data, size);
+        doc->data = doc->owned.data() + pad;
+    } else {
+        doc->data = data;
+    }
+    doc->size = size;
+    std::string why;
+    doc->view = ZDekUnitView::open(doc->data, doc->size, &why);
+    if (!doc->view) {
+        if (error) *error = "document " + url + ": unit refused: " + why;
+        return nullptr;
+    }
+    doc->lookups.resize(doc->view->lookupCount());
+    if (table) {
+        // The table ends with its terminator; a table is never longer than the unit's functions.
+        for (uint32_t i = 0; i <= doc->view->functionCount() && table[i].functionPtr; ++i) {
+            if (table[i].functionIndex < 0 || uint64_t(table[i].functionIndex) >= doc->view->functionCount()) continue;
+            doc->native[uint32_t(table[i].functionIndex)] = &table[i];
+        }
+    }
+    return doc;
+}
+
+std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::string *error) {
+    if (auto it = documents.find(url); it != documents.end()) return it->second;
+    std::shared_ptr<Document> doc;
+    std::string refusal;
+    const PrecompiledUnit *pu = lookupCachedUnit(ZUrl::fromUtf8(url));
+    if (pu && pu->unit) {
+        // The unit states its own size; its header says how much there is to verify.
+        UnitHeader header;
+        std::memcpy(&header, pu->unit, sizeof header);
+        if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+            refusal = "document " + url + ": precompiled unit refused: bad magic";
+        } else if (header.unitSize < sizeof(UnitHeader)) {
+            refusal = "document " + url + ": precompiled unit refused: unit size smaller than its header";
+        } else {
+            std::string why;
+            doc = adoptUnit(static_cast<const uint8_t *>(pu->unit), header.unitSize, false, url,
+                            pu->aotCompiledFunctions, ZDekEngine::FromUnitCache, &why);
+            if (!doc) refusal = "document " + url + ": precompiled unit refused: " +
+                                why.substr(why.find("refused: ") == std::string::npos ? 0 : why.find("refused: ") + 9);
+        }
+    }
+    if (!doc) {
+        std::string why;
+        std::optional<std::string> source = reader(url, &why);
+        if (!source) {
+            if (error) *error = (refusal.empty() ? "" : refusal + "; ") + "document " + url + ": no source: " + why;
+            return nullptr;
+        }
+        if (!compiler) {
+            if (error) *error = (refusal.empty() ? "" : refusal + "; ") + "document " + url +
+                                ": no precompiled unit and no compiler for its source";
+            return nullptr;
+        }
+        std::optional<std::vector<uint8_t>> bytes = compiler(*source, url, &why);
+        if (!bytes) {
+            if (error) *error = "document " + url + ": " + why;
+            return nullptr;
+        }
+        doc = adoptUnit(bytes->data(), bytes->size(), true, url, nullptr, ZDekEngine::FromSource, error);
+        if (!doc) return nullptr;
+        doc->refusal = refusal;
+        if (!refusal.empty()) warnings.push_back(refusal);
+    }
+    if (!resolveImports(*doc, error)) return nullptr;
+    documents[url] = doc;
+    return doc;
+}
+
+bool EngineData::resolveImports(Document &doc, std::string *error) {
+    const ZDekUnitView &v = *doc.view;
+    for (uint32_t i = 0; i < v.importCount(); ++i) {
+        ImportRecord r = v.importRecord(i);
+        Document::Import imp;
+        imp.uri = doc.str(r.uri);
+        imp.alias = doc.str(r.alias);
+        if (r.version != kNoVersion) {
+            imp.major = r.version >> 8;
+            imp.minor = r.version & 0xFF;
+        }
+        if (!isBuiltinModule(imp.uri)) {
+            std::string why;
+            imp.module = zImportModule(imp.uri, &why);
+            if (!imp.module && dekElementTypes(imp.uri).empty()) {
+                if (error) *error = doc.where(r.location) + ": module \"" + imp.uri + "\" is not installed: " + why;
+                return false;
+            }
+        }
+        doc.imports.push_back(std::move(imp));
+    }
+    // The module whose resource directory holds the document: its other documents are in scope.
+    std::string dir = directoryOf(doc.url);
+    for (const auto &imp : doc.imports)
+        if (imp.module && moduleDocumentBase(*imp.module) == dir) doc.ownModule = imp.module;
+    if (!doc.ownModule)
+        for (const auto &[url, other] : documents)
+            if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
+    return true;
+}
+
+const ZDekElementType *EngineData::findElement(const Document &doc, const std::string &name) const {
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        std::string alias = name.substr(0, dot), rest = name.substr(dot + 1);
+        for (const auto &imp : doc.imports)
+            if (imp.alias == alias)
+                if (auto *e = dekFindElementType(imp.uri, rest)) return e;
+        return nullptr;
+    }
+    for (const auto &imp : doc.imports)
+        if (imp.alias.empty())
+            if (auto *e = dekFindElementType(imp.uri, name)) return e;
+    return nullptr;
+}
+
+const ZDekElementType *EngineData::findElementIn(const Document &doc, uint32_t ns, const std::string &name) const {
+    if (ns == NoImportNamespace || ns == 0) return findElement(doc, name);
+    return findElement(doc, doc.str(ns) + "." + name);
+}
+
+const TypeRef *EngineData::resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error) {
+    if (auto it = doc->types.find(typeName); it != doc->types.end()) return &it->second;
+    const ZDekUnitView &v = *doc->view;
+    std::string name = doc->str(typeName);
+    TypeRef ref;
+    // Inline components of this document come first.
+    for (uint32_t o = 0; o < v.objectCount() && ref.kind == TypeRef::None; ++o) {
+        ObjectRecord r = v.object(o);
+        for (uint32_t k = 0; k < r.inlineComponentCount; ++k) {
+            InlineComponentRecord ic = v.inlineComponent(o, k);
+            if (doc->str(ic.name) == name && ic.objectIndex < v.objectCount()) {
+                ref.kind = TypeRef::InlineComponent;
+                ref.object = ic.objectIndex;
+                break;
+            }
+        }
+    }
+    if (ref.kind == TypeRef::None) {
+        if (const ZDekElementType *e = findElement(*doc, name)) {
+            ref.element = e;
+            ref.kind = e->create ? TypeRef::Element
+                                 : (e->elementName == "Component" ? TypeRef::ComponentElement : TypeRef::Element);
+        }
+    }
+    if (ref.kind == TypeRef::None) {
+        // Documents of imported modules and of the document's own module, by their type lines.
+        std::string alias, bare = name;
+        if (size_t dot = name.find('.'); dot != std::string::npos) {
+            alias = name.substr(0, dot);
+            bare = name.substr(dot + 1);
+        }
+        std::vector<std::pair<const ZDekModule *, std::pair<int, int>>> candidates;
+        for (const auto &imp : doc->imports)
+            if (imp.module && imp.alias == alias) candidates.push_back({imp.module, {imp.major, imp.minor}});
+        if (alias.empty() && doc->ownModule) candidates.push_back({doc->ownModule, {-1, -1}});
+        for (auto &[module, version] : candidates) {
+            const auto *line = module->definition.findType(bare, version.first, version.second);
+            if (!line || line->singleton) continue;
+            std::string url = moduleDocumentBase(*module) + line->file;
+            if (url == doc->url) continue; // a document cannot be its own type
+            std::string why;
+            auto sub = loadDocument(url, &why);
+            if (!sub) {
+                if (error) *error = why;
+                return nullptr;
+            }
+            if (!sub->ownModule) sub->ownModule = module;
+            ref.kind = TypeRef::SubDocument;
+            ref.document = sub;
+            break;
+        }
+    }
+    if (ref.kind == TypeRef::None) {
+        if (error) *error = "type " + name + " is not available";
+        return nullptr;
+    }
+    return &(doc->types[typeName] = ref);
+}
+
+} // namespace ZDekPrivate

@@ -1,0 +1,197 @@
+// Values of formulas and their conversions to and from the host's typed storage.
+#include "zdekengine_p.h"
+
+#include "ze/dek/zdekscriptmath.h"
+#include "ze/zcolor.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ZDekPrivate {
+
+namespace {
+ZMetaType tDouble() { return ZMetaType::fromType<double>(); }
+ZMetaType tInt() { return ZMetaType::fromType<int>(); }
+ZMetaType tBool() { return ZMetaType::fromType<bool>(); }
+ZMetaType tString() { return ZMetaType::fromType<ZString>(); }
+ZMetaType tUrl() { return ZMetaType::fromType<ZUrl>(); }
+ZMetaType tVariant() { return ZMetaType::fromType<ZVariant>(); }
+bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObject) != 0; }
+
+// The shortest text that reads back as the same number, as the script language prints numbers.
+ZString numberText(double d) {
+    if (ZDekScript::isNaN(d)) return ZStringLiteral("NaN");
+    if (d == 0) return ZStringLiteral("0");
+    if (d == 1.0 / 0.0) return ZStringLiteral("Infinity");
+    if (d == -1.0 / 0.0) return ZStringLiteral("-Infinity");
+    char buf[32];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return ZString::fromUtf8(buf);
+}
+} // namespace
+
+Value Value::variant(ZVariant x) {
+    if (!x.isValid()) return undefined();
+    ZMetaType t = x.metaType();
+    // A variant holding a plain value is that value.
+    if (t != tVariant()) return valueFromStorage(t, x.constData());
+    Value r;
+    r.kind = Variant;
+    r.v = std::move(x);
+    return r;
+}
+
+double Value::toNumber() const {
+    switch (kind) {
+    case Bool: return b ? 1 : 0;
+    case Int: return i;
+    case Number: return d;
+    case Null: return 0;
+    case String: {
+        std::string t = s.toUtf8();
+        if (t.empty()) return 0;
+        char *end = nullptr;
+        double v = std::strtod(t.c_str(), &end);
+        return end && *end == '\0' ? v : 0.0 / 0.0;
+    }
+    default: return 0.0 / 0.0;
+    }
+}
+
+bool Value::truthy() const {
+    switch (kind) {
+    case Bool: return b;
+    case Int: return i != 0;
+    case Number: return ZDekScript::truthy(d);
+    case String: return s.size() != 0;
+    case Object: return o != nullptr;
+    case Variant: return v.isValid();
+    case Type:
+    case MathObject: return true;
+    default: return false;
+    }
+}
+
+ZString Value::toString() const {
+    switch (kind) {
+    case Undefined: return ZStringLiteral("undefined");
+    case Null: return ZStringLiteral("null");
+    case Bool: return b ? ZStringLiteral("true") : ZStringLiteral("false");
+    case Int: return numberText(i);
+    case Number: return numberText(d);
+    case String: return s;
+    case Object: return ZString::fromUtf8(std::string(o->metaObject()->className()));
+    case Variant:
+        if (const ZUrl *u = v.get<ZUrl>()) return u->toString();
+        if (const ZColor *c = v.get<ZColor>()) return ZString::fromUtf8(c->name());
+        return ZString::fromUtf8(v.toDebugString());
+    default: return ZStringLiteral("[object]");
+    }
+}
+
+Value valueFromStorage(ZMetaType type, const void *data) {
+    if (!type.isValid() || !data) return Value::undefined();
+    if (type == tDouble()) return Value::number(*static_cast<const double *>(data));
+    if (type == tInt()) return Value::integer(*static_cast<const int *>(data));
+    if (type == tBool()) return Value::boolean(*static_cast<const bool *>(data));
+    if (type == tString()) return Value::string(*static_cast<const ZString *>(data));
+    if (type == tVariant()) {
+        const ZVariant &inner = *static_cast<const ZVariant *>(data);
+        if (!inner.isValid()) return Value::undefined();
+        if (inner.metaType() == tVariant()) { // no variant of a variant
+            Value r;
+            r.kind = Value::Variant;
+            r.v = inner;
+            return r;
+        }
+        return valueFromStorage(inner.metaType(), inner.constData());
+    }
+    if (isObjectPointer(type)) return Value::object(*static_cast<ZObject *const *>(data));
+    if (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4) return Value::integer(*static_cast<const int *>(data));
+    Value r;
+    r.kind = Value::Variant;
+    r.v = ZVariant(type, data);
+    return r;
+}
+
+bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
+    if (type == tVariant()) {
+        ZVariant inner;
+        switch (value.kind) {
+        case Value::Undefined: break;
+        case Value::Null: inner = ZVariant::fromValue<ZObject *>(nullptr); break;
+        case Value::Bool: inner = ZVariant::fromValue(value.b); break;
+        case Value::Int: inner = ZVariant::fromValue<int>(value.i); break;
+        case Value::Number: inner = ZVariant::fromValue(value.d); break;
+        case Value::String: inner = ZVariant::fromValue(value.s); break;
+        case Value::Object: inner = ZVariant::fromValue<ZObject *>(value.o); break;
+        case Value::Variant: inner = value.v; break;
+        default: return false;
+        }
+        *out = ZVariant::fromValue(inner);
+        return true;
+    }
+    if (type == tDouble()) {
+        if (!value.isNumeric() && value.kind != Value::Null) return false;
+        *out = ZVariant::fromValue(value.toNumber());
+        return true;
+    }
+    if (type == tInt() || (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4)) {
+        if (!value.isNumeric()) return false;
+        int v = value.kind == Value::Int ? value.i : ZDekScript::toInt32(value.toNumber());
+        *out = ZVariant(type, &v);
+        return true;
+    }
+    if (type == tBool()) {
+        *out = ZVariant::fromValue(value.truthy());
+        return true;
+    }
+    if (type == tString()) {
+        if (value.kind == Value::Undefined || value.kind == Value::Type || value.kind == Value::MathObject) return false;
+        *out = ZVariant::fromValue(value.kind == Value::Null ? ZString() : value.toString());
+        return true;
+    }
+    if (type == tUrl()) {
+        if (value.kind == Value::Variant && value.v.get<ZUrl>()) {
+            *out = value.v;
+            return true;
+        }
+        if (value.kind != Value::String) return false;
+        *out = ZVariant::fromValue(ZUrl(value.s));
+        return true;
+    }
+    if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
+        if (value.kind == Value::Variant && value.v.metaType() == type) {
+            *out = value.v;
+            return true;
+        }
+        if (value.kind != Value::String) return false;
+        ZColor c = ZColor::fromString(value.s.view());
+        *out = ZVariant(type, &c);
+        return true;
+    }
+    if (isObjectPointer(type)) {
+        if (value.kind == Value::Null || value.kind == Value::Undefined) {
+            ZObject *none = nullptr;
+            *out = ZVariant(type, &none);
+            return true;
+        }
+        if (value.kind != Value::Object) return false;
+        const ZMetaObject *want = type.metaObject();
+        if (want && !value.o->metaObject()->inherits(want)) return false;
+        *out = ZVariant(type, &value.o);
+        return true;
+    }
+    if (value.kind == Value::Variant && value.v.metaType() == type) {
+        *out = value.v;
+        return true;
+    }
+    return false;
+}
+
+std::string describeType(ZMetaType type) { return type.isValid() && type.name() ? type.name() : "(no type)"; }
+
+} // namespace ZDekPrivate
