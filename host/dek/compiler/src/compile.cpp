@@ -1,11 +1,789 @@
+// The back end: walks a parsed document, resolves its type names against the type database,
+// lays out its declarative part and generates bytecode for every script binding.
+//
+// Instruction selection, which fixes what lands in the constant table:
+// - a number loaded for immediate use (an operand on the right, a branch of ?:, a return value)
+//   is an immediate when it is an int32 (and not -0); any other number is a double constant;
+// - a number kept for later (the left operand of a binary operator, a call argument) always goes
+//   to the constant table, in the integer form when it is an int32 and the double form otherwise;
+// - number bindings are constants in the double form, registered while the objects are laid out,
+//   so they precede every constant of the bytecode.
+// Every occurrence of a name is a lookup of its own: the first name of a chain is a context
+// lookup, every further name a member lookup, and a method's name is looked up after its
+// arguments, marked as a call.
 #include "ze/dek/compiler/compile.h"
 
-namespace ze::dek::compiler {
+#include "ze/dek/compiler/typedatabase.h"
+#include "ze/dek/unit/unitbuilder.h"
 
-CompileResult compileDocument(std::string_view, const CompileOptions &options) {
-    CompileResult r;
-    r.diagnostics.push_back({options.fileName, {1, 1}, "the document compiler is not available yet"});
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace ze::dek::compiler {
+namespace {
+
+using namespace ::dek::unit;
+
+constexpr unsigned kMaxDocumentTypeDepth = 16;   // documents naming documents naming documents...
+constexpr size_t kMaxDocumentTypeSource = size_t(4) << 20;
+
+uint32_t loc(Location l) { return makeLocation(l.line, l.column); }
+
+bool isInt32(double v) {
+    return v >= -2147483648.0 && v <= 2147483647.0 && v == std::floor(v) && !(v == 0 && std::signbit(v));
+}
+
+std::string directoryOf(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::optional<std::string> readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxDocumentTypeSource) return std::nullopt;
+    }
+    return text;
+}
+
+// A name's resolution: a known element, an unknown one, or one taken on trust because its
+// module publishes no type information.
+struct ResolvedType {
+    bool found = false;
+    bool trusted = false;
+    TypeElement element;
+};
+
+// The document types of the module's own documents, by name, resolved by parsing their sources.
+struct DocumentTypes {
+    std::vector<std::string> directories;
+    std::map<std::string, std::optional<TypeElement>> cache;
+    std::set<std::string> inProgress;
+};
+
+class Generator {
+public:
+    Generator(const Document &doc, const CompileOptions &options, const TypeDatabase &types, DocumentTypes &docTypes,
+              unsigned depth)
+        : doc_(doc), options_(options), types_(types), docTypes_(docTypes), depth_(depth) {}
+
+    std::vector<Diagnostic> diagnostics;
+
+    // The element of the document's root object, for documents naming this one as a type.
+    std::optional<TypeElement> rootElement() {
+        if (!doc_.root) return std::nullopt;
+        ResolvedType r = resolveType(doc_.root->typeName, doc_.root->loc, /*report=*/false);
+        if (!r.found) return std::nullopt;
+        return r.element;
+    }
+
+    std::optional<CompiledDocument> run();
+
+private:
+    struct ObjectState {
+        std::string className; // empty: not known
+        std::vector<ZDekBinding> source; // source order
+        std::set<std::string> declared;
+        std::map<std::string, uint32_t> groups;   // group name -> object
+        std::map<std::string, uint32_t> attached; // attached type -> object
+    };
+    struct PendingFunction {
+        uint32_t object;
+        size_t binding; // in the object's source order
+        const Value *value;
+        std::string propertyName;
+        std::string resultType;
+        Location loc;
+    };
+    struct LookupRecord {
+        std::string name;
+        LookupKind kind;
+        bool call;
+    };
+    struct FunctionState {
+        ZDekFunctionBuilder *f = nullptr;
+        uint32_t scopeObject = 0;
+        std::vector<std::vector<std::pair<std::string, uint16_t>>> scopes;
+        uint16_t nextLocal = 0;
+        bool typed = true;
+        std::vector<LookupRecord> lookups;
+    };
+
+    void error(Location l, std::string message) {
+        diagnostics.push_back({options_.fileName, l, std::move(message)});
+    }
+
+    // ---- types ----
+    ResolvedType resolveType(const std::string &name, Location where, bool report);
+    std::optional<TypeElement> documentType(const std::string &name);
+    const TypeProperty *property(uint32_t object, const std::string &name) {
+        const std::string &cls = objects_[object].className;
+        return cls.empty() ? nullptr : types_.findProperty(cls, name);
+    }
+    bool checkProperty(uint32_t object, const Name &name);
+
+    // ---- declarative part ----
+    uint32_t walkObject(const Object &o, uint16_t flags, const std::string &className);
+    uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className) {
+        uint32_t i = b_.addObject(typeName, loc(l));
+        b_.object(i).flags = flags;
+        objects_.push_back({});
+        // A class the database does not describe cannot check the object's bindings.
+        if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
+        return i;
+    }
+    uint32_t groupObject(uint32_t object, const Name &name, uint16_t flags);
+    uint32_t attachedObject(uint32_t object, const Binding &binding, uint16_t flags);
+    void walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags);
+    void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
+    // Binds path[from..] of `binding` on `object`.
+    void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
+    void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
+                   std::string resultType, bool handler);
+    void addBinding(uint32_t object, ZDekBinding b) { objects_[object].source.push_back(b); }
+
+    // ---- bytecode ----
+    CompiledFunction compileFunction(const PendingFunction &p, uint32_t index);
+    void expr(FunctionState &fs, const Expr &e);
+    void keptExpr(FunctionState &fs, const Expr &e); // a value kept for later: literals to constants
+    void loadNumber(FunctionState &fs, double v);
+    void lookup(FunctionState &fs, LookupKind kind, const std::string &name, int argc = -1);
+    void statement(FunctionState &fs, const Stmt &s, uint32_t &statementNumber);
+    std::optional<uint16_t> findLocal(const FunctionState &fs, const std::string &name) const;
+    bool nameIsTyped(const FunctionState &fs, const std::string &name);
+
+    const Document &doc_;
+    const CompileOptions &options_;
+    const TypeDatabase &types_;
+    DocumentTypes &docTypes_;
+    unsigned depth_;
+    ZDekUnitBuilder b_;
+    std::vector<ObjectState> objects_;
+    std::vector<PendingFunction> pending_;
+    std::map<std::string, Location> ids_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Types
+
+std::optional<TypeElement> Generator::documentType(const std::string &name) {
+    auto cached = docTypes_.cache.find(name);
+    if (cached != docTypes_.cache.end()) return cached->second;
+    if (depth_ >= kMaxDocumentTypeDepth || docTypes_.inProgress.count(name)) return std::nullopt;
+    std::optional<TypeElement> result;
+    for (const std::string &dir : docTypes_.directories) {
+        std::string path = (dir.empty() ? std::string() : dir + "/") + name + ".dek";
+        std::optional<std::string> source = readFile(path);
+        if (!source) continue;
+        ParseResult parsed = parseDocument(*source, path);
+        if (parsed.ok()) {
+            docTypes_.inProgress.insert(name);
+            CompileOptions nested = options_;
+            nested.fileName = path;
+            Generator g(*parsed.document, nested, types_, docTypes_, depth_ + 1);
+            result = g.rootElement();
+            docTypes_.inProgress.erase(name);
+        }
+        break;
+    }
+    docTypes_.cache[name] = result;
+    return result;
+}
+
+ResolvedType Generator::resolveType(const std::string &name, Location where, bool report) {
+    ResolvedType r;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
+        for (const Import &imp : doc_.imports) {
+            if (imp.alias != qualifier) continue;
+            if (!types_.moduleKnown(imp.uri)) {
+                r.found = r.trusted = true;
+                return r;
+            }
+            if (auto e = types_.element(imp.uri, element)) {
+                r.found = true;
+                r.element = *e;
+                return r;
+            }
+            if (report) error(where, "unknown type '" + name + "': module " + imp.uri + " has no type " + element);
+            return r;
+        }
+        if (report) error(where, "unknown type '" + name + "': no import is named '" + qualifier + "'");
+        return r;
+    }
+    bool anyUnknown = false;
+    for (const Import &imp : doc_.imports) {
+        if (!imp.alias.empty()) continue;
+        if (!types_.moduleKnown(imp.uri)) {
+            anyUnknown = true;
+            continue;
+        }
+        if (auto e = types_.element(imp.uri, name)) {
+            r.found = true;
+            r.element = *e;
+            return r;
+        }
+    }
+    if (auto e = documentType(name)) {
+        r.found = true;
+        r.element = *e;
+        return r;
+    }
+    if (anyUnknown) {
+        r.found = r.trusted = true;
+        return r;
+    }
+    if (report) error(where, "unknown type '" + name + "'");
     return r;
+}
+
+bool Generator::checkProperty(uint32_t object, const Name &name) {
+    const ObjectState &o = objects_[object];
+    if (o.className.empty() || o.declared.count(name.text) || property(object, name.text)) return true;
+    error(name.loc, "unknown property '" + name.text + "' of " + o.className);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Declarative part
+
+uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::string &className) {
+    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, className);
+    if (o.id) {
+        b_.object(index).id = b_.string(o.id->text);
+        b_.object(index).idLocation = loc(o.id->loc);
+    }
+    walkMembers(index, o.members, flags);
+    return index;
+}
+
+void Generator::walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags) {
+    // Declared properties count for every binding of the object, wherever they are written.
+    for (const Member &m : members)
+        if (auto *p = std::get_if<PropertyDecl>(&m)) objects_[object].declared.insert(p->name.text);
+    for (const Member &m : members) {
+        if (auto *p = std::get_if<PropertyDecl>(&m)) {
+            uint32_t name = b_.string(p->name.text);
+            static const std::map<std::string, CommonType> common = {
+                {"var", CommonType::Var}, {"int", CommonType::Int}, {"bool", CommonType::Bool},
+                {"real", CommonType::Real}, {"string", CommonType::String}};
+            uint32_t word;
+            auto c = common.find(p->typeName);
+            if (c != common.end()) {
+                word = commonTypeWord(c->second);
+            } else {
+                static const std::set<std::string> valueTypes = {"color", "url", "font", "date", "point", "size",
+                                                                 "rect", "double", "list", "component"};
+                if (!valueTypes.count(p->typeName)) resolveType(p->typeName, p->typeLoc, true);
+                word = namedTypeWord(b_.string(p->typeName));
+            }
+            if (p->isRequired) word |= kTypeRequired;
+            if (p->isList) word |= kTypeList;
+            if (p->isReadonly) word |= kTypeReadOnly;
+            ZDekObject &rec = b_.object(object);
+            if (p->isDefault) rec.defaultProperty = int32_t(rec.properties.size());
+            b_.addProperty(object, name, word, loc(p->loc));
+            if (p->initializer)
+                bindValue(object, p->name, *p->initializer, p->isReadonly ? kBindingReadOnlyInitializer : 0, flags,
+                          p->typeName, false);
+        } else if (auto *c = std::get_if<Child>(&m)) {
+            ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
+            uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className);
+            addBinding(object, {0, BindingKind::Object, 0, child, 0, loc(c->object->loc), loc(c->object->loc)});
+        } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
+            ResolvedType t = resolveType(ic->root->typeName, ic->root->loc, true);
+            uint16_t icFlags = flags | kObjectInlineComponentRoot | kObjectInInlineComponent;
+            uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags,
+                                      t.trusted ? "" : t.element.className);
+            if (ic->root->id) {
+                b_.object(root).id = b_.string(ic->root->id->text);
+                b_.object(root).idLocation = loc(ic->root->id->loc);
+            }
+            walkMembers(root, ic->root->members, flags | kObjectInInlineComponent);
+            b_.addInlineComponent(object, root, b_.string(ic->name.text), loc(ic->loc));
+        } else if (auto *bd = std::get_if<Binding>(&m)) {
+            walkBinding(object, *bd, flags);
+        }
+    }
+}
+
+uint32_t Generator::groupObject(uint32_t object, const Name &name, uint16_t flags) {
+    auto found = objects_[object].groups.find(name.text);
+    if (found != objects_[object].groups.end()) return found->second;
+    std::string cls;
+    if (const TypeProperty *p = property(object, name.text)) cls = p->objectClass;
+    uint32_t nameIndex = b_.string(name.text);
+    uint32_t group = newObject(0, name.loc, flags, cls);
+    objects_[object].groups[name.text] = group;
+    addBinding(object, {nameIndex, BindingKind::GroupProperty, 0, group, 0, loc(name.loc), loc(name.loc)});
+    return group;
+}
+
+uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint16_t flags) {
+    std::string typeName = binding.attachedTypeName();
+    auto found = objects_[object].attached.find(typeName);
+    if (found != objects_[object].attached.end()) return found->second;
+    ResolvedType t = resolveType(typeName, binding.path.front().loc, true);
+    std::string cls;
+    if (t.found && !t.trusted) {
+        cls = t.element.attachedClassName;
+        if (cls.empty()) error(binding.path.front().loc, "'" + typeName + "' has no attached properties");
+    }
+    uint32_t nameIndex = b_.string(typeName);
+    uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls);
+    objects_[object].attached[typeName] = attached;
+    Location l = binding.path.front().loc;
+    addBinding(object, {nameIndex, BindingKind::AttachedProperty, 0, attached, 0, loc(l), loc(l)});
+    return attached;
+}
+
+void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t flags) {
+    if (binding.path.empty()) return;
+    if (binding.attachedPrefix > 0) {
+        if (binding.attachedPrefix >= binding.path.size()) {
+            error(binding.path.front().loc, "expected a property after '" + binding.fullPath() + "'");
+            return;
+        }
+        uint32_t attached = attachedObject(object, binding, flags);
+        bindPath(attached, binding, binding.attachedPrefix, flags);
+        return;
+    }
+    bindPath(object, binding, 0, flags);
+}
+
+void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags) {
+    const Name &name = binding.path[from];
+    bool last = from + 1 == binding.path.size();
+    bool handler = last && binding.isSignalHandler;
+    if (!handler) checkProperty(object, name);
+    if (!last) {
+        bindPath(groupObject(object, name, flags), binding, from + 1, flags);
+        return;
+    }
+    if (binding.value.kind == ValueKind::Group && binding.value.object) {
+        uint32_t group = groupObject(object, name, flags);
+        walkMembers(group, binding.value.object->members, flags);
+        return;
+    }
+    std::string resultType = handler ? "void" : "";
+    if (!handler) {
+        if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
+    }
+    bindValue(object, name, binding.value, binding.isOnAssignment ? kBindingOnAssignment : 0, flags, resultType,
+              handler);
+}
+
+void Generator::bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags,
+                          uint16_t objectFlags, std::string resultType, bool handler) {
+    uint32_t nameIndex = b_.string(name.text);
+    ZDekBinding rec{nameIndex, BindingKind::Invalid, bindingFlags, 0, 0, loc(name.loc), loc(value.loc)};
+    switch (value.kind) {
+    case ValueKind::Number:
+        rec.kind = BindingKind::Number;
+        rec.value = b_.constantDouble(value.number);
+        break;
+    case ValueKind::Boolean:
+        rec.kind = BindingKind::Boolean;
+        rec.value = value.boolean ? 1 : 0;
+        break;
+    case ValueKind::String:
+        rec.kind = BindingKind::String;
+        rec.stringIndex = b_.string(std::u16string_view(value.string16));
+        break;
+    case ValueKind::Script:
+    case ValueKind::Block:
+        if (value.kind == ValueKind::Script && !value.expr) {
+            error(value.loc, "expected an expression");
+            return;
+        }
+        rec.kind = BindingKind::Script;
+        pending_.push_back({object, objects_[object].source.size(), &value, name.text, std::move(resultType),
+                            name.loc});
+        break;
+    case ValueKind::Object: {
+        if (!value.object) return;
+        ResolvedType t = resolveType(value.object->typeName, value.object->loc, true);
+        rec.kind = BindingKind::Object;
+        rec.value = walkObject(*value.object, objectFlags, t.trusted ? "" : t.element.className);
+        rec.valueLocation = loc(value.object->loc);
+        break;
+    }
+    case ValueKind::Group:
+        return; // handled by bindPath
+    case ValueKind::List: {
+        for (const ListItem &item : value.items) {
+            if (!item.object) {
+                error(item.expr ? item.expr->loc : value.loc, "a list of values is not supported here; list objects");
+                return;
+            }
+            ResolvedType t = resolveType(item.object->typeName, item.object->loc, true);
+            uint32_t child = walkObject(*item.object, objectFlags, t.trusted ? "" : t.element.className);
+            // Every item sits at the list's location; only its value location is its own.
+            addBinding(object, {nameIndex, BindingKind::Object, uint16_t(bindingFlags | kBindingListItem), child, 0,
+                                loc(name.loc), loc(item.object->loc)});
+        }
+        return;
+    }
+    }
+    (void)handler;
+    addBinding(object, rec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bytecode
+
+void Generator::lookup(FunctionState &fs, LookupKind kind, const std::string &name, int argc) {
+    if (kind == LookupKind::ContextName) fs.f->emitLoadContext(name);
+    else if (argc >= 0) fs.f->emitCallMember(name, uint8_t(argc));
+    else fs.f->emitGetMember(name);
+    fs.lookups.push_back({name, kind, argc >= 0});
+}
+
+void Generator::loadNumber(FunctionState &fs, double v) {
+    if (isInt32(v)) {
+        if (v >= -128 && v <= 127) fs.f->emitLoadInt8(int8_t(v));
+        else fs.f->emitLoadInt32(int32_t(v));
+    } else {
+        fs.f->emitLoadConst(b_.constantDouble(v));
+    }
+}
+
+// A literal number, looking through parentheses and one folded minus.
+std::optional<double> literalNumber(const Expr &e) {
+    if (e.kind == ExprKind::Number) return e.number;
+    if (e.kind == ExprKind::Paren && !e.operands.empty()) return literalNumber(*e.operands[0]);
+    if (e.kind == ExprKind::Unary && e.unaryOp == UnaryOp::Minus && !e.operands.empty())
+        if (auto v = literalNumber(*e.operands[0])) return -*v;
+    return std::nullopt;
+}
+
+void Generator::keptExpr(FunctionState &fs, const Expr &e) {
+    if (auto v = literalNumber(e)) {
+        fs.f->emitLoadConst(isInt32(*v) ? b_.constantInteger(int32_t(*v)) : b_.constantDouble(*v));
+        return;
+    }
+    expr(fs, e);
+}
+
+std::optional<uint16_t> Generator::findLocal(const FunctionState &fs, const std::string &name) const {
+    for (auto s = fs.scopes.rbegin(); s != fs.scopes.rend(); ++s)
+        for (auto &[n, slot] : *s)
+            if (n == name) return slot;
+    return std::nullopt;
+}
+
+bool Generator::nameIsTyped(const FunctionState &fs, const std::string &name) {
+    if (name == "Math" || ids_.count(name)) return true;
+    const ObjectState &scope = objects_[fs.scopeObject];
+    if (scope.declared.count(name)) return true;
+    if (!scope.className.empty() && types_.findProperty(scope.className, name)) return true;
+    for (const Import &imp : doc_.imports) {
+        if (imp.alias == name) return true;
+        if (imp.alias.empty() && types_.moduleKnown(imp.uri) && types_.element(imp.uri, name)) return true;
+    }
+    return false;
+}
+
+void Generator::expr(FunctionState &fs, const Expr &e) {
+    ZDekFunctionBuilder &f = *fs.f;
+    switch (e.kind) {
+    case ExprKind::Number: loadNumber(fs, e.number); return;
+    case ExprKind::String: f.emitLoadString(std::u16string_view(e.text16)); return;
+    case ExprKind::Boolean: e.boolean ? f.emitLoadTrue() : f.emitLoadFalse(); return;
+    case ExprKind::Null: f.emitLoadNull(); return;
+    case ExprKind::Undefined: f.emitLoadUndefined(); return;
+    case ExprKind::Identifier:
+        if (auto slot = findLocal(fs, e.text)) {
+            f.emitLoadLocal(*slot);
+            return;
+        }
+        if (!nameIsTyped(fs, e.text)) fs.typed = false;
+        lookup(fs, LookupKind::ContextName, e.text);
+        return;
+    case ExprKind::Member:
+        expr(fs, *e.operands[0]);
+        lookup(fs, LookupKind::GetProperty, e.text);
+        return;
+    case ExprKind::Subscript:
+        fs.typed = false; // the element type of an untyped value is not known
+        expr(fs, *e.operands[0]);
+        expr(fs, *e.operands[1]);
+        f.emitSubscript();
+        return;
+    case ExprKind::Call: {
+        const Expr &callee = *e.operands[0];
+        if (callee.kind != ExprKind::Member) {
+            error(e.loc, "only methods can be called: write object.method(...)");
+            f.emitLoadUndefined();
+            return;
+        }
+        if (e.operands.size() - 1 > 255) {
+            error(e.opLoc, "too many arguments");
+            f.emitLoadUndefined();
+            return;
+        }
+        expr(fs, *callee.operands[0]);
+        for (size_t i = 1; i < e.operands.size(); ++i) keptExpr(fs, *e.operands[i]);
+        lookup(fs, LookupKind::GetProperty, callee.text, int(e.operands.size() - 1));
+        return;
+    }
+    case ExprKind::As: {
+        ResolvedType t = resolveType(e.text, e.opLoc, true);
+        if (t.trusted) fs.typed = false;
+        expr(fs, *e.operands[0]);
+        f.emitAsType(std::u16string_view(dekUtf16(e.text)));
+        return;
+    }
+    case ExprKind::Unary:
+        if (e.unaryOp == UnaryOp::Minus) {
+            if (auto v = literalNumber(e)) {
+                loadNumber(fs, *v);
+                return;
+            }
+        }
+        expr(fs, *e.operands[0]);
+        if (e.unaryOp == UnaryOp::Minus) f.emitNegate();
+        else if (e.unaryOp == UnaryOp::Not) f.emitNot();
+        else f.emitPlus();
+        return;
+    case ExprKind::Binary: {
+        if (e.binaryOp == BinaryOp::And || e.binaryOp == BinaryOp::Or) {
+            ZDekLabel end = f.newLabel();
+            expr(fs, *e.operands[0]);
+            if (e.binaryOp == BinaryOp::And) f.emitJumpIfFalseKeep(end);
+            else f.emitJumpIfTrueKeep(end);
+            expr(fs, *e.operands[1]);
+            f.bind(end);
+            return;
+        }
+        keptExpr(fs, *e.operands[0]);
+        expr(fs, *e.operands[1]);
+        switch (e.binaryOp) {
+        case BinaryOp::Mul: f.emitMul(); break;
+        case BinaryOp::Div: f.emitDiv(); break;
+        case BinaryOp::Mod: f.emitMod(); break;
+        case BinaryOp::Add: f.emitAdd(); break;
+        case BinaryOp::Sub: f.emitSub(); break;
+        case BinaryOp::Less: f.emitLess(); break;
+        case BinaryOp::Greater: f.emitGreater(); break;
+        case BinaryOp::LessEq: f.emitLessEqual(); break;
+        case BinaryOp::GreaterEq: f.emitGreaterEqual(); break;
+        case BinaryOp::Eq: f.emitEqual(); break;
+        case BinaryOp::NotEq: f.emitNotEqual(); break;
+        case BinaryOp::StrictEq: f.emitStrictEqual(); break;
+        case BinaryOp::StrictNotEq: f.emitStrictNotEqual(); break;
+        case BinaryOp::BitAnd: f.emitBitAnd(); break;
+        case BinaryOp::BitXor: f.emitBitXor(); break;
+        case BinaryOp::BitOr: f.emitBitOr(); break;
+        case BinaryOp::And:
+        case BinaryOp::Or: break;
+        }
+        return;
+    }
+    case ExprKind::Conditional: {
+        ZDekLabel otherwise = f.newLabel(), end = f.newLabel();
+        expr(fs, *e.operands[0]);
+        f.emitJumpIfFalse(otherwise);
+        expr(fs, *e.operands[1]);
+        f.emitJump(end);
+        f.bind(otherwise);
+        expr(fs, *e.operands[2]);
+        f.bind(end);
+        return;
+    }
+    case ExprKind::Assign:
+        error(e.opLoc, "assignments are not supported in bindings");
+        f.emitLoadUndefined();
+        return;
+    case ExprKind::Paren: expr(fs, *e.operands[0]); return;
+    }
+}
+
+void Generator::statement(FunctionState &fs, const Stmt &s, uint32_t &statementNumber) {
+    ZDekFunctionBuilder &f = *fs.f;
+    f.markLine(s.loc.line, statementNumber++);
+    switch (s.kind) {
+    case StmtKind::Let:
+    case StmtKind::Const:
+    case StmtKind::Var: {
+        if (fs.nextLocal == UINT16_MAX) {
+            error(s.loc, "too many local variables");
+            return;
+        }
+        uint16_t slot = fs.nextLocal++;
+        if (s.expr) expr(fs, *s.expr);
+        else f.emitLoadUndefined();
+        f.emitStoreLocal(slot);
+        fs.scopes.back().push_back({s.name.text, slot});
+        return;
+    }
+    case StmtKind::If: {
+        ZDekLabel otherwise = f.newLabel(), end = f.newLabel();
+        expr(fs, *s.expr);
+        f.emitJumpIfFalse(otherwise);
+        if (s.thenStmt) statement(fs, *s.thenStmt, statementNumber);
+        f.emitJump(end);
+        f.bind(otherwise);
+        if (s.elseStmt) statement(fs, *s.elseStmt, statementNumber);
+        f.bind(end);
+        return;
+    }
+    case StmtKind::Return:
+        if (s.expr) expr(fs, *s.expr);
+        else f.emitLoadUndefined();
+        f.emitReturn();
+        return;
+    case StmtKind::Expression:
+        expr(fs, *s.expr);
+        f.emitPop();
+        return;
+    case StmtKind::Block:
+        fs.scopes.emplace_back();
+        for (const StmtPtr &inner : s.body)
+            if (inner) statement(fs, *inner, statementNumber);
+        fs.scopes.pop_back();
+        return;
+    case StmtKind::Empty: return;
+    }
+}
+
+CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t index) {
+    FunctionState fs;
+    fs.f = &b_.function(index);
+    fs.scopeObject = p.object;
+    fs.scopes.emplace_back();
+    const Value &v = *p.value;
+    if (v.kind == ValueKind::Block) {
+        b_.addBlock();
+        uint32_t statementNumber = 0;
+        for (const StmtPtr &s : v.statements)
+            if (s) statement(fs, *s, statementNumber);
+        fs.f->markLine(v.loc.line, statementNumber);
+        fs.f->emitLoadUndefined();
+        fs.f->emitReturn();
+    } else {
+        fs.f->markLine(v.expr->loc.line);
+        expr(fs, *v.expr);
+        fs.f->emitReturn();
+    }
+    CompiledFunction cf;
+    cf.index = index;
+    cf.object = p.object;
+    cf.propertyName = p.propertyName;
+    cf.resultType = p.resultType;
+    cf.typed = fs.typed && !p.resultType.empty();
+    for (const LookupRecord &l : fs.lookups) cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0});
+    return cf;
+}
+
+std::optional<CompiledDocument> Generator::run() {
+    if (!doc_.root) {
+        error({1, 1}, "the document has no root object");
+        return std::nullopt;
+    }
+    b_.setSingleton(doc_.isSingleton());
+    b_.setComponentsBound(doc_.componentsBound());
+    for (const Import &imp : doc_.imports) {
+        uint32_t alias = imp.alias.empty() ? 0 : b_.string(imp.alias);
+        uint32_t uri = b_.string(imp.uri);
+        uint16_t version = kNoVersion;
+        if (imp.version) version = uint16_t((imp.version->first & 0xFF) << 8 | (imp.version->second & 0xFF));
+        b_.addImport(uri, alias, loc(imp.loc), version);
+    }
+    for (const Pragma &p : doc_.pragmas) {
+        bool known = p.name == "Singleton" ||
+                     (p.name == "ComponentBehavior" && p.values.size() == 1 &&
+                      (p.values[0] == "Bound" || p.values[0] == "Unbound"));
+        if (!known) error(p.loc, "unknown pragma '" + p.name + "'");
+    }
+    // Ids are known to every binding, wherever the object holding them is written.
+    std::vector<const Object *> stack{doc_.root.get()};
+    while (!stack.empty()) {
+        const Object *o = stack.back();
+        stack.pop_back();
+        if (o->id) {
+            auto [it, fresh] = ids_.emplace(o->id->text, o->id->loc);
+            if (!fresh) error(o->id->loc, "id '" + o->id->text + "' is already used");
+        }
+        for (const Member &m : o->members) {
+            if (auto *c = std::get_if<Child>(&m)) stack.push_back(c->object.get());
+            else if (auto *ic = std::get_if<InlineComponent>(&m)) stack.push_back(ic->root.get());
+            else if (auto *bd = std::get_if<Binding>(&m)) {
+                if (bd->value.object) stack.push_back(bd->value.object.get());
+                for (const ListItem &item : bd->value.items)
+                    if (item.object) stack.push_back(item.object.get());
+            } else if (auto *pd = std::get_if<PropertyDecl>(&m)) {
+                if (pd->initializer && pd->initializer->object) stack.push_back(pd->initializer->object.get());
+            }
+        }
+    }
+
+    ResolvedType rootType = resolveType(doc_.root->typeName, doc_.root->loc, true);
+    walkObject(*doc_.root, 0, rootType.trusted ? "" : rootType.element.className);
+    if (!diagnostics.empty()) return std::nullopt;
+
+    // Functions: object by object, and within an object in source order.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const PendingFunction &a, const PendingFunction &b) { return a.object < b.object; });
+    CompiledDocument out;
+    for (const PendingFunction &p : pending_) {
+        uint32_t index = b_.addFunction("expression for " + p.propertyName, loc(p.loc));
+        objects_[p.object].source[p.binding].value = index;
+        out.functions.push_back(compileFunction(p, index));
+    }
+    if (!diagnostics.empty()) return std::nullopt;
+    for (uint32_t o = 0; o < objects_.size(); ++o) b_.object(o).bindings = dekStoredBindingOrder(objects_[o].source);
+
+    ZDekBuildResult built = b_.build();
+    if (!built.ok()) {
+        error(doc_.root->loc, "cannot lay out the unit: " + built.error);
+        return std::nullopt;
+    }
+    for (size_t f = 0; f < out.functions.size() && f < built.functions.size(); ++f) {
+        auto &lookups = out.functions[f].lookups;
+        const auto &sites = built.functions[f].sites;
+        for (size_t i = 0; i < lookups.size() && i < sites.size(); ++i) {
+            lookups[i].index = sites[i].lookup;
+            lookups[i].offsetPast = sites[i].offsetPast;
+        }
+    }
+    out.unit = std::move(built.bytes);
+    return out;
+}
+
+} // namespace
+
+CompileResult compileDocument(std::string_view source, const CompileOptions &options) {
+    CompileResult result;
+    ParseResult parsed = parseDocument(source, options.fileName);
+    if (!parsed.ok()) {
+        result.diagnostics = std::move(parsed.diagnostics);
+        if (result.diagnostics.empty()) result.diagnostics.push_back({options.fileName, {1, 1}, "cannot parse"});
+        return result;
+    }
+    const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
+    DocumentTypes docTypes;
+    docTypes.directories.push_back(directoryOf(options.fileName));
+    for (const std::string &dir : options.importPaths) docTypes.directories.push_back(dir);
+    // The document itself names no type of its own name.
+    std::string self = options.fileName.substr(options.fileName.rfind('/') + 1);
+    if (self.size() > 4 && self.compare(self.size() - 4, 4, ".dek") == 0)
+        docTypes.inProgress.insert(self.substr(0, self.size() - 4));
+    Generator g(*parsed.document, options, types, docTypes, 0);
+    result.document = g.run();
+    result.diagnostics = std::move(g.diagnostics);
+    if (!result.document && result.diagnostics.empty())
+        result.diagnostics.push_back({options.fileName, {1, 1}, "cannot compile"});
+    return result;
 }
 
 } // namespace ze::dek::compiler

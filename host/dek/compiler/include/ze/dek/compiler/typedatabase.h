@@ -1,0 +1,76 @@
+// What the compiler knows of the types a document names: element names per module, classes with
+// their bases, properties, enumerations and methods. The host's database reads all of it from the
+// host's meta-objects (see hostTypeDatabase); tests plug in a TableTypeDatabase of their own.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ze::dek::compiler {
+
+struct TypeProperty {
+    std::string name;
+    std::string typeName;    // the host type's name: "double", "ZColor", "ZTavoPalette*"
+    std::string objectClass; // class of the value when it is an object or value type (groups)
+    bool readOnly = false;
+};
+
+struct TypeEnum {
+    std::string name;
+    std::vector<std::string> keys;
+};
+
+struct TypeClass {
+    std::string name;
+    std::string base; // empty for the root class
+    std::vector<TypeProperty> properties;
+    std::vector<TypeEnum> enums;
+    std::vector<std::string> methods;
+};
+
+struct TypeElement {
+    std::string className;         // empty for attached-only elements
+    std::string attachedClassName; // empty when the element has no attached type
+    bool valueType = false;
+};
+
+class TypeDatabase {
+public:
+    virtual ~TypeDatabase() = default;
+    // False when the module cannot be found or publishes no type information: names from it
+    // are then taken on trust and their bindings left untyped.
+    virtual bool moduleKnown(const std::string &uri) const = 0;
+    virtual std::optional<TypeElement> element(const std::string &uri, const std::string &name) const = 0;
+    virtual const TypeClass *findClass(const std::string &className) const = 0;
+
+    // Searches the class, then its bases.
+    const TypeProperty *findProperty(const std::string &className, const std::string &property) const;
+    // The class (this one or a base) declaring the enumeration that has `key`; null when none.
+    const TypeClass *findEnumKey(const std::string &className, const std::string &key) const;
+    bool hasMethod(const std::string &className, const std::string &method) const;
+};
+
+// A database held as plain tables.
+class TableTypeDatabase : public TypeDatabase {
+public:
+    void addModule(const std::string &uri) { modules_[uri]; }
+    void addElement(const std::string &uri, const std::string &name, TypeElement e) { modules_[uri][name] = std::move(e); }
+    void addClass(TypeClass c) { std::string n = c.name; classes_[n] = std::move(c); }
+
+    bool moduleKnown(const std::string &uri) const override { return modules_.count(uri) != 0; }
+    std::optional<TypeElement> element(const std::string &uri, const std::string &name) const override;
+    const TypeClass *findClass(const std::string &className) const override;
+
+private:
+    std::map<std::string, std::map<std::string, TypeElement>> modules_;
+    std::map<std::string, TypeClass> classes_;
+};
+
+// The host's meta-objects as a type database: the host libraries linked into the process, and
+// implementation modules imported from the import paths on first use. One per process.
+const TypeDatabase &hostTypeDatabase();
+
+} // namespace ze::dek::compiler

@@ -1,0 +1,89 @@
+// The host's meta-objects as the compiler's type database. Nothing here is a list of host types:
+// every fact comes from the element registry and the ZMetaObject of each class.
+#include "ze/dek/compiler/typedatabase.h"
+
+#include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdektypes.h"
+#include "ze/zmetaobject.h"
+
+#include <mutex>
+
+namespace ze::dek::compiler {
+namespace {
+
+class HostTypeDatabase : public TypeDatabase {
+public:
+    bool moduleKnown(const std::string &uri) const override {
+        std::lock_guard lock(mutex_);
+        auto known = modules_.find(uri);
+        if (known != modules_.end()) return known->second;
+        bool ok = !dekElementTypes(uri).empty();
+        if (!ok) {
+            // An implementation module: importing it loads its plugin, which registers its types.
+            std::string error;
+            ok = zImportModule(uri, &error) != nullptr && !dekElementTypes(uri).empty();
+        }
+        modules_[uri] = ok;
+        return ok;
+    }
+
+    std::optional<TypeElement> element(const std::string &uri, const std::string &name) const override {
+        if (!moduleKnown(uri)) return std::nullopt;
+        const ZDekElementType *t = dekFindElementType(uri, name);
+        if (!t) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        TypeElement e;
+        if (t->metaObject) e.className = describe(t->metaObject);
+        if (t->attachedMetaObject) e.attachedClassName = describe(t->attachedMetaObject);
+        e.valueType = t->isValueType;
+        return e;
+    }
+
+    const TypeClass *findClass(const std::string &className) const override {
+        std::lock_guard lock(mutex_);
+        auto c = classes_.find(className);
+        return c == classes_.end() ? nullptr : &c->second;
+    }
+
+private:
+    // Records `meta` and its bases; answers its name. Called with the mutex held.
+    std::string describe(const ZMetaObject *meta) const {
+        std::string name = meta->className() ? meta->className() : "";
+        if (name.empty() || classes_.count(name)) return name;
+        TypeClass &c = classes_[name];
+        c.name = name;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const ZMetaPropertyDecl *p = meta->property(i);
+            if (!p || !p->name) continue;
+            TypeProperty tp;
+            tp.name = p->name;
+            tp.typeName = p->type.name() ? p->type.name() : "";
+            tp.readOnly = (p->flags & ZMetaPropertyDecl::Writable) == 0;
+            if (const ZMetaObject *pm = p->type.metaObject()) tp.objectClass = describe(pm);
+            c.properties.push_back(std::move(tp));
+        }
+        for (int i = 0; i < meta->enumCount(); ++i) {
+            const ZMetaEnum &e = meta->ownEnum(i);
+            TypeEnum te{e.name ? e.name : "", {}};
+            for (const ZMetaEnumKey &k : e.keys) te.keys.push_back(k.name ? k.name : "");
+            c.enums.push_back(std::move(te));
+        }
+        if (const ZMetaObject *base = meta->superClass()) {
+            c.base = describe(base);
+        }
+        return name;
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, bool> modules_;
+    mutable std::map<std::string, TypeClass> classes_; // std::map: references stay valid
+};
+
+} // namespace
+
+const TypeDatabase &hostTypeDatabase() {
+    static const HostTypeDatabase *db = new HostTypeDatabase; // never destroyed: used at exit too
+    return *db;
+}
+
+} // namespace ze::dek::compiler

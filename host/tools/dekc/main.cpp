@@ -1,0 +1,137 @@
+// dekc: the document compiler. Compiles one .dek document into its compiled unit and writes it
+// as raw bytes, as the C++ source the plugin is built from, or as a readable listing.
+//   dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME] FILE.dek
+#include "ze/dek/compiler/astprinter.h"
+#include "ze/dek/compiler/compile.h"
+#include "ze/dek/unit/unitdump.h"
+#include "ze/dek/unit/unitreader.h"
+#include "ze/dek/zdekmodule.h"
+
+#include "cppwriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage(const char *why) {
+    std::cerr << "dekc: " << why << "\n"
+              << "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME] "
+                 "FILE.dek\n";
+    return 2;
+}
+
+bool readAll(const std::string &path, std::string &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+// Writes through a temporary file so that a failed run never leaves a half-written output
+// that the build would take as up to date.
+bool writeAll(const std::string &path, const void *data, size_t size) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(static_cast<const char *>(data), std::streamsize(size));
+        if (!out) return false;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool validName(const std::string &n) {
+    if (n.empty() || !(std::isalpha(uint8_t(n[0])) || n[0] == '_')) return false;
+    for (char c : n)
+        if (!(std::isalnum(uint8_t(c)) || c == '_')) return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    using namespace ze::dek::compiler;
+    CompileOptions options;
+    bool dump = false, ast = false;
+    std::string emitUnit, cppFile, name, input;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string &into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--import-path") {
+            std::string dir;
+            if (!value(dir)) return usage("--import-path needs a directory");
+            options.importPaths.push_back(dir);
+            zAddImportPath(dir); // where implementation modules are imported from
+        } else if (a == "--dump") {
+            dump = true;
+        } else if (a == "--ast") {
+            ast = true;
+        } else if (a == "--emit-unit") {
+            if (!value(emitUnit)) return usage("--emit-unit needs a file");
+        } else if (a == "--cpp") {
+            if (!value(cppFile)) return usage("--cpp needs a file");
+        } else if (a == "--name") {
+            if (!value(name)) return usage("--name needs a name");
+        } else if (!a.empty() && a[0] == '-') {
+            return usage(("unknown option " + a).c_str());
+        } else if (input.empty()) {
+            input = a;
+        } else {
+            return usage("more than one input file");
+        }
+    }
+    if (input.empty()) return usage("no input file");
+    if (!cppFile.empty() && !validName(name)) return usage("--cpp needs --name with a C++ identifier");
+
+    std::string source;
+    if (!readAll(input, source)) {
+        std::cerr << input << ": cannot read the file\n";
+        return 1;
+    }
+    if (ast) {
+        ParseResult parsed = parseDocument(source, input);
+        for (const Diagnostic &d : parsed.diagnostics) std::cerr << d.format() << "\n";
+        if (!parsed.ok()) return 1;
+        std::cout << printDocument(*parsed.document);
+    }
+    options.fileName = input;
+    CompileResult result = compileDocument(source, options);
+    for (const Diagnostic &d : result.diagnostics) std::cerr << d.format() << "\n";
+    if (!result.ok()) return 1;
+    const CompiledDocument &doc = *result.document;
+
+    // Check our own output as the engine will: a unit the reader refuses is a compiler bug.
+    std::vector<uint64_t> aligned((doc.unit.size() + 7) / 8 + 1);
+    std::memcpy(aligned.data(), doc.unit.data(), doc.unit.size());
+    std::string error;
+    auto view = ZDekUnitView::open(reinterpret_cast<const uint8_t *>(aligned.data()), doc.unit.size(), &error);
+    if (!view) {
+        std::cerr << input << ": internal error: the compiled unit does not verify: " << error << "\n";
+        return 1;
+    }
+    if (dump) std::cout << dekDumpUnit(*view);
+    if (!emitUnit.empty() && !writeAll(emitUnit, doc.unit.data(), doc.unit.size())) {
+        std::cerr << emitUnit << ": cannot write the unit\n";
+        return 1;
+    }
+    if (!cppFile.empty()) {
+        std::string text = dekcDocumentSource(name, doc);
+        if (!writeAll(cppFile, text.data(), text.size())) {
+            std::cerr << cppFile << ": cannot write the source\n";
+            return 1;
+        }
+    }
+    return 0;
+}

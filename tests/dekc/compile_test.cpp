@@ -1,0 +1,478 @@
+// The document compiler's back end on fixture documents and a fixture type database: table
+// counts of described documents, stored order, flags, instruction selection, lookup sites and
+// refusal of bad documents with positions.
+#include "ze/dek/compiler/compile.h"
+#include "ze/dek/compiler/typedatabase.h"
+#include "ze/dek/unit/instructions.h"
+#include "ze/dek/unit/unitreader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace ze::dek::compiler;
+namespace unit = ::dek::unit;
+
+namespace {
+
+const std::string kFixtures = std::string(ZE_TEST_SOURCE_DIR) + "/tests/dekc/fixtures";
+
+// The modules the fixtures import, with the few classes that the checks below describe; other
+// elements are known by name only, so their bindings are not checked.
+const TableTypeDatabase &fixtureTypes() {
+    static const TableTypeDatabase db = [] {
+        TableTypeDatabase t;
+        for (const char *name : {"Rectangle", "Text", "Grid", "Repeater", "Path", "PathLine", "Item", "Behavior",
+                                 "NumberAnimation", "Translate", "Rotation", "Row"})
+            t.addElement("ZeTavo", name, {});
+        t.addElement("ZeTavo", "Box", {.className = "FxBox"});
+        t.addElement("ZeTavo", "Keys", {.attachedClassName = "FxKeys"});
+        t.addElement("ZeTavo", "Component", {.attachedClassName = "FxComponent"});
+        t.addElement("ZeTavo", "Plain", {.className = "FxBox"});
+        for (const char *name : {"Label", "MenuSeparator", "AbstractMonthGrid", "Calendar", "CalendarModel", "Tumbler",
+                                 "Control", "AbstractButton", "Container", "ApplicationWindow", "Action",
+                                 "ActionGroup", "ButtonGroup"})
+            t.addElement("ZeTavo.Templates", name, {});
+        t.addElement("ZeTavo.Templates", "Overlay", {.attachedClassName = "FxOverlay"});
+        t.addElement("ZeTavo.Controls.impl", "TumblerView", {});
+        t.addClass({.name = "FxBase", .properties = {{"width", "double"}, {"height", "double"}}});
+        t.addClass({.name = "FxBox",
+                    .base = "FxBase",
+                    .properties = {{"color", "ZColor"},
+                                   {"border", "ZBorder", "FxBorder"},
+                                   {"data", "list"},
+                                   {"transform", "list"},
+                                   {"x", "double"},
+                                   {"child", "ZTavoItem*"}}});
+        t.addClass({.name = "FxBorder", .properties = {{"color", "ZColor"}, {"width", "double"}}});
+        t.addClass({.name = "FxKeys", .properties = {{"enabled", "bool"}}});
+        t.addClass({.name = "FxOverlay", .properties = {{"modal", "ZTavoItem*"}}});
+        return t;
+    }();
+    return db;
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+CompileResult compile(const std::string &source, const std::string &file = "Doc.dek") {
+    CompileOptions o;
+    o.fileName = file;
+    o.types = &fixtureTypes();
+    return compileDocument(source, o);
+}
+
+// A compiled unit held at a 16-byte aligned address, opened by the engine's reader.
+struct Unit {
+    explicit Unit(const std::vector<uint8_t> &bytes) : storage((bytes.size() + 15) / 16 + 1) {
+        std::memcpy(storage.data(), bytes.data(), bytes.size());
+        size = bytes.size();
+        std::string error;
+        view = ZDekUnitView::open(data(), size, &error);
+        EXPECT_TRUE(view) << error;
+    }
+    const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(storage.data()); }
+    struct alignas(16) Block {
+        uint8_t b[16];
+    };
+    std::vector<Block> storage;
+    size_t size = 0;
+    std::optional<ZDekUnitView> view;
+};
+
+CompiledDocument mustCompile(const std::string &source) {
+    CompileResult r = compile(source);
+    std::string messages;
+    for (const Diagnostic &d : r.diagnostics) messages += d.format() + "\n";
+    EXPECT_TRUE(r.ok()) << messages;
+    return r.ok() ? *r.document : CompiledDocument{};
+}
+
+std::vector<std::string> lookupNames(const ZDekUnitView &v) {
+    std::vector<std::string> out;
+    for (uint32_t w : v.lookups()) out.push_back(v.stringUtf8(unit::lookupString(w)));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CountCase {
+    const char *file;
+    uint32_t flags, strings, objects, functions, lookups;
+    std::vector<uint64_t> constants;
+};
+
+TEST(DekcCounts, DescribedDocumentsGiveTheirStatedTables) {
+    using unit::encodeDouble;
+    using unit::encodeInteger;
+    const CountCase cases[] = {
+        {"Label", 0x23, 14, 1, 2, 6, {}},
+        {"MenuSeparator", 0x23, 34, 2, 4, 20, {encodeDouble(2), encodeDouble(188), encodeDouble(1)}},
+        {"MonthGrid", 0x23, 47, 4, 11, 38, {encodeDouble(6), encodeDouble(7)}},
+        {"Tumbler", 0x23, 70, 5, 15, 62, {encodeDouble(60), encodeDouble(200), encodeInteger(1)}},
+        {"Calendar", 0x27, 4, 1, 0, 0, {}},
+        {"CalendarModel", 0x23, 4, 1, 0, 0, {}},
+    };
+    for (const CountCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        CompileResult r = compile(readFile(kFixtures + "/" + c.file + ".dek"), kFixtures + "/" + c.file + ".dek");
+        ASSERT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+        Unit u(r.document->unit);
+        ASSERT_TRUE(u.view);
+        const ZDekUnitView &v = *u.view;
+        EXPECT_EQ(v.flags(), c.flags);
+        EXPECT_EQ(v.stringCount(), c.strings);
+        EXPECT_EQ(v.objectCount(), c.objects);
+        EXPECT_EQ(v.functionCount(), c.functions);
+        EXPECT_EQ(v.lookupCount(), c.lookups);
+        std::vector<uint64_t> constants;
+        for (uint32_t i = 0; i < v.constantCount(); ++i) constants.push_back(v.constant(i));
+        EXPECT_EQ(constants, c.constants);
+        EXPECT_EQ(r.document->functions.size(), c.functions);
+    }
+}
+
+TEST(DekcCounts, LabelRunsAndNames) {
+    CompiledDocument d = mustCompile(readFile(kFixtures + "/Label.dek"));
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    EXPECT_EQ(lookupNames(v), (std::vector<std::string>{"control", "palette", "windowText", "control", "palette", "link"}));
+    std::vector<unit::LookupKind> kinds;
+    for (uint32_t w : v.lookups()) kinds.push_back(unit::lookupKind(w));
+    EXPECT_EQ(kinds[0], unit::LookupKind::ContextName);
+    EXPECT_EQ(kinds[1], unit::LookupKind::GetProperty);
+    EXPECT_EQ(kinds[2], unit::LookupKind::GetProperty);
+    EXPECT_EQ(v.stringUtf8(v.function(0).name), "expression for color");
+    EXPECT_EQ(v.stringUtf8(v.function(1).name), "expression for linkColor");
+    // Named bindings stand in reverse source order.
+    EXPECT_EQ(v.stringUtf8(v.binding(0, 0).name), "linkColor");
+    EXPECT_EQ(v.stringUtf8(v.binding(0, 1).name), "color");
+    EXPECT_EQ(v.binding(0, 1).value, 0u);
+    EXPECT_EQ(v.binding(0, 0).value, 1u);
+    // Every function ends with Return.
+    for (uint32_t f = 0; f < v.functionCount(); ++f) EXPECT_EQ(v.bytecode(f).back(), 0x02);
+}
+
+TEST(DekcCounts, TumblerLookupRunsMarkCalls) {
+    CompiledDocument d = mustCompile(readFile(kFixtures + "/Tumbler.dek"));
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    std::vector<std::string> names = lookupNames(v);
+    ASSERT_EQ(names.size(), 62u);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 27, names.begin() + 33),
+              (std::vector<std::string>{"Math", "Tumbler", "displacement", "abs", "control", "visibleItemCount"}));
+    EXPECT_TRUE(unit::lookupIsCall(v.lookup(7)));  // max
+    EXPECT_TRUE(unit::lookupIsCall(v.lookup(30))); // abs
+    EXPECT_FALSE(unit::lookupIsCall(v.lookup(29)));
+    EXPECT_EQ(d.functions[5].lookups.front().index, 27u);
+    EXPECT_EQ(d.functions[5].propertyName, "opacity");
+}
+
+// Every recorded lookup site lies just past an instruction that performs that lookup.
+TEST(DekcLookups, OffsetsPastMatchTheBytecode) {
+    CompiledDocument d = mustCompile(readFile(kFixtures + "/Tumbler.dek"));
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    uint32_t expectedIndex = 0;
+    for (const CompiledFunction &f : d.functions) {
+        std::span<const uint8_t> code = u.view->bytecode(f.index);
+        for (const CompiledLookup &l : f.lookups) {
+            EXPECT_EQ(l.index, expectedIndex++);
+            bool found = false;
+            for (size_t at = 0; at < code.size();) {
+                auto ins = unit::decodeInstruction(code, at);
+                ASSERT_TRUE(ins);
+                if (ins->offset + ins->size == l.offsetPast) {
+                    EXPECT_TRUE(unit::layoutIsLookup(ins->info->layout));
+                    EXPECT_EQ(uint32_t(ins->operand), l.index);
+                    found = true;
+                }
+                at += ins->size;
+            }
+            EXPECT_TRUE(found) << f.propertyName << " " << l.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction selection: immediates and constants
+
+TEST(DekcConstants, ImmediatesKeptValuesAndBindings) {
+    struct Case {
+        const char *binding;
+        std::vector<uint64_t> constants;
+    } cases[] = {
+        {"x: 3", {unit::encodeDouble(3)}},                              // a number binding: double form
+        {"x: -3", {unit::encodeDouble(-3)}},
+        {"x: width + 2", {}},                                           // right operand: immediate
+        {"x: width * 100000", {}},                                      // int32 immediate
+        {"x: width * 0.5", {unit::encodeDouble(0.5)}},                  // not an integer
+        {"x: 2 - width", {unit::encodeInteger(2)}},                     // left operand: kept
+        {"x: 2.0 - width", {unit::encodeInteger(2)}},                   // 2.0 is the integer 2
+        {"x: 0.5 - width", {unit::encodeDouble(0.5)}},
+        {"x: Math.max(1, width)", {unit::encodeInteger(1)}},            // call argument: kept
+        {"x: width ? 1 : 0", {}},                                       // branches: immediates
+        {"x: width * -0", {unit::encodeDouble(-0.0)}},                  // -0 is no integer
+        {"x: 6; y: width * 0.5; z: 6", {unit::encodeDouble(6), unit::encodeDouble(0.5)}}, // bindings first, once
+        {"y: 6 + width; x: 6", {unit::encodeDouble(6), unit::encodeInteger(6)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.binding);
+        CompiledDocument d = mustCompile(std::string("import ZeTavo\nItem {\n") + c.binding + "\n}\n");
+        Unit u(d.unit);
+        ASSERT_TRUE(u.view);
+        std::vector<uint64_t> constants;
+        for (uint32_t i = 0; i < u.view->constantCount(); ++i) constants.push_back(u.view->constant(i));
+        EXPECT_EQ(constants, c.constants);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored order
+
+TEST(DekcStoredOrder, NamedReversedThenDefaultsThenAttachedAndGroupsReversed) {
+    CompiledDocument d = mustCompile(R"(import ZeTavo
+import ZeTavo.Templates as T
+Box {
+    id: root
+    width: 10
+    Rectangle { }
+    border.color: "red"
+    color: root.width > 5 ? "blue" : "green"
+    Keys.enabled: true
+    Text { }
+    height: 20
+    T.Overlay.modal: Rectangle { }
+    border.width: 2
+}
+)");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    // Objects in walk order: root, Rectangle, border group, Keys, Text, Overlay attached, its Rectangle.
+    ASSERT_EQ(v.objectCount(), 7u);
+    EXPECT_EQ(v.stringUtf8(v.object(1).typeName), "Rectangle");
+    EXPECT_EQ(v.object(2).typeName, 0u);
+    EXPECT_EQ(v.stringUtf8(v.object(3).typeName), "Keys");
+    EXPECT_EQ(v.stringUtf8(v.object(4).typeName), "Text");
+    EXPECT_EQ(v.stringUtf8(v.object(5).typeName), "T.Overlay");
+    struct Row {
+        const char *name;
+        unit::BindingKind kind;
+        uint32_t value;
+    } expected[] = {
+        {"height", unit::BindingKind::Number, 1},
+        {"color", unit::BindingKind::Script, 0},
+        {"width", unit::BindingKind::Number, 0},
+        {"", unit::BindingKind::Object, 1},
+        {"", unit::BindingKind::Object, 4},
+        {"T.Overlay", unit::BindingKind::AttachedProperty, 5},
+        {"Keys", unit::BindingKind::AttachedProperty, 3},
+        {"border", unit::BindingKind::GroupProperty, 2},
+    };
+    ASSERT_EQ(v.object(0).bindingCount, std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        unit::BindingRecord b = v.binding(0, uint32_t(i));
+        EXPECT_EQ(v.stringUtf8(b.name), expected[i].name);
+        EXPECT_EQ(unit::bindingKind(b), expected[i].kind);
+        EXPECT_EQ(b.value, expected[i].value);
+    }
+    // The group holds both of its bindings, in reverse order.
+    ASSERT_EQ(v.object(2).bindingCount, 2u);
+    EXPECT_EQ(v.stringUtf8(v.binding(2, 0).name), "width");
+    EXPECT_EQ(v.stringUtf8(v.binding(2, 1).name), "color");
+    EXPECT_EQ(v.stringUtf8(v.binding(6 - 1, 0).name), "modal");
+}
+
+TEST(DekcStoredOrder, ListItemsShareTheListLocation) {
+    CompiledDocument d = mustCompile(R"(import ZeTavo
+Box {
+    x: 1
+    transform: [
+        Translate { },
+        Rotation { }
+    ]
+    width: 3
+}
+)");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    ASSERT_EQ(v.object(0).bindingCount, 4u);
+    EXPECT_EQ(v.stringUtf8(v.binding(0, 0).name), "width");
+    unit::BindingRecord first = v.binding(0, 1), second = v.binding(0, 2);
+    EXPECT_EQ(v.stringUtf8(first.name), "transform");
+    EXPECT_EQ(first.value, 1u); // items keep their source order
+    EXPECT_EQ(second.value, 2u);
+    EXPECT_EQ(first.location, unit::makeLocation(4, 5));
+    EXPECT_EQ(second.location, first.location);
+    EXPECT_EQ(first.valueLocation, unit::makeLocation(5, 9));
+    EXPECT_EQ(second.valueLocation, unit::makeLocation(6, 9));
+    EXPECT_TRUE(unit::bindingFlags(first) & unit::kBindingListItem);
+    EXPECT_TRUE(unit::bindingFlags(second) & unit::kBindingListItem);
+    EXPECT_EQ(v.stringUtf8(v.binding(0, 3).name), "x");
+}
+
+TEST(DekcStoredOrder, FunctionsObjectByObjectInSourceOrder) {
+    CompiledDocument d = mustCompile(R"(import ZeTavo
+Box {
+    id: root
+    width: root.height
+    child: Box { x: root.width; width: root.x }
+    border.width: root.x
+    height: root.width
+}
+)");
+    ASSERT_EQ(d.functions.size(), 5u);
+    // Root (object 0) first, then the child (object 1), then the group (object 2).
+    std::vector<std::pair<uint32_t, std::string>> got;
+    for (const CompiledFunction &f : d.functions) got.push_back({f.object, f.propertyName});
+    EXPECT_EQ(got, (std::vector<std::pair<uint32_t, std::string>>{
+                       {0, "width"}, {0, "height"}, {1, "x"}, {1, "width"}, {2, "width"}}));
+    EXPECT_EQ(d.functions[0].resultType, "double");
+    EXPECT_EQ(d.functions[4].resultType, "double");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    EXPECT_EQ(u.view->stringUtf8(u.view->function(4).name), "expression for width");
+}
+
+TEST(DekcStoredOrder, FlagsOfOnAssignmentsReadOnlyInitializersAndInlineComponents) {
+    CompiledDocument d = mustCompile(R"(import ZeTavo
+Box {
+    readonly property real d: width * 2
+    required property var model
+    property Item target
+    Behavior on x { NumberAnimation { } }
+    component Handle: Rectangle {
+        Text { }
+    }
+}
+)");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    ASSERT_EQ(v.object(0).propertyCount, 3u);
+    EXPECT_EQ(v.property(0, 0).typeWord, unit::commonTypeWord(unit::CommonType::Real) | unit::kTypeReadOnly);
+    EXPECT_EQ(v.property(0, 1).typeWord, unit::commonTypeWord(unit::CommonType::Var) | unit::kTypeRequired);
+    EXPECT_EQ(v.stringUtf8(v.property(0, 2).typeWord), "Item");
+    // Named bindings reversed: x (on), d (read-only initialiser).
+    ASSERT_EQ(v.object(0).bindingCount, 2u);
+    EXPECT_EQ(v.stringUtf8(v.binding(0, 0).name), "x");
+    EXPECT_EQ(unit::bindingFlags(v.binding(0, 0)), unit::kBindingOnAssignment);
+    EXPECT_EQ(unit::bindingFlags(v.binding(0, 1)), unit::kBindingReadOnlyInitializer);
+    // Behavior, NumberAnimation, then the component's Rectangle and Text.
+    ASSERT_EQ(v.objectCount(), 5u);
+    EXPECT_EQ(v.object(1).flagsAndId & unit::kObjectFlagsMask, 0u);
+    EXPECT_EQ(v.object(3).flagsAndId & unit::kObjectFlagsMask,
+              uint32_t(unit::kObjectInlineComponentRoot | unit::kObjectInInlineComponent));
+    EXPECT_EQ(v.object(4).flagsAndId & unit::kObjectFlagsMask, uint32_t(unit::kObjectInInlineComponent));
+    ASSERT_EQ(v.object(0).inlineComponentCount, 1u);
+    EXPECT_EQ(v.inlineComponent(0, 0).objectIndex, 3u);
+    EXPECT_EQ(v.stringUtf8(v.inlineComponent(0, 0).name), "Handle");
+}
+
+TEST(DekcUnit, PragmasSetFlagsAndLocationsAreWords) {
+    struct Case {
+        const char *pragmas;
+        uint32_t flags;
+    } cases[] = {{"", 0x23}, {"pragma Singleton\n", 0x27}, {"pragma ComponentBehavior: Bound\n", 0x223},
+                 {"pragma Singleton\npragma ComponentBehavior: Bound\n", 0x227}};
+    for (const Case &c : cases) {
+        CompiledDocument d = mustCompile(std::string(c.pragmas) + "import ZeTavo\nItem { }\n");
+        Unit u(d.unit);
+        ASSERT_TRUE(u.view);
+        EXPECT_EQ(u.view->flags(), c.flags) << c.pragmas;
+    }
+    // An object at line 10, column 5.
+    CompiledDocument d = mustCompile("import ZeTavo\nItem {\n\n\n\n\n\n\n\n    Text { }\n}\n");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    EXPECT_EQ(u.view->object(1).location, 0x0050000Au);
+    // No script bindings: empty function and lookup tables, still a complete unit.
+    EXPECT_EQ(u.view->functionCount(), 0u);
+    EXPECT_EQ(u.view->lookupCount(), 0u);
+    EXPECT_EQ(u.view->importCount(), 1u);
+}
+
+TEST(DekcUnit, StatementBlocksGetABlockAndLocals) {
+    CompiledDocument d = mustCompile(R"(import ZeTavo
+Item {
+    width: { let a = height * 2; if (a > 10) return a; return 10 }
+    Component.onCompleted: root.selectAll()
+}
+)");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    EXPECT_EQ(u.view->blockCount(), 1u);
+    EXPECT_EQ(d.functions.size(), 2u);
+    EXPECT_EQ(d.functions[1].propertyName, "onCompleted");
+    EXPECT_EQ(d.functions[1].resultType, "void");
+    // `a` is a local, not a lookup: height only in the block; root and selectAll in the handler.
+    EXPECT_EQ(lookupNames(*u.view), (std::vector<std::string>{"height", "root", "selectAll"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
+
+TEST(DekcRefusals, BadDocumentsGiveFileLineAndColumn) {
+    struct Case {
+        const char *source;
+        uint32_t line, column;
+        const char *message;
+    } cases[] = {
+        {"import ZeTavo\nNoSuch { }\n", 2, 1, "unknown type 'NoSuch'"},
+        {"import ZeTavo\nBox {\n    colour: 1\n}\n", 3, 5, "unknown property 'colour' of FxBox"},
+        {"import ZeTavo\nBox {\n    border.style: 1\n}\n", 3, 12, "unknown property 'style' of FxBorder"},
+        {"import ZeTavo\nItem {\n    Q.Thing { }\n}\n", 3, 5, "no import is named 'Q'"},
+        {"import ZeTavo.Templates as T\nT.Nothing { }\n", 2, 1, "has no type Nothing"},
+        {"import ZeTavo\nItem {\n    id: a\n    Item { id: a }\n}\n", 4, 16, "duplicate id 'a'"},
+        {"import ZeTavo\nItem {\n    x: f(1)\n}\n", 3, 8, "only methods can be called"},
+        {"import ZeTavo\nItem {\n    Box.width: 1\n}\n", 3, 5, "no attached properties"},
+        {"import ZeTavo\nItem {\n    x: y as Nope\n}\n", 3, 10, "unknown type 'Nope'"},
+        {"pragma Wobbly\nimport ZeTavo\nItem { }\n", 1, 8, "unknown pragma"},
+        {"import ZeTavo\nItem {\n    x: [1, 2]\n}\n", 3, 9, "list of values"},
+        {"import ZeTavo\nItem { x: (1 +\n", 0, 0, ""}, // the front end's own message
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        CompileResult r = compile(c.source, "bad.dek");
+        EXPECT_FALSE(r.ok());
+        ASSERT_FALSE(r.diagnostics.empty());
+        const Diagnostic &d = r.diagnostics.front();
+        EXPECT_EQ(d.file, "bad.dek");
+        if (c.line) {
+            EXPECT_EQ(d.loc.line, c.line);
+            EXPECT_EQ(d.loc.column, c.column);
+        }
+        EXPECT_NE(d.message.find(c.message), std::string::npos) << d.format();
+        EXPECT_EQ(d.format().rfind("bad.dek:", 0), 0u);
+    }
+}
+
+// A module that publishes no type information is taken on trust; its bindings are untyped.
+TEST(DekcTypes, UnknownModulesAreTrusted) {
+    CompileResult r = compile("import Some.Unknown.Module\nWidget { anything: foo.bar }\n");
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.document->functions.size(), 1u);
+    EXPECT_FALSE(r.document->functions[0].typed);
+}
+
+// The module's own documents name each other: a document's type is its root's type.
+TEST(DekcTypes, OwnDocumentsResolveThroughTheirRoot) {
+    CompileResult r = compile("import ZeTavo\nItem {\n    MenuSeparator { }\n    Label { }\n}\n",
+                              kFixtures + "/User.dek");
+    ASSERT_TRUE(r.ok()) << r.diagnostics[0].format();
+    CompileResult bad = compile("import ZeTavo\nItem {\n    NotADocument { }\n}\n", kFixtures + "/User.dek");
+    EXPECT_FALSE(bad.ok());
+}
+
+} // namespace
