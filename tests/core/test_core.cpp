@@ -1,0 +1,174 @@
+// The core object model's contracts that the plugin and the engine rely on.
+#include "ze/zmetaobject.h"
+#include "ze/zobject.h"
+#include "ze/zstring.h"
+#include "ze/zurl.h"
+#include "ze/zvariant.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+TEST(ZStringTest, LiteralsReferToStaticDataAndCopiesShareIt) {
+    ZString a = ZStringLiteral("Ostel");
+    EXPECT_FALSE(a.isShared());
+    EXPECT_EQ(a.size(), 5);
+    ZString b = a;
+    EXPECT_EQ(b.data(), a.data());
+    ZString c = ZString::fromUtf8("Ostel");
+    EXPECT_TRUE(c.isShared());
+    EXPECT_EQ(a, c);
+    EXPECT_TRUE(ZString().isNull());
+    EXPECT_FALSE(ZStringLiteral("").isNull());
+    EXPECT_TRUE(ZStringLiteral("").isEmpty());
+}
+
+TEST(ZStringTest, Utf8RoundTripAndInvalidInput) {
+    struct Row {
+        std::string utf8;
+        std::u16string utf16;
+    } rows[] = {
+        {"abc", u"abc"},
+        {"\xC3\xA9", u"\u00E9"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // surrogate
+        {"a\xE2\x82", u"a\uFFFD\uFFFD"},  // truncated
+    };
+    for (const Row &row : rows) EXPECT_EQ(ZString::fromUtf8(row.utf8).view(), row.utf16) << row.utf8;
+    EXPECT_EQ(ZString::fromUtf8("\xF0\x9F\x98\x80 x").toUtf8(), "\xF0\x9F\x98\x80 x");
+}
+
+TEST(ZStringTest, InsertAndStartsWith) {
+    ZString s = ZStringLiteral("ze/imports");
+    s.insert(0, ZStringLiteral("/"));
+    EXPECT_EQ(s.toUtf8(), "/ze/imports");
+    EXPECT_TRUE(s.startsWith(u"/ze"));
+    EXPECT_FALSE(s.startsWith(u"/zf"));
+    EXPECT_EQ(ZStringLiteral("imports").insert(99, ZStringLiteral("/")).toUtf8(), "imports/");
+}
+
+TEST(ZStringTest, HashDependsOnTextAndSeed) {
+    EXPECT_EQ(zHash(ZStringLiteral("Button.dek"), 7), zHash(ZString::fromUtf8("Button.dek"), 7));
+    EXPECT_NE(zHash(ZStringLiteral("Button.dek"), 7), zHash(ZStringLiteral("Button.dek"), 8));
+    EXPECT_NE(zHash(ZStringLiteral("Button.dek"), 7), zHash(ZStringLiteral("Button.del"), 7));
+}
+
+TEST(ZUrlTest, SchemeAndDecodedPath) {
+    struct Row {
+        const char *url;
+        const char *scheme;
+        const char *path;
+    } rows[] = {
+        {"zrc:/ze/a.dek", "zrc", "/ze/a.dek"},
+        {"zrc:ze/a.dek", "zrc", "ze/a.dek"},
+        {"zrc:///ze/a.dek", "zrc", "/ze/a.dek"},
+        {"file:/tmp/x", "file", "/tmp/x"},
+        {"zrc:/ze/B%75tton.dek", "zrc", "/ze/Button.dek"},
+        {"zrc:/ze/%e2%82%ac", "zrc", "/ze/\xE2\x82\xAC"},
+        {"zrc:/ze/%zz", "zrc", "/ze/%zz"},
+        {"zrc:/ze/%4", "zrc", "/ze/%4"},
+        {"zrc:/ze/a.dek?x#y", "zrc", "/ze/a.dek"},
+        {"/plain/path", "", "/plain/path"},
+        {"1zrc:/x", "", "1zrc:/x"},
+    };
+    for (const Row &row : rows) {
+        ZUrl url = ZUrl::fromUtf8(row.url);
+        EXPECT_EQ(url.scheme().toUtf8(), row.scheme) << row.url;
+        EXPECT_EQ(url.path().toUtf8(), row.path) << row.url;
+    }
+}
+
+TEST(ZDirTest, CleanPath) {
+    struct Row {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"/a//b/./c", "/a/b/c"}, {"/a/b/../c", "/a/c"}, {"/../a", "/a"}, {"a/../../b", "../b"},
+        {"/", "/"},              {"", ""},              {"./", "."},     {"/a/b/", "/a/b"},
+    };
+    for (const Row &row : rows) EXPECT_EQ(ZDir::cleanPath(ZString::fromUtf8(row.in)).toUtf8(), row.out) << row.in;
+}
+
+TEST(ZMetaTypeTest, BuiltinsByNameAndFixedIds) {
+    EXPECT_EQ(ZMetaType::fromName("double"), ZMetaType::fromType<double>());
+    EXPECT_EQ(ZMetaType::fromName("ZString"), ZMetaType::fromType<ZString>());
+    EXPECT_EQ(ZMetaType::fromType<void>().id(), 43);
+    EXPECT_FALSE(ZMetaType::fromName("NoSuchType").isValid());
+    EXPECT_FALSE(ZMetaType::fromName(nullptr, 0).isValid());
+}
+
+TEST(ZMetaTypeTest, IdsAreAssignedAtFirstUseAndSharedByName) {
+    static const ZMetaTypeInterface first = {1, 8, 8, 0, {0}, nullptr, "TestType*", nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const ZMetaTypeInterface copy = {1, 8, 8, 0, {0}, nullptr, "TestType*", nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(first.typeId.load(), 0);
+    int id = ZMetaType(&first).id();
+    EXPECT_GE(id, int(ZMetaType::FirstDynamicId));
+    EXPECT_EQ(ZMetaType::fromName("TestType*").iface(), &first);
+    EXPECT_EQ(ZMetaType(&copy).id(), id) << "a library's own record of a known name shares its id";
+    EXPECT_EQ(ZMetaType(&copy), ZMetaType(&first));
+}
+
+TEST(ZVariantTest, HoldsCopiesAndCompares) {
+    ZVariant a = ZVariant::fromValue(ZString::fromUtf8("text"));
+    ZVariant b = a;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(*b.get<ZString>(), ZStringLiteral("text"));
+    EXPECT_EQ(b.get<double>(), nullptr);
+    ZVariant moved = std::move(b);
+    EXPECT_FALSE(b.isValid());
+    EXPECT_TRUE(moved.isValid());
+    EXPECT_FALSE(ZVariant(ZMetaType::fromType<void>()).isValid()) << "void holds nothing";
+    ZVariant d(ZMetaType::fromType<double>());
+    EXPECT_EQ(d.value<double>(-1), 0.0) << "a typed variant starts at the type's default";
+}
+
+TEST(ZObjectTest, WeakReferencesSeeDeletion) {
+    auto *parent = new ZObject;
+    auto *child = new ZObject(parent);
+    ZPointer<ZObject> weakChild(child);
+    ZPointer<ZObject> weakParent(parent);
+    EXPECT_EQ(parent->children().size(), 1u);
+    delete parent; // deletes the child too
+    EXPECT_TRUE(weakChild.isNull());
+    EXPECT_TRUE(weakParent.isNull());
+}
+
+TEST(ZObjectTest, CountBlockOutlivesTheObjectWhileReferenced) {
+    auto *object = new ZObject;
+    auto *block = ZeSharedPointer::ExternalRefCountData::getAndRef(object);
+    EXPECT_EQ(block->strongref.load(), -1);
+    EXPECT_EQ(ZeSharedPointer::ExternalRefCountData::getAndRef(object), block);
+    ZeSharedPointer::ExternalRefCountData::release(block);
+    delete object;
+    EXPECT_EQ(block->strongref.load(), 0);
+    ZeSharedPointer::ExternalRefCountData::release(block); // the last one frees it (ASan checks)
+}
+
+TEST(ZObjectTest, DeclaredPropertiesComputedAndStored) {
+    static const ZMetaObject meta(
+        ZClassDecl("TestControl", &ZObject::staticMetaObject)
+            .property<double>("padding", 0.0)
+            .computed<double>("doubled", [](const ZObject *o) { return o->property("padding").value<double>() * 2; },
+                              {"padding"})
+            .data());
+    struct TestControl : ZObject {
+        const ZMetaObject *metaObject() const override { return &meta; }
+    } control;
+    struct Recorder : ZPropertyObserver {
+        std::vector<int> seen;
+        void propertyChanged(ZObject *, int index) override { seen.push_back(index); }
+    } recorder;
+    int padding = meta.indexOfProperty("padding"), doubled = meta.indexOfProperty("doubled");
+    control.addPropertyObserver(&recorder, -1);
+    EXPECT_TRUE(control.setProperty("padding", ZVariant::fromValue(10.0)));
+    EXPECT_EQ(control.property("doubled").value<double>(), 20.0);
+    EXPECT_EQ(recorder.seen, (std::vector<int>{padding, doubled}));
+    EXPECT_FALSE(control.setProperty("doubled", ZVariant::fromValue(1.0))) << "computed properties are read-only";
+    EXPECT_FALSE(control.setProperty("padding", ZVariant::fromValue(ZStringLiteral("x")))) << "type mismatch";
+    control.removePropertyObserver(&recorder);
+}
+} // namespace
