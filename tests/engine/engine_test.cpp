@@ -1,0 +1,360 @@
+// The engine on fixture units: values of every binding kind, propagation, removal of a binding
+// by an application's write, loops, errors with defaults, refusal and fallback, the lookup trace.
+#include "enginefixture.h"
+
+#include <gtest/gtest.h>
+
+#include "ze/dek/zdekregistration.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A root Box with leftPadding: padding + 1 and width: Math.max(leftPadding, 3).
+std::vector<uint8_t> paddingUnit(uint32_t *leftFn = nullptr) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.object(root).id = u.b.string("root");
+    uint32_t f = u.script(root, "leftPadding", [&](ZDekFunctionBuilder &fn) {
+        fn.emitLoadContext("padding");
+        fn.emitLoadInt8(1);
+        fn.emitAdd();
+    });
+    if (leftFn) *leftFn = f;
+    u.script(root, "width", [&](ZDekFunctionBuilder &fn) {
+        fn.emitLoadContext("Math");
+        fn.emitLoadContext("leftPadding");
+        fn.emitLoadInt8(3);
+        fn.emitCallMember("max", 2);
+    });
+    return u.build();
+}
+
+struct Instance {
+    ZDekEngine engine;
+    ZObject *root = nullptr;
+    std::string error;
+    explicit Instance(const std::vector<uint8_t> &unit, const ZDekPrivate::AOTBindingEntry *table = nullptr,
+                      bool useTables = true) {
+        engine.setUseBindingTables(useTables);
+        root = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Fixture.dek", table, &error);
+    }
+};
+
+TEST(EngineValues, ConstantsAreConvertedToThePropertyType) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.addNumber(root, u.b.string("count"), 7, u.loc(), u.loc());
+    u.b.addNumber(root, u.b.string("num"), 2.5, u.loc(), u.loc());
+    u.b.addBoolean(root, u.b.string("flag"), true, u.loc(), u.loc());
+    u.b.addString(root, u.b.string("label"), u.b.string("hello"), u.loc(), u.loc());
+    u.b.addString(root, u.b.string("color"), u.b.string("#ff0000"), u.loc(), u.loc());
+    u.b.addString(root, u.b.string("source"), u.b.string("zrc:/img/a.png"), u.loc(), u.loc());
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    EXPECT_EQ(value<int>(in.root, "count"), 7);
+    EXPECT_EQ(value<double>(in.root, "num"), 2.5);
+    EXPECT_TRUE(value<bool>(in.root, "flag"));
+    EXPECT_EQ(value<ZString>(in.root, "label").toUtf8(), "hello");
+    const ZVariant color = in.root->property("color");
+    ASSERT_TRUE(color.get<ZColor>());
+    EXPECT_EQ(color.get<ZColor>()->name(), ZColor::fromString(u"#ff0000").name());
+    EXPECT_EQ(value<ZUrl>(in.root, "source").toString().toUtf8(), "zrc:/img/a.png");
+    EXPECT_EQ(in.engine.valueSource(in.root, prop(in.root, "count")), ZDekEngine::Constant);
+    EXPECT_EQ(in.engine.valueSource(in.root, prop(in.root, "padding")), ZDekEngine::Default);
+}
+
+TEST(EngineValues, ObjectGroupAttachedAndIds) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.object(root).id = u.b.string("root");
+    uint32_t child = u.object();
+    u.b.object(child).id = u.b.string("inner");
+    u.b.addNumber(child, u.b.string("num"), 4, u.loc(), u.loc());
+    u.b.addObjectBinding(root, u.b.string("child"), child, u.loc(), u.loc());
+    // border is filled by a binding of the child: border: inner
+    u.script(root, "border", [](ZDekFunctionBuilder &f) { f.emitLoadContext("inner"); });
+    uint32_t att = u.b.addObject(0, u.loc());
+    u.b.addNumber(att, u.b.string("weight"), 9, u.loc(), u.loc());
+    u.b.addAttached(root, u.b.string("Side"), att, u.loc(), u.loc());
+    // label: inner.num * 2 + "" through the id
+    u.script(root, "num", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("inner");
+        f.emitGetMember("num");
+        f.emitLoadInt8(2);
+        f.emitMul();
+    });
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    ZObject *c = objectValue(in.root, "child");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->parent(), in.root);
+    EXPECT_EQ(objectValue(in.root, "border"), c);
+    EXPECT_EQ(value<double>(in.root, "num"), 8);
+    ZObject *side = nullptr;
+    for (ZObject *o : in.root->children())
+        if (ze_objectcast<TAttached>(o)) side = o;
+    ASSERT_TRUE(side);
+    EXPECT_EQ(value<double>(side, "weight"), 9);
+}
+
+TEST(EngineValues, GroupPropertyOnAnObject) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    uint32_t child = u.object();
+    u.b.addObjectBinding(root, u.b.string("border"), child, u.loc(), u.loc());
+    uint32_t group = u.b.addObject(0, u.loc());
+    u.b.addNumber(group, u.b.string("width"), 3, u.loc(), u.loc());
+    u.b.addGroup(root, u.b.string("border"), group, u.loc(), u.loc());
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    EXPECT_EQ(value<double>(objectValue(in.root, "border"), "width"), 3);
+}
+
+TEST(EngineBindings, ChangesPropagateThroughDependentBindings) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root) << in.error;
+    EXPECT_EQ(value<double>(in.root, "leftPadding"), 1);
+    EXPECT_EQ(value<double>(in.root, "width"), 3);
+    ASSERT_TRUE(in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(10.0)));
+    EXPECT_EQ(value<double>(in.root, "leftPadding"), 11);
+    EXPECT_EQ(value<double>(in.root, "width"), 11);
+    EXPECT_EQ(in.engine.valueSource(in.root, prop(in.root, "leftPadding")), ZDekEngine::Interpreted);
+    EXPECT_EQ(in.engine.valueSource(in.root, prop(in.root, "padding")), ZDekEngine::Assigned);
+}
+
+TEST(EngineBindings, EachDependentRunsOncePerChange) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root);
+    in.engine.setLookupTrace(true);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(2.0));
+    auto trace = in.engine.takeLookupTrace();
+    // leftPadding reads padding once; width reads Math, leftPadding and calls max, once each.
+    std::vector<ZDekEngine::TraceEntry> want = {
+        {"scope", "padding"}, {"type", "Math"}, {"scope", "leftPadding"}, {"call", "max"}};
+    EXPECT_EQ(trace, want);
+}
+
+TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
+    for (bool direct : {false, true}) {
+        Instance in(paddingUnit());
+        ASSERT_TRUE(in.root);
+        int left = prop(in.root, "leftPadding");
+        ASSERT_TRUE(in.engine.hasBinding(in.root, left));
+        if (direct) in.root->writeProperty(left, ZVariant::fromValue(5.0)); // behind the engine's back
+        else in.engine.setPropertyValue(in.root, "leftPadding", ZVariant::fromValue(5.0));
+        EXPECT_FALSE(in.engine.hasBinding(in.root, left)) << direct;
+        EXPECT_EQ(value<double>(in.root, "width"), 5) << direct;
+        in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(40.0));
+        EXPECT_EQ(value<double>(in.root, "leftPadding"), 5) << direct;
+        EXPECT_EQ(in.engine.valueSource(in.root, left), ZDekEngine::Assigned) << direct;
+    }
+}
+
+TEST(EngineBindings, LoopIsReportedNotRecursed) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "num", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("width");
+        f.emitLoadInt8(1);
+        f.emitAdd();
+    });
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("num");
+        f.emitLoadInt8(1);
+        f.emitAdd();
+    });
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    auto warnings = in.engine.takeWarnings();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("binding loop detected"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("zrc:/test/Fixture.dek:2:5"), std::string::npos) << warnings[0];
+}
+
+TEST(EngineBindings, FailedReadSetsTheErrorAndTheDefault) {
+    struct Case {
+        const char *property;
+        std::function<void(ZDekFunctionBuilder &)> emit;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"num", [](ZDekFunctionBuilder &f) { f.emitLoadContext("nothing"); }, "nothing is not defined"},
+        {"num", [](ZDekFunctionBuilder &f) { f.emitLoadNull(); f.emitGetMember("x"); },
+         "Cannot read property 'x' of null"},
+        {"count", [](ZDekFunctionBuilder &f) { f.emitLoadString(std::u16string_view(u"text")); },
+         "Unable to assign string to int"},
+        {"label", [](ZDekFunctionBuilder &f) { f.emitLoadContext("Math"); f.emitCallMember("nope", 0); },
+         "Math.nope is not a function"},
+    };
+    for (const Case &c : cases) {
+        UnitFixture u;
+        uint32_t root = u.object();
+        u.b.addNumber(root, u.b.string("num"), 5, u.loc(), u.loc()); // replaced by the failing binding
+        u.script(root, c.property, c.emit);
+        Instance in(u.build());
+        ASSERT_TRUE(in.root) << in.error;
+        ASSERT_TRUE(in.engine.jsEngine()->hasError()) << c.message;
+        std::string message = in.engine.jsEngine()->errorMessage().toUtf8();
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_NE(message.find("zrc:/test/Fixture.dek:2:5"), std::string::npos) << message;
+        ZVariant v = in.root->property(c.property);
+        ASSERT_TRUE(v.isValid()) << c.property;
+        EXPECT_TRUE(v == ZVariant(v.metaType())) << c.property << " holds " << v.toDebugString();
+    }
+}
+
+TEST(EngineDeclared, RequiredAndReadOnlyProperties) {
+    {
+        UnitFixture u;
+        uint32_t root = u.object();
+        u.b.addProperty(root, u.b.string("needed"), dek::unit::commonTypeWord(dek::unit::CommonType::Real) |
+                                                        dek::unit::kTypeRequired, u.loc());
+        Instance in(u.build());
+        EXPECT_FALSE(in.root);
+        EXPECT_NE(in.error.find("Required property needed was not initialized"), std::string::npos) << in.error;
+    }
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.addProperty(root, u.b.string("fixed"), dek::unit::commonTypeWord(dek::unit::CommonType::Int) |
+                                                   dek::unit::kTypeReadOnly, u.loc());
+    u.b.addProperty(root, u.b.string("tint"), dek::unit::namedTypeWord(u.b.string("color")), u.loc());
+    u.b.addNumber(root, u.b.string("fixed"), 3, u.loc(), u.loc());
+    u.b.addString(root, u.b.string("tint"), u.b.string("#00ff00"), u.loc(), u.loc());
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    EXPECT_EQ(value<int>(in.root, "fixed"), 3);
+    EXPECT_FALSE(in.root->setProperty("fixed", ZVariant::fromValue(4)));
+    EXPECT_EQ(value<int>(in.root, "fixed"), 3);
+    EXPECT_TRUE(in.root->property("tint").get<ZColor>());
+    EXPECT_TRUE(ze_objectcast<TBox>(in.root)); // the document's class derives from its type's
+}
+
+TEST(EngineComponents, DelegateInstancesSeeContextProperties) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.object(root).id = u.b.string("root");
+    u.b.addNumber(root, u.b.string("padding"), 100, u.loc(), u.loc());
+    uint32_t delegate = u.object();
+    u.b.object(delegate).id = u.b.string("cell");
+    // num: index + root.padding  (context property, then the outer id)
+    u.script(delegate, "num", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("index");
+        f.emitLoadContext("root");
+        f.emitGetMember("padding");
+        f.emitAdd();
+    });
+    u.b.addObjectBinding(root, u.b.string("delegate"), delegate, u.loc(), u.loc());
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    auto *component = ze_objectcast<ZDekComponent>(objectValue(in.root, "delegate"));
+    ASSERT_TRUE(component);
+    ZObject *a = component->create(in.root, {{"index", ZVariant::fromValue(1)}});
+    ZObject *b = component->create(in.root, {{"index", ZVariant::fromValue(2)}});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(value<double>(a, "num"), 101);
+    EXPECT_EQ(value<double>(b, "num"), 102);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(0.0));
+    EXPECT_EQ(value<double>(b, "num"), 2);
+}
+
+// ---- loading through the unit-cache hooks ----
+struct alignas(16) Chunk {
+    uint8_t b[16];
+};
+std::map<std::string, std::pair<std::vector<Chunk>, ZDekPrivate::PrecompiledUnit>> &hookRecords() {
+    static std::map<std::string, std::pair<std::vector<Chunk>, ZDekPrivate::PrecompiledUnit>> records;
+    return records;
+}
+const ZDekPrivate::PrecompiledUnit *testHook(const ZUrl &url) {
+    auto it = hookRecords().find(url.toString().toUtf8());
+    return it == hookRecords().end() ? nullptr : &it->second.second;
+}
+void offer(const std::string &url, const std::vector<uint8_t> &bytes) {
+    static bool registered = [] {
+        ZDekPrivate::RegisterUnitCacheHook hook{0, &testHook};
+        return ZDekPrivate::dekregister(ZDekPrivate::CompilationUnitCacheHookRegistration, &hook) >= 0;
+    }();
+    ASSERT_TRUE(registered);
+    auto &rec = hookRecords()[url];
+    rec.first.assign(bytes.size() / 16 + 2, Chunk{});
+    std::memcpy(rec.first.data(), bytes.data(), bytes.size());
+    rec.second = {rec.first.data(), nullptr, nullptr};
+}
+
+TEST(EngineLoading, UnitFromTheHookIsUsed) {
+    offer("zrc:/test/Good.dek", paddingUnit());
+    ZDekEngine engine;
+    std::string error;
+    ZObject *root = engine.create(ZUrl::fromUtf8("zrc:/test/Good.dek"), &error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(engine.unitOrigin("zrc:/test/Good.dek"), ZDekEngine::FromUnitCache);
+    EXPECT_EQ(value<double>(root, "leftPadding"), 1);
+}
+
+TEST(EngineLoading, RefusedUnitFallsBackToTheSource) {
+    struct Case {
+        const char *url;
+        std::function<void(std::vector<uint8_t> &)> damage;
+        const char *check;
+    };
+    const Case cases[] = {
+        {"zrc:/test/Sum.dek", [](std::vector<uint8_t> &u) { u[u.size() - 3] ^= 0x40; }, "checksum"},
+        {"zrc:/test/Hash.dek", [](std::vector<uint8_t> &u) { u[28] = 'x'; }, "hash"},
+        {"zrc:/test/Magic.dek", [](std::vector<uint8_t> &u) { u[0] = 'Z'; }, "magic"},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> bad = paddingUnit();
+        c.damage(bad);
+        offer(c.url, bad);
+        ZDekEngine engine;
+        int compiled = 0;
+        engine.setSourceReader([](const std::string &, std::string *) { return std::optional<std::string>("source"); });
+        engine.setSourceCompiler([&](const std::string &source, const std::string &, std::string *) {
+            ++compiled;
+            EXPECT_EQ(source, "source");
+            return std::optional<std::vector<uint8_t>>(paddingUnit());
+        });
+        std::string error;
+        ZObject *root = engine.create(ZUrl::fromUtf8(c.url), &error);
+        ASSERT_TRUE(root) << error;
+        EXPECT_EQ(compiled, 1);
+        EXPECT_EQ(engine.unitOrigin(c.url), ZDekEngine::FromSource);
+        std::string refusal = engine.unitRefusal(c.url);
+        EXPECT_NE(refusal.find(c.url), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.check), std::string::npos) << refusal;
+        EXPECT_EQ(value<double>(root, "width"), 3);
+    }
+}
+
+TEST(EngineLoading, NoUnitNoSourceIsAClearError) {
+    ZDekEngine engine;
+    engine.setSourceReader([](const std::string &, std::string *e) {
+        *e = "not found";
+        return std::optional<std::string>();
+    });
+    std::string error;
+    EXPECT_FALSE(engine.create(ZUrl::fromUtf8("zrc:/test/Missing.dek"), &error));
+    EXPECT_NE(error.find("zrc:/test/Missing.dek"), std::string::npos) << error;
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    EXPECT_TRUE(engine.jsEngine()->hasError());
+}
+
+TEST(EngineLoading, UnknownTypeAndPropertyAreErrors) {
+    {
+        UnitFixture u;
+        u.object("Nope");
+        Instance in(u.build());
+        EXPECT_FALSE(in.root);
+        EXPECT_NE(in.error.find("type Nope is not available"), std::string::npos) << in.error;
+    }
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.addNumber(root, u.b.string("nosuch"), 1, u.loc(), u.loc());
+    Instance in(u.build());
+    EXPECT_FALSE(in.root);
+    EXPECT_NE(in.error.find("non-existent property \"nosuch\""), std::string::npos) << in.error;
+}
+
+} // namespace
