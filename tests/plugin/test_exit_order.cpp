@@ -3,6 +3,7 @@
 // prints them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,5 +53,21 @@ TEST(ExitOrder, LoadRegistersAndExitReleasesInReverse) {
         expected.push_back(l);
     }
     EXPECT_EQ(released, expected);
+
+    // The binding tables are released after the hook is gone and before the document sources,
+    // in document order.
+    auto position = [&](const std::string &line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    auto tables = withEvent(lines, "release");
+    ASSERT_FALSE(tables.empty());
+    std::vector<std::string> names;
+    for (const std::string &t : tables) names.push_back(t.substr(t.rfind(' ') + 1));
+    std::vector<std::string> sorted = names; // the documents present sort alphabetically in document order
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+    EXPECT_EQ(names.front(), "AbstractButton");
+    EXPECT_GT(position(tables.front()), position("dek unregister unit-cache hook"));
+    EXPECT_LT(position(tables.back()), position(released[released.size() - 2]));
 }
 } // namespace
