@@ -69,5 +69,6 @@ TEST(ExitOrder, LoadRegistersAndExitReleasesInReverse) {
     EXPECT_EQ(names.front(), "AbstractButton");
     EXPECT_GT(position(tables.front()), position("dek unregister unit-cache hook"));
     EXPECT_LT(position(tables.back()), position(released[released.size() - 2]));
+    EXPECT_EQ(lines.back(), "after exit: dekdir gone, Control.dek gone, images gone");
 }
 } // namespace
