@@ -1,0 +1,51 @@
+// Native code generation: for every script binding of a compiled document whose names can all be
+// typed through the type database, C++ that computes the binding through the engine's binding
+// context (a body performing exactly the reads of the formula, in script evaluation order, with
+// the bytecode's lookup indices and offsets) and the binding table that names it. Bindings it
+// cannot type stay interpreted and get no table entry.
+#pragma once
+
+#include "ze/dek/compiler/compile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ze::dek::compiler {
+
+struct NativeOptions {
+    // The document's compile notes (documents/<group>/<Name>.notes), one declaration a line:
+    //     interpret <function index>   the binding stays interpreted
+    // '#' starts a comment. Unknown declarations are reported and ignored.
+    std::string notes;
+};
+
+struct NativeFunction {
+    uint32_t index = 0;
+    std::string returnType; // double, int, bool, ZString, ZUrl, ZObject*, ZDekComponent*, ZVariant
+};
+
+struct NativeCode {
+    // The #include lines the definitions need: the binding context's header and the helpers.
+    std::string includes;
+    // Bodies and thunks, to be placed in an unnamed namespace of the document's source.
+    std::string definitions;
+    // Initialisers of the binding table's elements, in ascending function index, terminator last;
+    // constant expressions only, so that the table needs no code at load time.
+    std::vector<std::string> tableEntries;
+    std::vector<NativeFunction> functions;
+    // Why each function without native code stays interpreted ("function 3: ...").
+    std::vector<std::string> interpreted;
+    // Problems with the notes.
+    std::vector<std::string> noteErrors;
+};
+
+// `source` and `options` must be the ones `document` was compiled from.
+NativeCode generateNativeCode(std::string_view source, const CompileOptions &options,
+                              const CompiledDocument &document, const NativeOptions &native = {});
+
+// The binding table's definition: `const ZDekPrivate::AOTBindingEntry <name>[] = {...};`
+std::string nativeBindingTable(const NativeCode &code, const std::string &name);
+
+} // namespace ze::dek::compiler

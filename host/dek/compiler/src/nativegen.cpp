@@ -1,0 +1,765 @@
+// Native code generation. The document is walked again the way the back end lays it out (objects
+// in creation order, functions by object and then in source order) so that every function is
+// paired with its formula and the class of its scope object; the pairing is checked against the
+// compiled functions, and each formula's lookups against the function's lookup list, so a
+// document the walk does not reproduce exactly gets no native code rather than wrong code.
+//
+// Each formula becomes a body that performs its reads in script evaluation order through the
+// helpers of ze/ostel/aot.h. The lookups are consumed in bytecode order, which for these
+// formulas is the order of the text: a name chain left to right, a call's object, then its
+// arguments, then the method; `?:` and `||`/`&&` operands in the text's order. A read the script
+// would skip sits in a branch that the generated code does not enter either.
+#include "ze/dek/compiler/nativegen.h"
+
+#include "ze/dek/compiler/typedatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace ze::dek::compiler {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The walk: objects, ids and functions as the back end numbers them.
+
+struct WalkObject {
+    std::string className;
+    std::map<std::string, uint32_t> groups;
+    std::map<std::string, uint32_t> attached;
+};
+
+struct WalkFunction {
+    uint32_t object = 0;
+    const Value *value = nullptr;
+    std::string propertyName;
+    std::string resultType;
+};
+
+class Walk {
+public:
+    Walk(const Document &doc, const TypeDatabase &types) : doc_(doc), types_(types) {}
+
+    std::vector<WalkObject> objects;
+    std::vector<WalkFunction> functions;
+    std::map<std::string, std::string> idClasses;
+
+    void run() {
+        if (!doc_.root) return;
+        walkObject(*doc_.root, resolve(doc_.root->typeName));
+        std::stable_sort(functions.begin(), functions.end(),
+                         [](const WalkFunction &a, const WalkFunction &b) { return a.object < b.object; });
+    }
+
+    // The class of a type name; empty when it is not known or taken on trust.
+    std::string resolve(const std::string &name) const {
+        if (auto e = element(name)) return e->className;
+        return {};
+    }
+    std::optional<TypeElement> element(const std::string &name) const {
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos) {
+            std::string qualifier = name.substr(0, dot), elem = name.substr(dot + 1);
+            for (const Import &imp : doc_.imports)
+                if (imp.alias == qualifier) return types_.moduleKnown(imp.uri) ? types_.element(imp.uri, elem) : std::nullopt;
+            return std::nullopt;
+        }
+        for (const Import &imp : doc_.imports) {
+            if (!imp.alias.empty() || !types_.moduleKnown(imp.uri)) continue;
+            if (auto e = types_.element(imp.uri, name)) return e;
+        }
+        return std::nullopt;
+    }
+
+private:
+    uint32_t newObject(std::string cls) {
+        objects.push_back({std::move(cls), {}, {}});
+        return uint32_t(objects.size() - 1);
+    }
+    const TypeProperty *property(uint32_t object, const std::string &name) const {
+        const std::string &cls = objects[object].className;
+        return cls.empty() ? nullptr : types_.findProperty(cls, name);
+    }
+    uint32_t walkObject(const Object &o, std::string cls) {
+        uint32_t index = newObject(cls);
+        if (o.id) idClasses[o.id->text] = cls;
+        walkMembers(index, o.members);
+        return index;
+    }
+    void walkMembers(uint32_t object, const std::vector<Member> &members) {
+        for (const Member &m : members) {
+            if (auto *p = std::get_if<PropertyDecl>(&m)) {
+                if (p->initializer) bindValue(object, p->name.text, *p->initializer, p->typeName);
+            } else if (auto *c = std::get_if<Child>(&m)) {
+                walkObject(*c->object, resolve(c->object->typeName));
+            } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
+                uint32_t root = newObject(resolve(ic->root->typeName));
+                if (ic->root->id) idClasses[ic->root->id->text] = objects[root].className;
+                walkMembers(root, ic->root->members);
+            } else if (auto *b = std::get_if<Binding>(&m)) {
+                walkBinding(object, *b);
+            }
+        }
+    }
+    void walkBinding(uint32_t object, const Binding &b) {
+        if (b.path.empty()) return;
+        if (b.attachedPrefix > 0) {
+            if (b.attachedPrefix >= b.path.size()) return;
+            std::string typeName = b.attachedTypeName();
+            uint32_t attached;
+            auto found = objects[object].attached.find(typeName);
+            if (found != objects[object].attached.end()) {
+                attached = found->second;
+            } else {
+                auto e = element(typeName);
+                attached = newObject(e ? e->attachedClassName : std::string());
+                objects[object].attached[typeName] = attached;
+            }
+            bindPath(attached, b, b.attachedPrefix);
+            return;
+        }
+        bindPath(object, b, 0);
+    }
+    uint32_t groupObject(uint32_t object, const std::string &name) {
+        auto found = objects[object].groups.find(name);
+        if (found != objects[object].groups.end()) return found->second;
+        std::string cls;
+        if (const TypeProperty *p = property(object, name)) cls = p->objectClass;
+        uint32_t group = newObject(cls);
+        objects[object].groups[name] = group;
+        return group;
+    }
+    void bindPath(uint32_t object, const Binding &b, size_t from) {
+        const Name &name = b.path[from];
+        bool last = from + 1 == b.path.size();
+        if (!last) {
+            bindPath(groupObject(object, name.text), b, from + 1);
+            return;
+        }
+        if (b.value.kind == ValueKind::Group && b.value.object) {
+            uint32_t group = groupObject(object, name.text);
+            walkMembers(group, b.value.object->members);
+            return;
+        }
+        std::string resultType;
+        if (b.isSignalHandler) resultType = "void";
+        else if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
+        bindValue(object, name.text, b.value, resultType);
+    }
+    void bindValue(uint32_t object, const std::string &name, const Value &value, const std::string &resultType) {
+        switch (value.kind) {
+        case ValueKind::Script:
+            if (!value.expr) return;
+            [[fallthrough]];
+        case ValueKind::Block: functions.push_back({object, &value, name, resultType}); return;
+        case ValueKind::Object:
+            if (value.object) walkObject(*value.object, resolve(value.object->typeName));
+            return;
+        case ValueKind::List:
+            for (const ListItem &item : value.items)
+                if (item.object) walkObject(*item.object, resolve(item.object->typeName));
+            return;
+        default: return;
+        }
+    }
+
+    const Document &doc_;
+    const TypeDatabase &types_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values of a formula and the code that computes them.
+
+enum class Kind { Double, Int, Bool, String, Url, Object, Null, Variant, Type, Alias, Math };
+
+struct Val {
+    Kind kind = Kind::Double;
+    std::string var;      // the C++ expression or variable holding it
+    std::string cls;      // Object: the class; Type: the element's class
+    std::string attached; // Type: the attached class
+    std::string alias;    // Alias: the import's module
+    std::string typeName; // Type: the name as written
+    int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
+};
+
+bool numeric(Kind k) { return k == Kind::Double || k == Kind::Int; }
+
+std::string cxxString(const std::string &utf8) {
+    std::string out = "\"";
+    char buf[8];
+    for (unsigned char ch : utf8) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch < 0x20 || ch >= 0x7f) {
+            std::snprintf(buf, sizeof buf, "\\%03o", ch);
+            out += buf;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string cxxDouble(double v) {
+    if (std::isnan(v)) return "std::numeric_limits<double>::quiet_NaN()";
+    if (std::isinf(v)) return v > 0 ? "std::numeric_limits<double>::infinity()" : "-std::numeric_limits<double>::infinity()";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    std::string s = buf;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+struct Failure {
+    std::string why;
+};
+
+// The C++ type and how a property of this host type is read.
+struct PropertyRead {
+    Kind kind;
+    std::string cxx;
+    std::string typeSource; // expression of a type source for the read helpers
+    std::string cls;        // object pointers: the class
+};
+
+std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
+    const std::string &t = p.typeName;
+    if (t == "double") return PropertyRead{Kind::Double, "double", "ZeOstel::Aot::Builtin<double>{}", {}};
+    if (t == "int") return PropertyRead{Kind::Int, "int", "ZeOstel::Aot::Builtin<int>{}", {}};
+    if (t == "bool") return PropertyRead{Kind::Bool, "bool", "ZeOstel::Aot::Builtin<bool>{}", {}};
+    if (t == "ZString") return PropertyRead{Kind::String, "ZString", "ZeOstel::Aot::Builtin<ZString>{}", {}};
+    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", "ZeOstel::Aot::Builtin<ZUrl>{}", {}};
+    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", "ZeOstel::Aot::Builtin<ZObject *>{}", "ZObject"};
+    if (!t.empty() && t.back() == '*') {
+        std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
+        return PropertyRead{Kind::Object, "ZObject *", "ZE_AOT_TYPE_BY_NAME(" + cxxString(t) + ")", cls};
+    }
+    if (t.empty()) return std::nullopt;
+    return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
+}
+
+// The C++ type of each kind of value a body holds.
+const char *cxxType(Kind k) {
+    switch (k) {
+    case Kind::Double: return "double";
+    case Kind::Int: return "int";
+    case Kind::Bool: return "bool";
+    case Kind::String: return "ZString";
+    case Kind::Url: return "ZUrl";
+    case Kind::Object:
+    case Kind::Null: return "ZObject *";
+    case Kind::Variant: return "ZVariant";
+    default: return nullptr;
+    }
+}
+
+class FormulaGen {
+public:
+    FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const std::string &scopeClass,
+               const std::vector<CompiledLookup> &lookups)
+        : walk_(walk), types_(types), doc_(doc), scopeClass_(scopeClass), lookups_(lookups) {}
+
+    std::string code;
+    size_t consumed() const { return next_; }
+
+    Val gen(const Expr &e, int depth) {
+        if (depth > 200) throw Failure{"formula nested too deeply"};
+        switch (e.kind) {
+        case ExprKind::Number: return {Kind::Double, cxxDouble(e.number)};
+        case ExprKind::Boolean: return {Kind::Bool, e.boolean ? "true" : "false"};
+        case ExprKind::String: {
+            std::string v = temp();
+            code += "    const ZString " + v + " = ZString::fromUtf8(" + cxxString(e.text) + ");\n";
+            return {Kind::String, v};
+        }
+        case ExprKind::Null: return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
+        case ExprKind::Paren: return gen(*e.operands[0], depth + 1);
+        case ExprKind::Identifier: return identifier(e);
+        case ExprKind::Member: return member(e, depth);
+        case ExprKind::Call: return call(e, depth);
+        case ExprKind::Unary: return unary(e, depth);
+        case ExprKind::Binary: return binary(e, depth);
+        case ExprKind::Conditional: return conditional(e, depth);
+        default: throw Failure{"no native form for this kind of expression"};
+        }
+    }
+
+    // Converts a finished formula to the binding's type.
+    std::string convert(const Val &v, const std::string &returnType) {
+        if (returnType == "double") {
+            if (v.kind == Kind::Double) return v.var;
+            if (v.kind == Kind::Int) return "double(" + v.var + ")";
+        } else if (returnType == "int") {
+            if (v.kind == Kind::Int) return v.var;
+            if (v.kind == Kind::Double) return "ZeOstel::Script::toInt32(" + v.var + ")";
+        } else if (returnType == "bool") {
+            if (v.kind == Kind::Bool) return v.var;
+        } else if (returnType == "ZString") {
+            if (v.kind == Kind::String) return "std::move(" + v.var + ")";
+        } else if (returnType == "ZUrl") {
+            if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
+        } else if (returnType == "ZObject *") {
+            if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
+        } else if (returnType == "ZVariant") {
+            if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
+        }
+        throw Failure{"the formula's value does not convert to the binding's type"};
+    }
+
+private:
+    std::string temp() { return "t" + std::to_string(temps_++); }
+
+    const CompiledLookup &take(const std::string &name) {
+        if (next_ >= lookups_.size() || lookups_[next_].name != name)
+            throw Failure{"the lookups of the bytecode do not follow the formula at '" + name + "'"};
+        return lookups_[next_++];
+    }
+    static std::string at(const CompiledLookup &l) {
+        return std::to_string(l.index) + ", " + std::to_string(l.offsetPast);
+    }
+
+    Val read(const std::string &helper, const CompiledLookup &l, const std::string &object, const TypeProperty &p) {
+        std::optional<PropertyRead> r = propertyRead(p);
+        if (!r) throw Failure{"property '" + p.name + "' has no type"};
+        std::string v = temp();
+        if (r->kind == Kind::Variant) {
+            if (object.empty()) throw Failure{"no variant read of a scope property"};
+            code += "    ZVariant " + v + ";\n";
+            code += "    if (!ZeOstel::Aot::variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
+        } else {
+            code += "    " + r->cxx + " " + v + "{};\n";
+            code += "    if (!ZeOstel::Aot::" + helper + "(c, " + at(l) + ", " + (object.empty() ? "" : object + ", ") +
+                    r->typeSource + ", &" + v + ")) return false;\n";
+        }
+        Val out{r->kind, v};
+        out.cls = r->cls;
+        return out;
+    }
+
+    Val identifier(const Expr &e) {
+        const std::string &name = e.text;
+        auto id = walk_.idClasses.find(name);
+        if (id != walk_.idClasses.end()) {
+            const CompiledLookup &l = take(name);
+            if (id->second.empty()) throw Failure{"id '" + name + "' has no known class"};
+            std::string v = temp();
+            code += "    ZObject *" + v + " = nullptr;\n";
+            code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
+            return {Kind::Object, v, id->second};
+        }
+        if (!scopeClass_.empty()) {
+            if (const TypeProperty *p = types_.findProperty(scopeClass_, name)) {
+                const CompiledLookup &l = take(name);
+                return read("scopeRead", l, "", *p);
+            }
+        }
+        if (name == "Math") {
+            take(name);
+            return {Kind::Math, ""};
+        }
+        for (const Import &imp : doc_.imports)
+            if (imp.alias == name) {
+                take(name);
+                Val a{Kind::Alias, ""};
+                a.alias = imp.uri;
+                return a;
+            }
+        if (auto el = walk_.element(name)) {
+            Val t{Kind::Type, ""};
+            t.cls = el->className;
+            t.attached = el->attachedClassName;
+            t.typeName = name;
+            t.lookup = int(next_);
+            take(name);
+            return t;
+        }
+        throw Failure{"name '" + name + "' cannot be typed"};
+    }
+
+    // The owner's type name: object classes travel as pointers, namespaces by their own name.
+    std::string ownerTypeName(const TypeClass &owner) const {
+        return owner.base.empty() ? owner.name : owner.name + "*";
+    }
+
+    Val member(const Expr &e, int depth) {
+        const Expr &baseExpr = *e.operands[0];
+        const std::string &name = e.text;
+        Val base = gen(baseExpr, depth + 1);
+        if (base.kind == Kind::Object) {
+            const CompiledLookup &l = take(name);
+            const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
+            if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
+            return read("memberRead", l, base.var, *p);
+        }
+        if (base.kind == Kind::Alias) {
+            std::optional<TypeElement> el = types_.moduleKnown(base.alias) ? types_.element(base.alias, name) : std::nullopt;
+            take(name);
+            if (!el) throw Failure{"'" + name + "' is not a type of " + base.alias};
+            Val t{Kind::Type, ""};
+            t.cls = el->className;
+            t.attached = el->attachedClassName;
+            t.typeName = name;
+            t.alias = base.alias; // qualified: no attached or singleton read (namespace unknown here)
+            return t;
+        }
+        if (base.kind == Kind::Type) {
+            const CompiledLookup &l = take(name);
+            if (!base.cls.empty()) {
+                if (const TypeClass *owner = types_.findEnumKey(base.cls, name)) {
+                    std::string enumName;
+                    for (const TypeEnum &en : owner->enums)
+                        if (std::find(en.keys.begin(), en.keys.end(), name) != en.keys.end()) {
+                            enumName = en.name;
+                            break;
+                        }
+                    std::string v = temp();
+                    code += "    int " + v + " = 0;\n";
+                    code += "    if (!ZeOstel::Aot::enumRead(c, " + at(l) + ", ZE_AOT_TYPE_BY_NAME(" +
+                            cxxString(ownerTypeName(*owner)) + "), " + cxxString(enumName) + ", " + cxxString(name) +
+                            ", &" + v + ")) return false;\n";
+                    return {Kind::Int, v};
+                }
+            }
+            if (!base.alias.empty()) throw Failure{"qualified type '" + base.typeName + "' read natively"};
+            const CompiledLookup &typeLookup = lookups_[size_t(base.lookup)];
+            if (!base.attached.empty()) {
+                if (const TypeProperty *p = types_.findProperty(base.attached, name)) {
+                    std::string a = temp();
+                    code += "    ZObject *" + a + " = nullptr;\n";
+                    code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(typeLookup) +
+                            ", ZDekPrivate::NoImportNamespace, c->thisObject, &" + a + ")) return false;\n";
+                    return read("memberRead", l, a, *p);
+                }
+            }
+            if (!base.cls.empty()) {
+                if (const TypeProperty *p = types_.findProperty(base.cls, name)) {
+                    std::string s = singleton(base, typeLookup);
+                    return read("memberRead", l, s, *p);
+                }
+            }
+            throw Failure{"'" + base.typeName + "." + name + "' cannot be typed"};
+        }
+        throw Failure{"member '" + name + "' of a value that is not an object"};
+    }
+
+    std::string singleton(const Val &type, const CompiledLookup &l) {
+        (void)type;
+        std::string s = temp();
+        code += "    ZObject *" + s + " = nullptr;\n";
+        code += "    if (!ZeOstel::Aot::singletonRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, &" + s +
+                ")) return false;\n";
+        return s;
+    }
+
+    std::string number(const Val &v) {
+        if (v.kind == Kind::Double) return v.var;
+        if (v.kind == Kind::Int) return "double(" + v.var + ")";
+        throw Failure{"a number was expected"};
+    }
+
+    Val call(const Expr &e, int depth) {
+        const Expr &callee = *e.operands[0];
+        if (callee.kind != ExprKind::Member) throw Failure{"call of a non-method"};
+        size_t argc = e.operands.size() - 1;
+        const Expr &objectExpr = *callee.operands[0];
+        // Math.max / Math.min are computed inline: neither `Math` nor the method is read.
+        if (objectExpr.kind == ExprKind::Identifier && objectExpr.text == "Math" &&
+            !walk_.idClasses.count("Math") && !(scopeClass_.size() && types_.findProperty(scopeClass_, "Math"))) {
+            bool isMax = callee.text == "max" && argc >= 2 && argc <= 4;
+            bool isMin = callee.text == "min" && argc == 2;
+            if (!isMax && !isMin) throw Failure{"Math." + callee.text + " with " + std::to_string(argc) + " arguments"};
+            take("Math");
+            std::vector<std::string> args;
+            for (size_t i = 1; i <= argc; ++i) {
+                Val a = gen(*e.operands[i], depth + 1);
+                std::string n = number(a);
+                std::string keep = temp();
+                code += "    const double " + keep + " = " + n + ";\n";
+                args.push_back(keep);
+            }
+            take(callee.text);
+            std::string v = temp();
+            std::string list;
+            for (size_t i = 0; i < args.size(); ++i) list += (i ? ", " : "") + args[i];
+            code += "    const double " + v + " = ZeOstel::Script::" + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
+            return {Kind::Double, v};
+        }
+        // The colour blend: singleton first, then the arguments, then the call.
+        Val target = gen(objectExpr, depth + 1);
+        if (target.kind != Kind::Type || !target.alias.empty() || target.cls.empty() || callee.text != "blend" ||
+            argc != 3)
+            throw Failure{"method call without a native form"};
+        std::string s = singleton(target, lookups_[size_t(target.lookup)]);
+        Val first = gen(*e.operands[1], depth + 1);
+        Val second = gen(*e.operands[2], depth + 1);
+        Val factor = gen(*e.operands[3], depth + 1);
+        if (first.kind != Kind::Variant || second.kind != Kind::Variant)
+            throw Failure{"blend of values that are not colour reads"};
+        std::string f = number(factor);
+        const CompiledLookup &l = take(callee.text);
+        std::string v = temp();
+        code += "    ZVariant " + v + ";\n";
+        code += "    if (!ZeOstel::Aot::blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
+                ", ZE_AOT_TYPE_BY_NAME(\"ZColor\"), &" + v + ")) return false;\n";
+        return {Kind::Variant, v};
+    }
+
+    std::string truth(const Val &v) {
+        switch (v.kind) {
+        case Kind::Bool:
+        case Kind::Double:
+        case Kind::Int:
+        case Kind::String:
+        case Kind::Object: return "ZeOstel::Aot::truthy(" + v.var + ")";
+        case Kind::Null: return "false";
+        default: throw Failure{"truthiness of a value without a native form"};
+        }
+    }
+
+    Val unary(const Expr &e, int depth) {
+        Val a = gen(*e.operands[0], depth + 1);
+        if (e.unaryOp == UnaryOp::Not) return {Kind::Bool, "(!" + truth(a) + ")"};
+        std::string n = number(a);
+        if (e.unaryOp == UnaryOp::Minus) return {Kind::Double, "(-" + n + ")"};
+        return {Kind::Double, n};
+    }
+
+    // Holds a value computed from reads, so that later reads cannot change what it stands for.
+    Val keep(const Val &v) {
+        if (v.kind == Kind::String || v.kind == Kind::Variant || v.kind == Kind::Url) return v;
+        const char *t = cxxType(v.kind);
+        if (!t) return v;
+        std::string k = temp();
+        code += std::string("    const ") + t + " " + k + " = " + v.var + ";\n";
+        Val out = v;
+        out.var = k;
+        return out;
+    }
+
+    Val binary(const Expr &e, int depth) {
+        BinaryOp op = e.binaryOp;
+        if (op == BinaryOp::And || op == BinaryOp::Or) return logical(e, depth);
+        Val a = keep(gen(*e.operands[0], depth + 1));
+        Val b = keep(gen(*e.operands[1], depth + 1));
+        switch (op) {
+        case BinaryOp::Add: return {Kind::Double, "(" + number(a) + " + " + number(b) + ")"};
+        case BinaryOp::Sub: return {Kind::Double, "(" + number(a) + " - " + number(b) + ")"};
+        case BinaryOp::Mul: return {Kind::Double, "(" + number(a) + " * " + number(b) + ")"};
+        case BinaryOp::Div: return {Kind::Double, "(" + number(a) + " / " + number(b) + ")"};
+        case BinaryOp::Mod: return {Kind::Double, "ZeOstel::Script::mod(" + number(a) + ", " + number(b) + ")"};
+        case BinaryOp::Less: return {Kind::Bool, "(" + number(a) + " < " + number(b) + ")"};
+        case BinaryOp::Greater: return {Kind::Bool, "(" + number(a) + " > " + number(b) + ")"};
+        case BinaryOp::LessEq: return {Kind::Bool, "(" + number(a) + " <= " + number(b) + ")"};
+        case BinaryOp::GreaterEq: return {Kind::Bool, "(" + number(a) + " >= " + number(b) + ")"};
+        case BinaryOp::Eq:
+        case BinaryOp::StrictEq:
+        case BinaryOp::NotEq:
+        case BinaryOp::StrictNotEq: {
+            const char *cmp = (op == BinaryOp::Eq || op == BinaryOp::StrictEq) ? " == " : " != ";
+            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, "(" + number(a) + cmp + number(b) + ")"};
+            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+            bool objA = a.kind == Kind::Object || a.kind == Kind::Null, objB = b.kind == Kind::Object || b.kind == Kind::Null;
+            if (objA && objB) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+            throw Failure{"comparison of values without a native form"};
+        }
+        default: throw Failure{"operator without a native form"};
+        }
+    }
+
+    // The common kind of two values that one result holds; Null joins objects.
+    static std::optional<Kind> join(Kind a, Kind b) {
+        if (a == b) return a;
+        if (numeric(a) && numeric(b)) return Kind::Double;
+        if ((a == Kind::Object && b == Kind::Null) || (a == Kind::Null && b == Kind::Object)) return Kind::Object;
+        return std::nullopt;
+    }
+    std::string as(const Val &v, Kind k) {
+        if (k == Kind::Double) return number(v);
+        if (k == Kind::String || k == Kind::Variant || k == Kind::Url) return "std::move(" + v.var + ")";
+        return v.var;
+    }
+
+    // Both branches are generated in their own blocks; only the one the script evaluates runs.
+    Val branches(const std::string &cond, const Expr &yes, const Expr &no, int depth, const Val *leftValue,
+                 bool leftOnTrue) {
+        std::string saved = std::move(code);
+        code.clear();
+        Val y = leftValue && leftOnTrue ? *leftValue : gen(yes, depth + 1);
+        std::string yesCode = std::move(code);
+        code.clear();
+        Val n = leftValue && !leftOnTrue ? *leftValue : gen(no, depth + 1);
+        std::string noCode = std::move(code);
+        code = std::move(saved);
+        std::optional<Kind> k = join(y.kind, n.kind);
+        const char *t = k ? cxxType(*k) : nullptr;
+        if (!t) throw Failure{"the branches give values of different kinds"};
+        std::string r = temp();
+        Val out{*k, r};
+        out.cls = y.kind == Kind::Object ? y.cls : n.cls;
+        code += std::string("    ") + t + " " + r + "{};\n";
+        code += "    if (" + cond + ") {\n" + indent(yesCode) + "        " + r + " = " + as(y, *k) + ";\n    } else {\n" +
+                indent(noCode) + "        " + r + " = " + as(n, *k) + ";\n    }\n";
+        return out;
+    }
+    static std::string indent(const std::string &block) {
+        std::string out;
+        std::istringstream in(block);
+        for (std::string line; std::getline(in, line);) out += "    " + line + "\n";
+        return out;
+    }
+
+    Val logical(const Expr &e, int depth) {
+        Val a = keep(gen(*e.operands[0], depth + 1));
+        std::string cond = truth(a);
+        // a || b: a when truthy, else b; a && b: b when a is truthy, else a.
+        if (e.binaryOp == BinaryOp::Or) return branches(cond, *e.operands[0], *e.operands[1], depth, &a, true);
+        return branches(cond, *e.operands[1], *e.operands[0], depth, &a, false);
+    }
+
+    Val conditional(const Expr &e, int depth) {
+        Val c = keep(gen(*e.operands[0], depth + 1));
+        return branches(truth(c), *e.operands[1], *e.operands[2], depth, nullptr, true);
+    }
+
+    const Walk &walk_;
+    const TypeDatabase &types_;
+    const Document &doc_;
+    const std::string &scopeClass_;
+    const std::vector<CompiledLookup> &lookups_;
+    size_t next_ = 0;
+    int temps_ = 0;
+};
+
+// The binding's C++ return type and the constant expression of its type record.
+struct ReturnType {
+    std::string cxx;
+    std::string record;
+};
+
+std::optional<ReturnType> returnTypeOf(const std::string &t) {
+    auto builtin = [](const char *cxx, const char *wrapped) {
+        return ReturnType{cxx, std::string("ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<") + wrapped + ">::metaType)"};
+    };
+    if (t == "double") return builtin("double", "double");
+    if (t == "int") return builtin("int", "int");
+    if (t == "bool") return builtin("bool", "bool");
+    if (t == "ZString") return builtin("ZString", "ZString");
+    if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
+    if (t == "ZDekComponent*") return std::nullopt; // no formula of ours computes a component natively
+    if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
+    if (t.empty() || t == "void") return std::nullopt;
+    return builtin("ZVariant", "ZVariant");
+}
+
+std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
+    std::set<uint32_t> interpreted;
+    std::istringstream in(notes);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string keyword, arg, extra;
+        if (!(words >> keyword)) continue;
+        if (keyword == "interpret" && (words >> arg) && !(words >> extra) && !arg.empty() && arg.size() <= 9 &&
+            std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            interpreted.insert(uint32_t(std::stoul(arg)));
+            continue;
+        }
+        errors.push_back("notes line " + std::to_string(lineNumber) + ": expected 'interpret <function index>'");
+    }
+    return interpreted;
+}
+
+} // namespace
+
+NativeCode generateNativeCode(std::string_view source, const CompileOptions &options, const CompiledDocument &document,
+                              const NativeOptions &native) {
+    NativeCode out;
+    out.includes = "#include \"ze/dek/zdekaot.h\"\n#include \"ze/ostel/aot.h\"\n\n#include <limits>\n#include <utility>\n";
+    const std::string terminator = "{0, ZMetaType(&ostelVoidMetaType), {nullptr, nullptr, 0}, nullptr}";
+    std::set<uint32_t> forced = parseNotes(native.notes, out.noteErrors);
+
+    auto allInterpreted = [&](const std::string &why) {
+        for (const CompiledFunction &f : document.functions)
+            out.interpreted.push_back("function " + std::to_string(f.index) + ": " + why);
+        out.tableEntries = {terminator};
+    };
+    ParseResult parsed = parseDocument(source, options.fileName);
+    if (!parsed.ok()) {
+        allInterpreted("the source does not parse");
+        return out;
+    }
+    const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
+    Walk walk(*parsed.document, types);
+    walk.run();
+    bool paired = walk.functions.size() == document.functions.size();
+    for (size_t i = 0; paired && i < walk.functions.size(); ++i)
+        paired = walk.functions[i].object == document.functions[i].object &&
+                 walk.functions[i].propertyName == document.functions[i].propertyName;
+    if (!paired) {
+        allInterpreted("the document's functions could not be paired with its formulas");
+        return out;
+    }
+
+    std::vector<std::pair<uint32_t, std::string>> entries;
+    for (size_t i = 0; i < document.functions.size(); ++i) {
+        const CompiledFunction &f = document.functions[i];
+        const WalkFunction &w = walk.functions[i];
+        std::string label = "function " + std::to_string(f.index) + " (" + f.propertyName + "): ";
+        if (forced.count(f.index)) {
+            out.interpreted.push_back(label + "interpreted by the document's notes");
+            continue;
+        }
+        if (!f.typed) {
+            out.interpreted.push_back(label + "names that cannot be typed");
+            continue;
+        }
+        if (w.value->kind != ValueKind::Script || !w.value->expr) {
+            out.interpreted.push_back(label + "a statement block");
+            continue;
+        }
+        std::optional<ReturnType> rt = returnTypeOf(f.resultType);
+        if (!rt) {
+            out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
+            continue;
+        }
+        FormulaGen gen(walk, types, *parsed.document, walk.objects[w.object].className, f.lookups);
+        std::string body;
+        try {
+            Val v = gen.gen(*w.value->expr, 0);
+            if (gen.consumed() != f.lookups.size())
+                throw Failure{"the formula reads fewer names than the bytecode looks up"};
+            std::string result = gen.convert(v, rt->cxx);
+            body = "// " + f.propertyName + "\n";
+            body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c, " + rt->cxx +
+                    " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
+        } catch (const Failure &failure) {
+            out.interpreted.push_back(label + failure.why);
+            continue;
+        }
+        out.definitions += body;
+        out.functions.push_back({f.index, rt->cxx});
+        entries.push_back({f.index, "{" + std::to_string(f.index) + ", " + rt->record +
+                                        ", {nullptr, nullptr, 0}, &ZeOstel::Aot::thunk<" + rt->cxx + ", &body" +
+                                        std::to_string(f.index) + ">}"});
+    }
+    std::sort(entries.begin(), entries.end());
+    for (auto &e : entries) out.tableEntries.push_back(std::move(e.second));
+    out.tableEntries.push_back(terminator);
+    return out;
+}
+
+std::string nativeBindingTable(const NativeCode &code, const std::string &name) {
+    std::string out = "const ZDekPrivate::AOTBindingEntry " + name + "[] = {\n";
+    for (const std::string &e : code.tableEntries) out += "    " + e + ",\n";
+    return out + "};\n";
+}
+
+} // namespace ze::dek::compiler

@@ -1,0 +1,254 @@
+// Native bindings against the interpreter: every compiled document, with its generated binding
+// table, must compute the same values and perform the same reads as with the table ignored.
+#include "nativefixture.h"
+
+#include "ze/dek/zdekengine.h"
+#include "ze/zmetaobject.h"
+#include "ze/zobject.h"
+#include "ze/zvariant.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <utility>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define ZE_NATIVE_FIXTURE(Name) extern const NativeFixture nativeFixture_##Name;
+#include "fixtures.def"
+#undef ZE_NATIVE_FIXTURE
+
+namespace {
+
+std::vector<const NativeFixture *> allFixtures() {
+    return {
+#define ZE_NATIVE_FIXTURE(Name) &nativeFixture_##Name,
+#include "fixtures.def"
+#undef ZE_NATIVE_FIXTURE
+    };
+}
+const NativeFixture *fixture(const std::string &name) {
+    for (const NativeFixture *f : allFixtures())
+        if (name == f->name) return f;
+    return nullptr;
+}
+
+std::string urlOf(const NativeFixture &f) { return std::string("zrc:") + ZE_NATIVE_RESOURCE_DIR "/" + f.name + ".dek"; }
+
+// Every property of every object of the tree, as text (NaN compares equal to itself this way).
+void collect(const ZObject *o, const std::string &path, std::map<std::string, std::string> &out, int depth = 0) {
+    if (!o || depth > 32) return;
+    const ZMetaObject *m = o->metaObject();
+    for (int i = 0; i < m->propertyCount(); ++i) {
+        const ZMetaPropertyDecl *p = m->property(i);
+        if (!p || !p->name) continue;
+        out[path + "." + p->name] = o->readProperty(i).toDebugString();
+    }
+    int n = 0;
+    for (const ZObject *child : o->children()) collect(child, path + "/" + std::to_string(n++), out, depth + 1);
+}
+
+struct DocumentRun {
+    std::unique_ptr<ZDekEngine> engine = std::make_unique<ZDekEngine>();
+    ZObject *root = nullptr;
+    std::string error;
+
+    DocumentRun(const NativeFixture &f, bool native, const ZDekPrivate::AOTBindingEntry *table = nullptr) {
+        engine->setUseBindingTables(native);
+        engine->setLookupTrace(true);
+        root = engine->createFromUnit(f.unit, f.size, urlOf(f), table ? table : f.table, &error);
+    }
+    std::map<std::string, std::string> values() const {
+        std::map<std::string, std::string> v;
+        collect(root, "root", v);
+        return v;
+    }
+};
+
+// Reads only the interpreter makes: the Math object and its methods (the native code computes
+// Math.max / Math.min inline) and the type before an enumeration key.
+std::vector<ZDekEngine::TraceEntry> withoutMath(std::vector<ZDekEngine::TraceEntry> trace) {
+    std::vector<ZDekEngine::TraceEntry> out;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        if (trace[i].name == "Math") continue;
+        // An enum read names the owner itself; the interpreter reads the type first.
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "enum") continue;
+        if ((trace[i].name == "max" || trace[i].name == "min") && trace[i].kind != "scope" && trace[i].kind != "id")
+            continue;
+        out.push_back(trace[i]);
+    }
+    return out;
+}
+
+std::string describe(const std::vector<ZDekEngine::TraceEntry> &t) {
+    std::string s;
+    for (const auto &e : t) s += e.kind + ":" + e.name + " ";
+    return s;
+}
+
+// ---- the tables themselves ----------------------------------------------------------------
+
+TEST(NativeTables, EndWithTheTerminatorAndAscendInFunctionIndex) {
+    ASSERT_FALSE(allFixtures().empty());
+    for (const NativeFixture *f : allFixtures()) {
+        SCOPED_TRACE(f->name);
+        const ZDekPrivate::AOTBindingEntry *e = f->table;
+        intptr_t last = -1;
+        size_t count = 0;
+        for (; e->functionPtr; ++e, ++count) {
+            EXPECT_GT(e->functionIndex, last);
+            last = e->functionIndex;
+            EXPECT_TRUE(e->returnType.isValid());
+            EXPECT_EQ(e->argumentTypes.d, nullptr);
+            EXPECT_EQ(e->argumentTypes.size, 0);
+            ASSERT_LT(count, 10000u);
+        }
+        EXPECT_EQ(e->functionIndex, 0);
+        EXPECT_STREQ(e->returnType.name(), "void");
+        EXPECT_EQ(e->returnType.id(), 43);
+        EXPECT_EQ(e->argumentTypes.d, nullptr);
+        // Every index names a function of the unit: the engine accepts the table with the unit.
+        DocumentRun run(*f, true);
+        EXPECT_NE(run.root, nullptr) << run.error;
+    }
+}
+
+// ---- values and reads against the interpreter ------------------------------------------------
+
+void expectSameAsInterpreter(const NativeFixture &f, const std::vector<std::pair<std::string, ZVariant>> &writes) {
+    DocumentRun native(f, true), interpreted(f, false);
+    ASSERT_NE(native.root, nullptr) << native.error;
+    ASSERT_NE(interpreted.root, nullptr) << interpreted.error;
+    auto traceN = withoutMath(native.engine->takeLookupTrace());
+    auto traceI = withoutMath(interpreted.engine->takeLookupTrace());
+    EXPECT_EQ(describe(traceN), describe(traceI)) << "initial evaluation";
+    EXPECT_EQ(native.values(), interpreted.values());
+    for (const auto &[property, value] : writes) {
+        SCOPED_TRACE(property);
+        bool a = native.engine->setPropertyValue(native.root, property, value);
+        bool b = interpreted.engine->setPropertyValue(interpreted.root, property, value);
+        EXPECT_EQ(a, b);
+        native.engine->reevaluateBindings(native.root);
+        interpreted.engine->reevaluateBindings(interpreted.root);
+        EXPECT_EQ(describe(withoutMath(native.engine->takeLookupTrace())),
+                  describe(withoutMath(interpreted.engine->takeLookupTrace())));
+        EXPECT_EQ(native.values(), interpreted.values());
+    }
+}
+
+TEST(NativeBindings, EveryDocumentComputesWhatTheInterpreterComputes) {
+    for (const NativeFixture *f : allFixtures()) {
+        SCOPED_TRACE(f->name);
+        expectSameAsInterpreter(*f, {});
+    }
+}
+
+TEST(NativeBindings, ButtonStatesMatchTheInterpreter) {
+    const NativeFixture *f = fixture("Button");
+    if (!f) GTEST_SKIP() << "Button.dek is not there yet";
+    // Each row adds to the state before it: pressed, checked, flat, highlighted, focus, padding.
+    expectSameAsInterpreter(*f, {{"down", ZVariant::fromValue(true)},
+                                 {"checked", ZVariant::fromValue(true)},
+                                 {"down", ZVariant::fromValue(false)},
+                                 {"flat", ZVariant::fromValue(true)},
+                                 {"checked", ZVariant::fromValue(false)},
+                                 {"highlighted", ZVariant::fromValue(true)},
+                                 {"highlighted", ZVariant::fromValue(false)},
+                                 {"visualFocus", ZVariant::fromValue(true)},
+                                 {"padding", ZVariant::fromValue(10.0)},
+                                 {"padding", ZVariant::fromValue(std::nan(""))}});
+}
+
+TEST(NativeBindings, ButtonRunsNatively) {
+    const NativeFixture *f = fixture("Button");
+    if (!f) GTEST_SKIP() << "Button.dek is not there yet";
+    EXPECT_STREQ(f->interpreted, "");
+    size_t n = 0;
+    for (const ZDekPrivate::AOTBindingEntry *e = f->table; e->functionPtr; ++e) ++n;
+    EXPECT_EQ(n, 15u);
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    int w = run.root->metaObject()->indexOfProperty("horizontalPadding");
+    EXPECT_EQ(run.engine->valueSource(run.root, w), ZDekEngine::Native);
+}
+
+TEST(NativeBindings, EdgeFormulasMatchTheInterpreter) {
+    const NativeFixture *f = fixture("NativeEdge");
+    ASSERT_NE(f, nullptr);
+    expectSameAsInterpreter(*f, {{"leftInset", ZVariant::fromValue(-0.0)},
+                                 {"leftInset", ZVariant::fromValue(std::nan(""))},
+                                 {"rightInset", ZVariant::fromValue(3.0)},
+                                 {"leftInset", ZVariant::fromValue(-9.5)},
+                                 {"topInset", ZVariant::fromValue(-1.0)},
+                                 {"enabled", ZVariant::fromValue(false)}});
+}
+
+TEST(NativeBindings, NotesKeepABindingInterpreted) {
+    const NativeFixture *f = fixture("NativeEdge");
+    ASSERT_NE(f, nullptr);
+    for (const ZDekPrivate::AOTBindingEntry *e = f->table; e->functionPtr; ++e) EXPECT_NE(e->functionIndex, 4);
+    EXPECT_NE(std::string(f->interpreted).find("function 4 (verticalPadding): interpreted by the document's notes"),
+              std::string::npos)
+        << f->interpreted;
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    const ZMetaObject *m = run.root->metaObject();
+    EXPECT_EQ(run.engine->valueSource(run.root, m->indexOfProperty("verticalPadding")), ZDekEngine::Interpreted);
+    EXPECT_EQ(run.engine->valueSource(run.root, m->indexOfProperty("horizontalPadding")), ZDekEngine::Native);
+}
+
+TEST(NativeBindings, AFailedReadEndsWithTheDefaultAndTheEngineError) {
+    const NativeFixture *f = fixture("NativeEdge");
+    ASSERT_NE(f, nullptr);
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    // contentItem is null: the member read of `width` cannot succeed.
+    EXPECT_EQ(run.root->property("implicitWidth").value<double>(-1), 0.0);
+    std::vector<std::string> warnings = run.engine->takeWarnings();
+    ASSERT_FALSE(warnings.empty());
+}
+
+// ---- a null result storage ------------------------------------------------------------------
+
+// Each wrapped entry first runs the native function without storage, then with it: the reads
+// happen twice, the value is stored once and must be the same as without the wrapper.
+constexpr int kSlots = 64;
+ZDekPrivate::AOTBindingFunction originals[kSlots];
+std::atomic<int> nullCalls{0};
+template <int K> void nullFirst(const ZDekPrivate::AOTCompiledContext *c, void *storage, void **args) {
+    originals[K](c, nullptr, args);
+    ++nullCalls;
+    originals[K](c, storage, args);
+}
+template <int... K> constexpr std::array<ZDekPrivate::AOTBindingFunction, sizeof...(K)> wrappers(std::integer_sequence<int, K...>) {
+    return {&nullFirst<K>...};
+}
+
+TEST(NativeBindings, ANullResultStoragePerformsTheReadsAndStoresNothing) {
+    for (const char *name : {"Button", "NativeEdge", "Control", "ApplicationWindow"}) {
+        const NativeFixture *f = fixture(name);
+        if (!f) continue;
+        SCOPED_TRACE(name);
+        std::vector<ZDekPrivate::AOTBindingEntry> table;
+        auto wrap = wrappers(std::make_integer_sequence<int, kSlots>());
+        int slot = 0;
+        for (const ZDekPrivate::AOTBindingEntry *e = f->table;; ++e) {
+            table.push_back(*e);
+            if (!e->functionPtr) break;
+            ASSERT_LT(slot, kSlots);
+            originals[slot] = e->functionPtr;
+            table.back().functionPtr = wrap[size_t(slot++)];
+        }
+        nullCalls = 0;
+        DocumentRun wrapped(*f, true, table.data()), plain(*f, true);
+        ASSERT_NE(wrapped.root, nullptr) << wrapped.error;
+        EXPECT_GE(nullCalls.load(), slot);
+        EXPECT_EQ(wrapped.values(), plain.values());
+    }
+}
+
+} // namespace
