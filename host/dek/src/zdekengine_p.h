@@ -167,6 +167,7 @@ public:
     std::vector<std::string> warnings;
 
     std::map<std::string, std::shared_ptr<Document>> documents;
+    std::map<std::string, std::pair<const ZDekModule *, std::string>> importedModules;
     std::vector<ZPointer<ZObject>> roots; // instances handed out, deleted with the engine
 
     // ---- loading ----

@@ -128,8 +128,13 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
             imp.minor = r.version & 0xFF;
         }
         if (!isBuiltinModule(imp.uri)) {
+            // One search of the import path per module and engine.
             std::string why;
-            imp.module = zImportModule(imp.uri, &why);
+            auto cached = importedModules.find(imp.uri);
+            if (cached == importedModules.end())
+                cached = importedModules.emplace(imp.uri, std::make_pair(zImportModule(imp.uri, &why), why)).first;
+            imp.module = cached->second.first;
+            why = cached->second.second;
             if (!imp.module && dekElementTypes(imp.uri).empty()) {
                 if (error) *error = doc.where(r.location) + ": module \"" + imp.uri + "\" is not installed: " + why;
                 return false;

@@ -1,12 +1,18 @@
 // dekscene: loads the module ZeTavo.Controls.Ostel from the import path (plugin loader, metadata,
-// plugin instance, type registration), applies the style to a theme and prints what it provides.
+// plugin instance, type registration), applies the style to the theme, instantiates one of its
+// documents and prints the object tree with every property's value and how it was computed.
+// `dekscene --style` prints what the style provides (name, versions, palette, colours).
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/tavo/ztavotheme.h"
 #include "ze/zcolor.h"
 
+#include "ze/dek/zdekcomponent.h"
+#include "ze/zurl.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,9 +22,12 @@ constexpr char moduleUri[] = "ZeTavo.Controls.Ostel";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: dekscene [--import-path DIR]...\n"
-                 "  Loads %s and prints the style name, the module versions,\n"
-                 "  the theme palette and the Ostel colours.\n",
+                 "usage: dekscene NAME [--import-path DIR]... [--set prop=value]... [--json] [--trace] [--interpret]\n"
+                 "       dekscene --style [--import-path DIR]...\n"
+                 "  Loads %s, applies the style to the theme and instantiates document NAME;\n"
+                 "  prints its object tree with every property's value and how it was computed\n"
+                 "  (constant, interpreted, native, assigned, default). --interpret ignores the\n"
+                 "  binding tables. --style prints the style name, versions, palette and colours.\n",
                  moduleUri);
 }
 
@@ -51,11 +60,12 @@ void printSingletonColors(ZObject *style) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int runStyle(int argc, char **argv) {
     std::vector<std::string> importPaths;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--import-path") == 0 && i + 1 < argc) {
             importPaths.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--style") == 0) {
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage();
             return 0;
@@ -93,5 +103,162 @@ int main(int argc, char **argv) {
     ZDekEngine engine;
     if (ZObject *ostel = engine.singletonInstance(moduleUri, "Ostel", 6, 6)) printSingletonColors(ostel);
     else std::printf("Ostel: not available\n");
+    return 0;
+}
+
+namespace {
+std::string jsonEscape(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else out += c;
+    }
+    return out;
+}
+
+std::string valueText(const ZVariant &v) {
+    if (!v.isValid()) return "undefined";
+    if (const double *d = v.get<double>()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", *d);
+        return buf;
+    }
+    if (const int *i = v.get<int>()) return std::to_string(*i);
+    if (const bool *b = v.get<bool>()) return *b ? "true" : "false";
+    if (const ZString *s = v.get<ZString>()) return "\"" + s->toUtf8() + "\"";
+    if (const ZUrl *u = v.get<ZUrl>()) return u->toString().toUtf8();
+    if (const ZColor *c = v.get<ZColor>()) return c->name();
+    if (const ZVariant *inner = v.get<ZVariant>()) return valueText(*inner);
+    if (v.metaType().flags() & ZMetaType::PointerToZObject) {
+        ZObject *o = *static_cast<ZObject *const *>(v.constData());
+        return o ? std::string(o->metaObject()->className()) : "null";
+    }
+    return v.toDebugString();
+}
+
+struct Printer {
+    ZDekEngine &engine;
+    bool json;
+    void print(const ZObject *o, int depth) {
+        const ZMetaObject *m = o->metaObject();
+        std::string pad(size_t(depth) * 2, ' ');
+        if (json) std::printf("%s{\"type\": \"%s\", \"properties\": [", depth ? "" : "", jsonEscape(m->className()).c_str());
+        else std::printf("%s%s\n", pad.c_str(), m->className());
+        bool first = true;
+        for (int i = 0; i < m->propertyCount(); ++i) {
+            const ZMetaPropertyDecl *p = m->property(i);
+            std::string value = valueText(o->readProperty(i));
+            const char *source = ZDekEngine::valueSourceName(engine.valueSource(o, i));
+            if (json)
+                std::printf("%s{\"name\": \"%s\", \"value\": \"%s\", \"source\": \"%s\"}", first ? "" : ", ",
+                            jsonEscape(p->name).c_str(), jsonEscape(value).c_str(), source);
+            else std::printf("%s  %-28s %-30s %s\n", pad.c_str(), p->name, value.c_str(), source);
+            first = false;
+        }
+        if (json) std::printf("], \"children\": [");
+        first = true;
+        for (const ZObject *child : o->children()) {
+            if (json && !first) std::printf(", ");
+            print(child, depth + 1);
+            first = false;
+        }
+        if (json) std::printf("]}");
+        if (json && depth == 0) std::printf("\n");
+    }
+};
+
+// A value for `--set` parsed by the property's type.
+bool parseValue(ZMetaType type, const std::string &text, ZVariant *out) {
+    if (type == ZMetaType::fromType<double>()) {
+        char *end = nullptr;
+        double d = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end) return false;
+        *out = ZVariant::fromValue(d);
+    } else if (type == ZMetaType::fromType<int>()) {
+        char *end = nullptr;
+        long v = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
+        *out = ZVariant::fromValue(int(v));
+    } else if (type == ZMetaType::fromType<bool>()) {
+        if (text != "true" && text != "false") return false;
+        *out = ZVariant::fromValue(text == "true");
+    } else if (type == ZMetaType::fromType<ZString>()) {
+        *out = ZVariant::fromValue(ZString::fromUtf8(text));
+    } else if (type == ZMetaType::fromType<ZUrl>()) {
+        *out = ZVariant::fromValue(ZUrl::fromUtf8(text));
+    } else if (type.id() == ZMetaType::ZColorId) {
+        ZColor c = ZColor::fromString(ZString::fromUtf8(text).view());
+        if (!c.isValid()) return false;
+        *out = ZVariant(type, &c);
+    } else {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string name;
+    std::vector<std::string> importPaths, sets;
+    bool json = false, trace = false, interpret = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--style") return runStyle(argc, argv);
+        if (a == "--import-path" && i + 1 < argc) importPaths.push_back(argv[++i]);
+        else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
+        else if (a == "--json") json = true;
+        else if (a == "--trace") trace = true;
+        else if (a == "--interpret") interpret = true;
+        else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else if (!a.empty() && a[0] != '-' && name.empty()) name = a;
+        else {
+            std::fprintf(stderr, "dekscene: unknown argument '%s'\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    if (name.empty()) {
+        usage();
+        return 2;
+    }
+    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
+    for (const std::string &p : importPaths) zAddImportPath(p);
+
+    std::string error;
+    const ZDekModule *module = zImportModule(moduleUri, &error);
+    if (!module) {
+        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+        return 1;
+    }
+    if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
+
+    ZDekEngine engine;
+    engine.setUseBindingTables(!interpret);
+    engine.setLookupTrace(trace);
+    ZObject *root = engine.createType(moduleUri, name, &error);
+    if (!root) {
+        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string &s : sets) {
+        size_t eq = s.find('=');
+        int index = eq == std::string::npos ? -1 : root->metaObject()->indexOfProperty(s.substr(0, eq));
+        ZVariant value;
+        if (index < 0 || !parseValue(root->metaObject()->property(index)->type, s.substr(eq + 1), &value) ||
+            !engine.setPropertyValue(root, s.substr(0, eq), value)) {
+            std::fprintf(stderr, "dekscene: cannot set '%s'\n", s.c_str());
+            return 1;
+        }
+    }
+    for (const std::string &w : engine.takeWarnings()) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    if (trace)
+        for (const auto &t : engine.takeLookupTrace()) std::fprintf(json ? stderr : stdout, "read %-9s %s\n", t.kind.c_str(), t.name.c_str());
+    Printer{engine, json}.print(root, 0);
     return 0;
 }

@@ -1,0 +1,109 @@
+// Instantiating a document from its precompiled unit against compiling its source first, and one
+// binding re-evaluated through the interpreter and natively. The ratio of the first two is what
+// the precompiled path buys (expected: at least 10x).
+#include "enginefixture.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(ZE_DEK_HAVE_COMPILER)
+#include "ze/dek/compiler/compile.h"
+#endif
+
+namespace {
+
+// The same document as source text and as a unit: Box { padding: 4; leftPadding: padding + 1;
+// width: Math.max(leftPadding, 3) }
+const char kSource[] = "import Test\n"
+                       "Box {\n"
+                       "    padding: 4\n"
+                       "    leftPadding: padding + 1\n"
+                       "    width: Math.max(leftPadding, 3)\n"
+                       "}\n";
+
+std::vector<uint8_t> fixtureUnit() {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.addNumber(root, u.b.string("padding"), 4, u.loc(), u.loc());
+    u.script(root, "leftPadding", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("padding");
+        f.emitLoadInt8(1);
+        f.emitAdd();
+    });
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("Math");
+        f.emitLoadContext("leftPadding");
+        f.emitLoadInt8(3);
+        f.emitCallMember("max", 2);
+    });
+    return u.build();
+}
+
+void BM_InstantiateFromUnit(benchmark::State &state) {
+    std::vector<uint8_t> unit = fixtureUnit();
+    ZDekEngine engine;
+    for (auto _ : state) {
+        ZObject *o = engine.createFromUnit(unit.data(), unit.size(), "zrc:/bench/Box.dek");
+        benchmark::DoNotOptimize(o);
+        delete o;
+    }
+}
+BENCHMARK(BM_InstantiateFromUnit);
+
+#if defined(ZE_DEK_HAVE_COMPILER)
+void BM_InstantiateFromSource(benchmark::State &state) {
+    registerTestTypes();
+    ZDekEngine engine;
+    for (auto _ : state) {
+        ze::dek::compiler::CompileOptions options;
+        options.fileName = "Box.dek";
+        auto result = ze::dek::compiler::compileDocument(kSource, options);
+        if (!result.ok()) {
+            state.SkipWithError("the fixture source does not compile");
+            return;
+        }
+        const auto &unit = result.document->unit;
+        ZObject *o = engine.createFromUnit(unit.data(), unit.size(), "zrc:/bench/Box.dek");
+        benchmark::DoNotOptimize(o);
+        delete o;
+    }
+}
+BENCHMARK(BM_InstantiateFromSource);
+#endif
+
+void nativeLeftPadding(const ZDekPrivate::AOTCompiledContext *ctx, void *result, void **) {
+    double padding = 0;
+    while (!ctx->loadScopeObjectPropertyLookup(0, &padding)) {
+        ctx->setInstructionPointer(5);
+        ctx->initLoadScopeObjectPropertyLookup(0, ZMetaType::fromType<double>());
+        if (ctx->engine->hasError()) {
+            if (result) new (result) double(0.0);
+            return;
+        }
+    }
+    if (result) new (result) double(padding + 1);
+}
+
+void reevaluate(benchmark::State &state, bool native) {
+    std::vector<uint8_t> unit = fixtureUnit();
+    ZDekPrivate::AOTBindingEntry table[] = {
+        {0, ZMetaType::fromType<double>(), {nullptr, nullptr, 0}, &nativeLeftPadding},
+        {0, ZMetaType(), {nullptr, nullptr, 0}, nullptr}};
+    ZDekEngine engine;
+    engine.setUseBindingTables(native);
+    ZObject *o = engine.createFromUnit(unit.data(), unit.size(), "zrc:/bench/Box.dek", table);
+    int padding = prop(o, "padding");
+    double v = 0;
+    for (auto _ : state) {
+        // One change of padding re-evaluates leftPadding (and width after it).
+        v += 1;
+        o->writeProperty(padding, ZVariant::fromValue(v));
+    }
+}
+void BM_ReevaluateInterpreted(benchmark::State &state) { reevaluate(state, false); }
+void BM_ReevaluateNative(benchmark::State &state) { reevaluate(state, true); }
+BENCHMARK(BM_ReevaluateInterpreted);
+BENCHMARK(BM_ReevaluateNative);
+
+} // namespace
+
+BENCHMARK_MAIN();
