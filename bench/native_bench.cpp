@@ -1,0 +1,94 @@
+// One binding evaluated natively, interpreted and as hand-written C++ over the host's getters;
+// one unit-cache hook call for a hit and for a miss.
+#include "nativefixture.h"
+
+#include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdekregistration.h"
+#include "ze/ostel/scriptmath.h"
+#include "ze/zconfig.h"
+#include "ze/zmetaobject.h"
+#include "ze/zobject.h"
+#include "ze/zurl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+extern const NativeFixture nativeFixture_NativeBenchImplicit;
+
+namespace {
+
+struct Instance {
+    std::unique_ptr<ZDekEngine> engine = std::make_unique<ZDekEngine>();
+    ZObject *root = nullptr;
+    explicit Instance(bool native) {
+        const NativeFixture &f = nativeFixture_NativeBenchImplicit;
+        engine->setUseBindingTables(native);
+        std::string error;
+        root = engine->createFromUnit(f.unit, f.size, std::string("zrc:") + ZE_OSTEL_RESOURCE_DIR "/NativeBenchImplicit.dek",
+                                      f.table, &error);
+    }
+};
+
+void evaluate(benchmark::State &state, bool native) {
+    Instance in(native);
+    if (!in.root) {
+        state.SkipWithError("the fixture did not load");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(in.engine->reevaluateBindings(in.root));
+}
+void BM_ImplicitWidthNative(benchmark::State &state) { evaluate(state, true); }
+void BM_ImplicitWidthInterpreted(benchmark::State &state) { evaluate(state, false); }
+
+// The same six reads through the host's getters and the same maximum, written by hand.
+void BM_ImplicitWidthHandWritten(benchmark::State &state) {
+    Instance in(true);
+    if (!in.root) {
+        state.SkipWithError("the fixture did not load");
+        return;
+    }
+    const ZMetaObject *m = in.root->metaObject();
+    const int index[6] = {m->indexOfProperty("implicitBackgroundWidth"), m->indexOfProperty("leftInset"),
+                          m->indexOfProperty("rightInset"), m->indexOfProperty("implicitContentWidth"),
+                          m->indexOfProperty("leftPadding"), m->indexOfProperty("rightPadding")};
+    for (auto _ : state) {
+        double v[6];
+        for (int i = 0; i < 6; ++i) in.root->readProperty(index[i], &v[i]);
+        benchmark::DoNotOptimize(ZeOstel::Script::mathMax(v[0] + v[1] + v[2], v[3] + v[4] + v[5]));
+    }
+}
+
+ZDekPrivate::UnitCacheLookupFunction hook() {
+    static ZDekPrivate::UnitCacheLookupFunction h = [] {
+        if (const char *dir = std::getenv("ZE_IMPORT_PATH")) zAddImportPath(dir);
+        std::string error;
+        zImportModule("ZeTavo.Controls.Ostel", &error);
+        auto hooks = ZDekPrivate::unitCacheHooks();
+        return hooks.empty() ? nullptr : hooks.front();
+    }();
+    return h;
+}
+void lookup(benchmark::State &state, const char *url) {
+    auto h = hook();
+    if (!h) {
+        state.SkipWithError("no unit-cache hook");
+        return;
+    }
+    const ZUrl u = ZUrl::fromUtf8(url);
+    for (auto _ : state) benchmark::DoNotOptimize(h(u));
+}
+void BM_FindPrecompiledUnitHit(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Button.dek"); }
+void BM_FindPrecompiledUnitMiss(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Nothing.dek"); }
+
+} // namespace
+
+BENCHMARK(BM_ImplicitWidthNative);
+BENCHMARK(BM_ImplicitWidthInterpreted);
+BENCHMARK(BM_ImplicitWidthHandWritten);
+BENCHMARK(BM_FindPrecompiledUnitHit);
+BENCHMARK(BM_FindPrecompiledUnitMiss);
+BENCHMARK_MAIN();
