@@ -1,0 +1,66 @@
+// One instance of a style document, loaded the way an application loads it: the module imported
+// from the import path, the type resolved through dekdir, the unit and its binding table from the
+// plugin's unit-cache hook. Every palette role of the root gets a colour of its own, so a colour
+// read back names the role it came from.
+#pragma once
+
+#include "ze/dek/zdekengine.h"
+#include "ze/tavo/ztavoitem.h"
+#include "ze/zcolor.h"
+#include "ze/zpalette.h"
+#include "ze/zvariant.h"
+
+#include <string>
+#include <vector>
+
+namespace docs {
+
+inline constexpr char kModule[] = "ZeTavo.Controls.Ostel";
+
+// The palette role whose colour `v` holds ("invalid" for an invalid or untyped value, "?" for a
+// colour that is no role's).
+std::string roleOf(const ZVariant &v);
+ZColor roleColor(const char *role);
+// Color.blend of two roles by `factor`, computed by the implementation module's own singleton.
+ZColor blendOf(ZDekEngine &engine, const char *a, const char *b, double factor);
+// The object a pointer-valued variant holds; null otherwise.
+ZObject *objectOf(const ZVariant &v);
+
+struct Doc {
+    ZDekEngine engine;
+    ZObject *root = nullptr;
+    std::string error;
+    bool native;
+
+    Doc(const char *type, bool native);
+    ~Doc();
+    Doc(const Doc &) = delete;
+    Doc &operator=(const Doc &) = delete;
+
+    // A path of property names and child indexes: "background", "indicator/0", "contentItem/1".
+    ZObject *at(const std::string &path) const;
+    ZVariant get(const std::string &path, const char *property) const;
+    double num(const std::string &path, const char *property) const;
+    bool flag(const std::string &path, const char *property) const;
+    std::string role(const std::string &path, const char *property) const { return roleOf(get(path, property)); }
+    ZColor color(const std::string &path, const char *property) const;
+    // An application's write to the root or to the object at `path`.
+    void set(const char *property, const ZVariant &value) { set("", property, value); }
+    void set(const std::string &path, const char *property, const ZVariant &value);
+    // Member names read while the bindings of the object at `path` run once more.
+    std::vector<std::string> membersRead(const std::string &path) { return membersRead(at(path)); }
+    std::vector<std::string> membersRead(ZObject *object);
+};
+
+template <typename T> ZVariant v(const T &value) { return ZVariant::fromValue(value); }
+inline ZVariant text(const char16_t *s) { return ZVariant::fromValue(ZString(std::u16string_view(s))); }
+// The value of `key` of enumeration `enumName` of the host type named `owner`; fails the test
+// when there is none.
+int enumValue(const char *owner, const char *enumName, const char *key);
+// A plain item owned by `owner` whose implicit size stands for a content or background term.
+ZTavoItem *sizedItem(ZObject *owner, double width, double height);
+ZVariant itemValue(ZTavoItem *item);
+// First object below `root` (depth first, the root included) whose class name contains `part`.
+ZObject *findByClass(ZObject *root, const char *part);
+
+} // namespace docs

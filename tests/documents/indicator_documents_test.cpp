@@ -1,0 +1,274 @@
+// CheckBox, RadioButton and Switch: the indicator's placement (empty, null and one-blank texts,
+// mirroring), the label's room for the indicator, each indicator's marks and borders, and the
+// switch handle clamp. Every test runs with the binding tables and without them.
+#include "documentfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace docs;
+
+namespace {
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const bool modes[] = {true, false};
+const char *const indicatorButtons[] = {"CheckBox", "RadioButton", "Switch"};
+
+double indicatorWidth(const char *type) { return std::string(type) == "Switch" ? 56 : 28; }
+} // namespace
+
+TEST(IndicatorButtons, IndicatorPlacement) {
+    struct Row {
+        const char16_t *text; // null: the null string
+        bool mirrored;
+        double width;
+        // x for a 28-wide and for the 56-wide indicator
+        double x28, x56;
+    } rows[] = {
+        {u"Label", false, 120, 6, 6},
+        {u"Label", true, 120, 86, 58},
+        {u"Label", true, 100, 66, 38},
+        {u" ", true, 120, 86, 58}, // one blank is a text: the indicator stays at the leading edge
+        {u"", false, 100, 36, 22},
+        {u"", true, 100, 36, 22}, // centred whatever mirrored says
+        {nullptr, true, 100, 36, 22},
+        {u"", false, 40, 6, -8},
+        {u"", false, 60, 16, 2},
+    };
+    for (const char *type : indicatorButtons) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " mirrored " +
+                             std::to_string(r.mirrored) + " width " + std::to_string(r.width) +
+                             (r.text ? " text '" + std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text)) + "'"
+                                     : " null text"));
+                d.set("text", r.text ? text(r.text) : v(ZString()));
+                d.set("mirrored", v(r.mirrored));
+                d.set("width", v(r.width));
+                EXPECT_EQ(d.num("indicator", "x"), indicatorWidth(type) == 56 ? r.x56 : r.x28);
+            }
+        }
+    }
+}
+
+TEST(IndicatorButtons, VerticalCentringAndImplicitSize) {
+    struct Row {
+        double height, y;
+    } rows[] = {{40, 6}, {32, 2}, {28, 0}, {20, -4}}; // taller than the room: above and below alike
+    for (const char *type : indicatorButtons) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " height " +
+                             std::to_string(r.height));
+                d.set("height", v(r.height));
+                EXPECT_EQ(d.num("indicator", "y"), r.y);
+            }
+            d.set("topPadding", v(kNan));
+            EXPECT_TRUE(std::isnan(d.num("indicator", "y")));
+            d.set("topPadding", v(6.0));
+            // No background: the indicator term 28 + 6 + 6 beats the content's and 0.
+            ZTavoItem *content = sizedItem(d.root, 60, 17);
+            d.set("contentItem", itemValue(content));
+            EXPECT_EQ(d.num("", "implicitWidth"), 72);
+            EXPECT_EQ(d.num("", "implicitHeight"), 40);
+            content->setProperty("implicitHeight", v(35.0));
+            EXPECT_EQ(d.num("", "implicitHeight"), 47);
+            d.set("bottomPadding", v(kNan));
+            EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
+        }
+    }
+}
+
+TEST(IndicatorButtons, LabelLeavesRoomForTheIndicator) {
+    for (const char *type : indicatorButtons) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            const double room = indicatorWidth(type) + 6;
+            struct Row {
+                bool mirrored;
+                const char16_t *text;
+                double left, right;
+            } rows[] = {{false, u"Label", room, 0}, {true, u"Label", 0, room}, {false, u"", room, 0}};
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " mirrored " +
+                             std::to_string(r.mirrored));
+                d.set("mirrored", v(r.mirrored));
+                d.set("text", text(r.text));
+                EXPECT_EQ(d.num("contentItem", "leftPadding"), r.left);
+                EXPECT_EQ(d.num("contentItem", "rightPadding"), r.right);
+            }
+            EXPECT_EQ(d.role("contentItem", "color"), "windowText");
+            EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), d.get("", "text").value<ZString>());
+            // Without an indicator both paddings are 0, and nothing fails.
+            d.engine.takeWarnings();
+            d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
+            EXPECT_EQ(d.num("contentItem", "leftPadding"), 0);
+            EXPECT_EQ(d.num("contentItem", "rightPadding"), 0);
+            EXPECT_FALSE(d.engine.jsEngine()->hasError());
+        }
+    }
+}
+
+TEST(IndicatorButtons, FillAndFocusBorder) {
+    struct Row {
+        bool down, visualFocus, enabled;
+        const char *fill, *switchFill; // box or circle fill; switch handle fill
+        double border;
+        const char *borderRole, *switchBorderRole;
+    } rows[] = {
+        {false, false, true, "base", "window", 1, "mid", "mid"},
+        {true, false, true, "light", "light", 1, "mid", "mid"},
+        {false, true, true, "base", "window", 2, "highlight", "highlight"},
+        {true, true, true, "light", "light", 2, "highlight", "highlight"},
+        {false, false, false, "base", "window", 1, "mid", "midlight"},
+        {false, true, false, "base", "window", 2, "highlight", "highlight"},
+    };
+    for (const char *type : indicatorButtons) {
+        const bool isSwitch = std::string(type) == "Switch";
+        const std::string box = isSwitch ? "indicator/0" : "indicator";
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " down " +
+                             std::to_string(r.down) + " focus " + std::to_string(r.visualFocus) + " enabled " +
+                             std::to_string(r.enabled));
+                d.set("down", v(r.down));
+                d.set("visualFocus", v(r.visualFocus));
+                d.set("enabled", v(r.enabled));
+                EXPECT_EQ(d.role(box, "color"), isSwitch ? r.switchFill : r.fill);
+                EXPECT_EQ(d.num(box + "/border", "width"), r.border);
+                EXPECT_EQ(d.role(box + "/border", "color"), isSwitch ? r.switchBorderRole : r.borderRole);
+            }
+        }
+    }
+}
+
+TEST(CheckBox, CheckStateShowsOneMark) {
+    struct Row {
+        const char *state;
+        bool image, bar;
+    } rows[] = {{"Unchecked", false, false}, {"Checked", true, false}, {"PartiallyChecked", false, true}};
+    for (bool native : modes) {
+        Doc d("CheckBox", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(r.state) + (native ? " native" : " interpreted"));
+            d.set("checkState", v(enumValue("Ze", "CheckState", r.state)));
+            EXPECT_EQ(d.flag("indicator/0", "visible"), r.image);
+            EXPECT_EQ(d.flag("indicator/1", "visible"), r.bar);
+            EXPECT_EQ(d.role("indicator/0", "color"), "text");
+            EXPECT_EQ(d.role("indicator/1", "color"), "text");
+        }
+        EXPECT_EQ(d.get("indicator/0", "source").value<ZUrl>().toString(),
+                  ZString(std::u16string_view(u"zrc:/ze/imports/ZeTavo/Controls/Ostel/images/check.png")));
+    }
+}
+
+TEST(CheckBox, MarksStayCentred) {
+    struct Row {
+        double size, barX, barY;
+    } rows[] = {{28, 6, 12.5}, {40, 12, 18.5}, {10, -3, 3.5}};
+    for (bool native : modes) {
+        Doc d("CheckBox", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted"));
+            d.set("indicator", "width", v(r.size));
+            d.set("indicator", "height", v(r.size));
+            EXPECT_EQ(d.num("indicator/1", "x"), r.barX);
+            EXPECT_EQ(d.num("indicator/1", "y"), r.barY);
+            EXPECT_EQ(d.num("indicator/1", "width"), 16);
+            EXPECT_EQ(d.num("indicator/0", "x"), (r.size - d.num("indicator/0", "width")) * 0.5);
+        }
+    }
+}
+
+TEST(RadioButton, CircleAndDot) {
+    struct Row {
+        double size, radius, dot;
+    } rows[] = {{28, 14, 4}, {40, 20, 10}, {16, 8, -2}, {-4, -2, -12}};
+    for (bool native : modes) {
+        Doc d("RadioButton", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted"));
+            d.set("indicator", "width", v(r.size));
+            d.set("indicator", "height", v(r.size));
+            EXPECT_EQ(d.num("indicator", "radius"), r.radius);
+            EXPECT_EQ(d.num("indicator/0", "x"), r.dot);
+            EXPECT_EQ(d.num("indicator/0", "y"), r.dot);
+            EXPECT_EQ(d.num("indicator/0", "radius"), 10);
+        }
+        d.set("indicator", "width", v(kNan));
+        EXPECT_TRUE(std::isnan(d.num("indicator", "radius")));
+        for (bool checked : {false, true}) {
+            d.set("checked", v(checked));
+            EXPECT_EQ(d.flag("indicator/0", "visible"), checked);
+            EXPECT_EQ(d.role("indicator/0", "color"), "text"); // bound while hidden too
+        }
+    }
+}
+
+TEST(Switch, HandleClamp) {
+    struct Row {
+        double trackWidth, position, x;
+    } rows[] = {
+        {56, 0, 0},   {56, 0.25, 0}, {56, 0.5, 14}, {56, 0.6, 0.6 * 56 - 14},
+        {56, 0.75, 28}, {56, 1, 28}, {56, -1, 0},   {56, 2, 28},
+        {20, 0, 0},   {20, 0.5, 0},  {20, 1, 0}, // a track narrower than the handle
+        {56, kNan, kNan}, {kNan, 0.5, kNan},
+    };
+    for (bool native : modes) {
+        Doc d("Switch", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::to_string(r.trackWidth) + " at " + std::to_string(r.position) +
+                         (native ? " native" : " interpreted"));
+            d.set("indicator", "width", v(r.trackWidth));
+            d.set("position", v(r.position));
+            double x = d.num("indicator/0", "x");
+            if (std::isnan(r.x)) EXPECT_TRUE(std::isnan(x)) << x;
+            else {
+                EXPECT_EQ(x, r.x);
+                EXPECT_FALSE(std::signbit(x)) << "the clamp gives +0, never -0";
+            }
+        }
+        d.set("indicator", "width", v(56.0));
+        d.set("position", v(0.25));
+        d.set("mirrored", v(true)); // visualPosition 0.75
+        EXPECT_EQ(d.num("indicator/0", "x"), 28);
+    }
+}
+
+TEST(Switch, TrackPaddingColourAndBehavior) {
+    for (bool native : modes) {
+        Doc d("Switch", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        struct Row {
+            double height, padding, handleY;
+        } rows[] = {{28, 6, 0}, {40, 12, 6}, {16, 0, -6}, {10, -3, -9}};
+        for (const Row &r : rows) {
+            SCOPED_TRACE(r.height);
+            d.set("indicator", "height", v(r.height));
+            EXPECT_EQ(d.num("indicator", "padding"), r.padding);
+            EXPECT_EQ(d.num("indicator/0", "y"), r.handleY);
+        }
+        for (bool checked : {false, true}) {
+            for (bool down : {false, true}) {
+                d.set("checked", v(checked));
+                d.set("down", v(down));
+                EXPECT_EQ(d.role("indicator", "color"), checked ? "dark" : "midlight") << checked << down;
+                ZObject *behavior = findByClass(d.at("indicator/0"), "Behavior");
+                ASSERT_NE(behavior, nullptr);
+                EXPECT_EQ(behavior->property("enabled").value<bool>(), !down);
+            }
+        }
+    }
+}
