@@ -24,10 +24,10 @@ namespace {
 struct Instance {
     std::unique_ptr<ZDekEngine> engine = std::make_unique<ZDekEngine>();
     ZObject *root = nullptr;
+    std::string error;
     explicit Instance(bool native) {
         const NativeFixture &f = nativeFixture_NativeBenchImplicit;
         engine->setUseBindingTables(native);
-        std::string error;
         root = engine->createFromUnit(f.unit, f.size, std::string("zrc:") + ZE_OSTEL_RESOURCE_DIR "/NativeBenchImplicit.dek",
                                       f.table, &error);
     }
@@ -36,7 +36,7 @@ struct Instance {
 void evaluate(benchmark::State &state, bool native) {
     Instance in(native);
     if (!in.root) {
-        state.SkipWithError("the fixture did not load");
+        state.SkipWithError(("the fixture did not load: " + in.error).c_str());
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(in.engine->reevaluateBindings(in.root));
@@ -48,7 +48,7 @@ void BM_ImplicitWidthInterpreted(benchmark::State &state) { evaluate(state, fals
 void BM_ImplicitWidthHandWritten(benchmark::State &state) {
     Instance in(true);
     if (!in.root) {
-        state.SkipWithError("the fixture did not load");
+        state.SkipWithError(("the fixture did not load: " + in.error).c_str());
         return;
     }
     const ZMetaObject *m = in.root->metaObject();
