@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -124,6 +125,13 @@ TEST(ZVariantTest, HoldsCopiesAndCompares) {
     EXPECT_FALSE(ZVariant(ZMetaType::fromType<void>()).isValid()) << "void holds nothing";
     ZVariant d(ZMetaType::fromType<double>());
     EXPECT_EQ(d.value<double>(-1), 0.0) << "a typed variant starts at the type's default";
+}
+
+TEST(ZVariantTest, NumbersCompareAsTheSameValue) {
+    auto v = [](double d) { return ZVariant::fromValue(d); };
+    EXPECT_FALSE(v(0.0) == v(-0.0)) << "a change of the zero's sign is a change";
+    EXPECT_TRUE(v(std::nan("")) == v(std::nan(""))) << "a NaN that stays NaN is no change";
+    EXPECT_TRUE(v(1.5) == v(1.5));
 }
 
 TEST(ZObjectTest, WeakReferencesSeeDeletion) {

@@ -7,6 +7,7 @@
 #include "ze/zvariant.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -54,8 +55,15 @@ const ZMetaObject *objectMetaObject(const ZMetaTypeInterface *) { return &ZObjec
 } // namespace
 
 namespace ZePrivate {
-const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<double>::metaType =
-    ZE_BUILTIN_RECORD(double, ZMetaType::Double, "double", ZMetaType::RelocatableType, &debugNumber<double>);
+// Two numbers are the same value when their bits are: -0 differs from +0 (a binding that turns
+// one into the other has changed its result) and a NaN equals itself (no endless change).
+bool sameDouble(const ZMetaTypeInterface *, const void *a, const void *b) {
+    return std::memcmp(a, b, sizeof(double)) == 0;
+}
+const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<double>::metaType = {
+    1, alignof(double), sizeof(double), ZMetaType::RelocatableType, {ZMetaType::Double}, nullptr, "double",
+    &ZMetaTypeOps<double>::defaultCtr, &ZMetaTypeOps<double>::copyCtr, &ZMetaTypeOps<double>::moveCtr,
+    &ZMetaTypeOps<double>::dtor, &sameDouble, &debugNumber<double>, nullptr};
 const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<bool>::metaType =
     ZE_BUILTIN_RECORD(bool, ZMetaType::Bool, "bool", ZMetaType::RelocatableType, &debugNumber<bool>);
 const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<int>::metaType =
