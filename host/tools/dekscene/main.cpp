@@ -7,6 +7,8 @@
 #include "ze/dek/zdekmodule.h"
 #include "ze/tavo/ztavotheme.h"
 #include "ze/zcolor.h"
+#include "ze/zconfig.h"
+#include "ze/zresource.h"
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/zurl.h"
@@ -24,10 +26,14 @@ void usage() {
     std::fprintf(stderr,
                  "usage: dekscene NAME [--import-path DIR]... [--set prop=value]... [--json] [--trace] [--interpret]\n"
                  "       dekscene --style [--import-path DIR]...\n"
+                 "       dekscene --resources [--import-path DIR]...\n"
+                 "       dekscene --cat zrc:/PATH [--import-path DIR]...\n"
                  "  Loads %s, applies the style to the theme and instantiates document NAME;\n"
                  "  prints its object tree with every property's value and how it was computed\n"
                  "  (constant, interpreted, native, assigned, default). --interpret ignores the\n"
-                 "  binding tables. --style prints the style name, versions, palette and colours.\n",
+                 "  binding tables. --style prints the style name, versions, palette and colours.\n"
+                 "  --resources lists what the module serves under its resource directory\n"
+                 "  (name, size, compressed or not); --cat prints one served file.\n",
                  moduleUri);
 }
 
@@ -201,8 +207,57 @@ bool parseValue(ZMetaType type, const std::string &text, ZVariant *out) {
 }
 } // namespace
 
+namespace {
+// Lists a resource directory and everything below it.
+void listResources(const std::string &path, int depth) {
+    std::string error;
+    auto entries = zResourceList(path, &error);
+    if (!entries) {
+        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+        return;
+    }
+    for (const ZResourceInfo &e : *entries) {
+        if (e.isDirectory) {
+            std::printf("%*s%s/\n", depth * 2, "", e.name.c_str());
+            listResources(path + "/" + e.name, depth + 1);
+        } else {
+            std::printf("%*s%-28s %8llu bytes%s\n", depth * 2, "", e.name.c_str(), static_cast<unsigned long long>(e.size),
+                        e.compressed ? "  compressed" : "");
+        }
+    }
+}
+
+// --resources and --cat: what the loaded module serves.
+int runResources(const std::vector<std::string> &importPaths, const std::string &catLocator) {
+    for (const std::string &p : importPaths) zAddImportPath(p);
+    std::string error;
+    if (!zImportModule(moduleUri, &error)) {
+        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+        return 1;
+    }
+    if (catLocator.empty()) {
+        std::printf("%s/\n", ZE_OSTEL_RESOURCE_DIR);
+        listResources(ZE_OSTEL_RESOURCE_DIR, 1);
+        return 0;
+    }
+    auto path = zResourcePathFromLocator(catLocator);
+    if (!path) {
+        std::fprintf(stderr, "dekscene: '%s' is not a resource path or zrc: URL\n", catLocator.c_str());
+        return 1;
+    }
+    auto bytes = zResourceRead(*path, &error);
+    if (!bytes) {
+        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+        return 1;
+    }
+    std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+    return 0;
+}
+} // namespace
+
 int main(int argc, char **argv) {
-    std::string name;
+    std::string name, catLocator;
+    bool resources = false;
     std::vector<std::string> importPaths, sets;
     bool json = false, trace = false, interpret = false;
     for (int i = 1; i < argc; ++i) {
@@ -213,6 +268,8 @@ int main(int argc, char **argv) {
         else if (a == "--json") json = true;
         else if (a == "--trace") trace = true;
         else if (a == "--interpret") interpret = true;
+        else if (a == "--resources") resources = true;
+        else if (a == "--cat" && i + 1 < argc) catLocator = argv[++i];
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -223,11 +280,12 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
+    if (resources || !catLocator.empty()) return runResources(importPaths, catLocator);
     if (name.empty()) {
         usage();
         return 2;
     }
-    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
     for (const std::string &p : importPaths) zAddImportPath(p);
 
     std::string error;
