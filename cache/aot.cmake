@@ -8,4 +8,6 @@ if(NOT TARGET ze_ostel_aot)
     add_library(ze_ostel_aot INTERFACE)
     target_sources(ze_ostel_aot INTERFACE ${CMAKE_CURRENT_LIST_DIR}/aotrecords.cpp)
     target_link_libraries(ze_ostel_aot INTERFACE ze_ostel_scriptmath Ze6Dek Ze6Core)
+    # The script arithmetic relies on IEEE rules (NaN, signed zeros): never with fast-math.
+    target_compile_options(ze_ostel_aot INTERFACE -fno-fast-math)
 endif()

@@ -40,15 +40,20 @@ function(ze_compile_ostel_documents target names out_var)
         set(out ${CMAKE_BINARY_DIR}/documents/${group}/${name}.cpp)
         set(deps ${dek} ${tool_deps})
         set(notes ${CMAKE_SOURCE_DIR}/documents/${group}/${name}.notes)
+        set(notes_args "")
         if(EXISTS ${notes})
             list(APPEND deps ${notes})
+            set(notes_args --notes ${notes})
         endif()
+        # A notes file added later must reach the build: configure again when the folder changes.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/documents/${group})
         # Documents name each other as types: a change of any of them may change this one's unit.
         file(GLOB sibling_documents ${source_dir}/*.dek)
         add_custom_command(OUTPUT ${out}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/documents/${group}
             COMMAND ${CMAKE_COMMAND} -E env ZE_IMPORT_PATH=${ZE_IMPORT_DIR}
-                    $<TARGET_FILE:dekc> --import-path ${ZE_IMPORT_DIR} --cpp ${out} --name ${name} ${dek}
+                    $<TARGET_FILE:dekc> --import-path ${ZE_IMPORT_DIR} --cpp ${out} --name ${name}
+                    ${notes_args} ${dek}
             DEPENDS ${deps} ${sibling_documents}
             COMMENT "Compiling document ${name}"
             VERBATIM)

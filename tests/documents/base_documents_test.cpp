@@ -143,7 +143,10 @@ void collect(ZDekEngine &engine, ZObject *o, const std::string &path, std::vecto
     const ZMetaObject *m = o->metaObject();
     for (int i = 0; i < m->propertyCount(); ++i) {
         if (!engine.hasBinding(o, i)) continue;
-        out.push_back(path + "." + m->property(i)->name + " = " + o->readProperty(i).toDebugString());
+        // The script has one NaN: the sign bit a NaN happens to carry is no part of the value.
+        std::string text = o->readProperty(i).toDebugString();
+        if (text == "-nan") text = "nan";
+        out.push_back(path + "." + m->property(i)->name + " = " + text);
     }
     int n = 0;
     for (ZObject *child : o->children()) collect(engine, child, path + "/" + std::to_string(n++), out, depth + 1);

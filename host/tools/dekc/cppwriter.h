@@ -2,10 +2,13 @@
 #pragma once
 
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/compiler/nativegen.h"
 
 #include <string>
 
 // Defines ostelPrecompiled_<name> (unit bytes, binding table, null) and
-// ostelReleaseBindingTable_<name>(). The binding table holds the entries of the functions with
-// native code, then the terminator; native code generation plugs in at the marked seam.
-std::string dekcDocumentSource(const std::string &name, const ze::dek::compiler::CompiledDocument &doc);
+// ostelReleaseBindingTable_<name>(). The binding table holds one entry per function with native
+// code, in ascending function index, then the terminator; the native bodies and thunks come
+// from `native`.
+std::string dekcDocumentSource(const std::string &name, const ze::dek::compiler::CompiledDocument &doc,
+                               const ze::dek::compiler::NativeCode &native);

@@ -1,8 +1,12 @@
 // dekc: the document compiler. Compiles one .dek document into its compiled unit and writes it
 // as raw bytes, as the C++ source the plugin is built from, or as a readable listing.
-//   dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME] FILE.dek
+//   dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME [--notes FILE]]
+//        FILE.dek
+// With --cpp the source holds the native code of every binding that can be compiled and its
+// binding table; --notes names the document's compile notes.
 #include "ze/dek/compiler/astprinter.h"
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/compiler/nativegen.h"
 #include "ze/dek/unit/unitdump.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekmodule.h"
@@ -21,8 +25,8 @@ namespace {
 
 int usage(const char *why) {
     std::cerr << "dekc: " << why << "\n"
-              << "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME] "
-                 "FILE.dek\n";
+              << "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME "
+                 "[--notes FILE]] FILE.dek\n";
     return 2;
 }
 
@@ -61,7 +65,7 @@ int main(int argc, char **argv) {
     using namespace ze::dek::compiler;
     CompileOptions options;
     bool dump = false, ast = false;
-    std::string emitUnit, cppFile, name, input;
+    std::string emitUnit, cppFile, name, notesFile, input;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string &into) {
@@ -84,6 +88,8 @@ int main(int argc, char **argv) {
             if (!value(cppFile)) return usage("--cpp needs a file");
         } else if (a == "--name") {
             if (!value(name)) return usage("--name needs a name");
+        } else if (a == "--notes") {
+            if (!value(notesFile)) return usage("--notes needs a file");
         } else if (!a.empty() && a[0] == '-') {
             return usage(("unknown option " + a).c_str());
         } else if (input.empty()) {
@@ -94,6 +100,7 @@ int main(int argc, char **argv) {
     }
     if (input.empty()) return usage("no input file");
     if (!cppFile.empty() && !validName(name)) return usage("--cpp needs --name with a C++ identifier");
+    if (!notesFile.empty() && cppFile.empty()) return usage("--notes needs --cpp");
 
     std::string source;
     if (!readAll(input, source)) {
@@ -127,7 +134,16 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (!cppFile.empty()) {
-        std::string text = dekcDocumentSource(name, doc);
+        NativeOptions native;
+        if (!notesFile.empty() && !readAll(notesFile, native.notes)) {
+            std::cerr << notesFile << ": cannot read the compile notes\n";
+            return 1;
+        }
+        NativeCode code = generateNativeCode(source, options, doc, native);
+        // A note that says nothing clear is an error: the build must not quietly ignore it.
+        for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
+        if (!code.noteErrors.empty()) return 1;
+        std::string text = dekcDocumentSource(name, doc, code);
         if (!writeAll(cppFile, text.data(), text.size())) {
             std::cerr << cppFile << ": cannot write the source\n";
             return 1;

@@ -94,6 +94,9 @@ private:
         std::set<std::string> declared;
         std::map<std::string, uint32_t> groups;   // group name -> object
         std::map<std::string, uint32_t> attached; // attached type -> object
+        // The object whose names a binding written here sees unqualified: itself, or for a
+        // group or attached object the nearest object that is neither.
+        uint32_t scope = 0;
     };
     struct PendingFunction {
         uint32_t object;
@@ -136,6 +139,7 @@ private:
         uint32_t i = b_.addObject(typeName, loc(l));
         b_.object(i).flags = flags;
         objects_.push_back({});
+        objects_.back().scope = i;
         // A class the database does not describe cannot check the object's bindings.
         if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
         return i;
@@ -323,6 +327,7 @@ uint32_t Generator::groupObject(uint32_t object, const Name &name, uint16_t flag
     if (const TypeProperty *p = property(object, name.text)) cls = p->objectClass;
     uint32_t nameIndex = b_.string(name.text);
     uint32_t group = newObject(0, name.loc, flags, cls);
+    objects_[group].scope = objects_[object].scope;
     objects_[object].groups[name.text] = group;
     addBinding(object, {nameIndex, BindingKind::GroupProperty, 0, group, 0, loc(name.loc), loc(name.loc)});
     return group;
@@ -340,6 +345,7 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
     }
     uint32_t nameIndex = b_.string(typeName);
     uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls);
+    objects_[attached].scope = objects_[object].scope;
     objects_[object].attached[typeName] = attached;
     Location l = binding.path.front().loc;
     addBinding(object, {nameIndex, BindingKind::AttachedProperty, 0, attached, 0, loc(l), loc(l)});
@@ -659,7 +665,7 @@ void Generator::statement(FunctionState &fs, const Stmt &s, uint32_t &statementN
 CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t index) {
     FunctionState fs;
     fs.f = &b_.function(index);
-    fs.scopeObject = p.object;
+    fs.scopeObject = objects_[p.object].scope;
     fs.scopes.emplace_back();
     const Value &v = *p.value;
     if (v.kind == ValueKind::Block) {
@@ -692,8 +698,10 @@ std::optional<CompiledDocument> Generator::run() {
     }
     b_.setSingleton(doc_.isSingleton());
     b_.setComponentsBound(doc_.componentsBound());
+    CompiledDocument out;
     for (const Import &imp : doc_.imports) {
         uint32_t alias = imp.alias.empty() ? 0 : b_.string(imp.alias);
+        out.imports.push_back({imp.uri, imp.alias, alias});
         uint32_t uri = b_.string(imp.uri);
         uint16_t version = kNoVersion;
         if (imp.version) version = uint16_t((imp.version->first & 0xFF) << 8 | (imp.version->second & 0xFF));
@@ -734,7 +742,6 @@ std::optional<CompiledDocument> Generator::run() {
     // Functions: object by object, and within an object in source order.
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const PendingFunction &a, const PendingFunction &b) { return a.object < b.object; });
-    CompiledDocument out;
     for (const PendingFunction &p : pending_) {
         uint32_t index = b_.addFunction("expression for " + p.propertyName, loc(p.loc));
         objects_[p.object].source[p.binding].value = index;

@@ -31,6 +31,9 @@ struct WalkObject {
     std::string className;
     std::map<std::string, uint32_t> groups;
     std::map<std::string, uint32_t> attached;
+    // The object whose names the bindings written here see unqualified: the object itself, or
+    // for a group or attached object the nearest object that is neither (as the back end has it).
+    uint32_t scope = 0;
 };
 
 struct WalkFunction {
@@ -77,8 +80,9 @@ public:
 
 private:
     uint32_t newObject(std::string cls) {
-        objects.push_back({std::move(cls), {}, {}});
-        return uint32_t(objects.size() - 1);
+        uint32_t index = uint32_t(objects.size());
+        objects.push_back({std::move(cls), {}, {}, index});
+        return index;
     }
     const TypeProperty *property(uint32_t object, const std::string &name) const {
         const std::string &cls = objects[object].className;
@@ -117,6 +121,7 @@ private:
             } else {
                 auto e = element(typeName);
                 attached = newObject(e ? e->attachedClassName : std::string());
+                objects[attached].scope = objects[object].scope;
                 objects[object].attached[typeName] = attached;
             }
             bindPath(attached, b, b.attachedPrefix);
@@ -130,6 +135,7 @@ private:
         std::string cls;
         if (const TypeProperty *p = property(object, name)) cls = p->objectClass;
         uint32_t group = newObject(cls);
+        objects[group].scope = objects[object].scope;
         objects[object].groups[name] = group;
         return group;
     }
@@ -181,7 +187,8 @@ struct Val {
     std::string var;      // the C++ expression or variable holding it
     std::string cls;      // Object: the class; Type: the element's class
     std::string attached; // Type: the attached class
-    std::string alias;    // Alias: the import's module
+    std::string alias;    // Alias, and Type when qualified: the import's module
+    std::string ns = "ZDekPrivate::NoImportNamespace"; // Type: the import namespace of its reads
     std::string typeName; // Type: the name as written
     int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
 };
@@ -261,8 +268,8 @@ const char *cxxType(Kind k) {
 class FormulaGen {
 public:
     FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const std::string &scopeClass,
-               const std::vector<CompiledLookup> &lookups)
-        : walk_(walk), types_(types), doc_(doc), scopeClass_(scopeClass), lookups_(lookups) {}
+               const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports)
+        : walk_(walk), types_(types), doc_(doc), scopeClass_(scopeClass), lookups_(lookups), imports_(imports) {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -367,6 +374,7 @@ private:
                 take(name);
                 Val a{Kind::Alias, ""};
                 a.alias = imp.uri;
+                a.typeName = imp.alias;
                 return a;
             }
         if (auto el = walk_.element(name)) {
@@ -398,13 +406,21 @@ private:
         }
         if (base.kind == Kind::Alias) {
             std::optional<TypeElement> el = types_.moduleKnown(base.alias) ? types_.element(base.alias, name) : std::nullopt;
+            int lookup = int(next_);
             take(name);
             if (!el) throw Failure{"'" + name + "' is not a type of " + base.alias};
             Val t{Kind::Type, ""};
             t.cls = el->className;
             t.attached = el->attachedClassName;
-            t.typeName = name;
-            t.alias = base.alias; // qualified: no attached or singleton read (namespace unknown here)
+            t.typeName = base.typeName + "." + name;
+            t.alias = base.alias;
+            t.lookup = lookup;
+            // Qualified singleton and attached reads name the alias by its string in the unit.
+            auto imp = std::find_if(imports_.begin(), imports_.end(),
+                                    [&](const CompiledImport &i) { return i.alias == base.typeName; });
+            if (imp == imports_.end() || imp->aliasString == 0)
+                throw Failure{"the unit has no string for the alias '" + base.typeName + "'"};
+            t.ns = std::to_string(imp->aliasString) + "u";
             return t;
         }
         if (base.kind == Kind::Type) {
@@ -425,14 +441,14 @@ private:
                     return {Kind::Int, v};
                 }
             }
-            if (!base.alias.empty()) throw Failure{"qualified type '" + base.typeName + "' read natively"};
+            if (base.lookup < 0) throw Failure{"type '" + base.typeName + "' has no lookup of its own"};
             const CompiledLookup &typeLookup = lookups_[size_t(base.lookup)];
             if (!base.attached.empty()) {
                 if (const TypeProperty *p = types_.findProperty(base.attached, name)) {
                     std::string a = temp();
                     code += "    ZObject *" + a + " = nullptr;\n";
                     code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(typeLookup) +
-                            ", ZDekPrivate::NoImportNamespace, c->thisObject, &" + a + ")) return false;\n";
+                            ", " + base.ns + ", c->thisObject, &" + a + ")) return false;\n";
                     return read("memberRead", l, a, *p);
                 }
             }
@@ -448,11 +464,9 @@ private:
     }
 
     std::string singleton(const Val &type, const CompiledLookup &l) {
-        (void)type;
         std::string s = temp();
         code += "    ZObject *" + s + " = nullptr;\n";
-        code += "    if (!ZeOstel::Aot::singletonRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, &" + s +
-                ")) return false;\n";
+        code += "    if (!ZeOstel::Aot::singletonRead(c, " + at(l) + ", " + type.ns + ", &" + s + ")) return false;\n";
         return s;
     }
 
@@ -491,7 +505,7 @@ private:
         }
         // The colour blend: singleton first, then the arguments, then the call.
         Val target = gen(objectExpr, depth + 1);
-        if (target.kind != Kind::Type || !target.alias.empty() || target.cls.empty() || callee.text != "blend" ||
+        if (target.kind != Kind::Type || target.lookup < 0 || target.cls.empty() || callee.text != "blend" ||
             argc != 3)
             throw Failure{"method call without a native form"};
         std::string s = singleton(target, lookups_[size_t(target.lookup)]);
@@ -521,9 +535,38 @@ private:
         }
     }
 
+    // An expression whose truth alone is used (a condition, the operand of `!`). A `&&` or `||`
+    // there need not give one of its operands' values, only whether it would be truthy, so its
+    // operands may be of different kinds (`control.indicator && !control.mirrored`). The right
+    // operand is read only when the script would read it.
+    std::string condition(const Expr &e, int depth) {
+        if (depth > 200) throw Failure{"formula nested too deeply"};
+        if (e.kind == ExprKind::Paren) return condition(*e.operands[0], depth + 1);
+        if (e.kind == ExprKind::Unary && e.unaryOp == UnaryOp::Not)
+            return "(!" + condition(*e.operands[0], depth + 1) + ")";
+        if (e.kind == ExprKind::Binary && (e.binaryOp == BinaryOp::And || e.binaryOp == BinaryOp::Or)) {
+            std::string left = condition(*e.operands[0], depth + 1);
+            std::string r = temp();
+            code += "    bool " + r + " = " + left + ";\n";
+            std::string saved = std::move(code);
+            code.clear();
+            std::string right = condition(*e.operands[1], depth + 1);
+            std::string rightCode = std::move(code);
+            code = std::move(saved);
+            code += std::string("    if (") + (e.binaryOp == BinaryOp::And ? "" : "!") + r + ") {\n" + indent(rightCode) +
+                    "        " + r + " = " + right + ";\n    }\n";
+            return r;
+        }
+        Val v = keep(gen(e, depth + 1));
+        return truth(v);
+    }
+
     Val unary(const Expr &e, int depth) {
+        if (e.unaryOp == UnaryOp::Not) {
+            std::string c = condition(*e.operands[0], depth + 1);
+            return {Kind::Bool, "(!" + c + ")"};
+        }
         Val a = gen(*e.operands[0], depth + 1);
-        if (e.unaryOp == UnaryOp::Not) return {Kind::Bool, "(!" + truth(a) + ")"};
         std::string n = number(a);
         if (e.unaryOp == UnaryOp::Minus) return {Kind::Double, "(-" + n + ")"};
         return {Kind::Double, n};
@@ -623,8 +666,8 @@ private:
     }
 
     Val conditional(const Expr &e, int depth) {
-        Val c = keep(gen(*e.operands[0], depth + 1));
-        return branches(truth(c), *e.operands[1], *e.operands[2], depth, nullptr, true);
+        std::string c = condition(*e.operands[0], depth + 1);
+        return branches(c, *e.operands[1], *e.operands[2], depth, nullptr, true);
     }
 
     const Walk &walk_;
@@ -632,6 +675,7 @@ private:
     const Document &doc_;
     const std::string &scopeClass_;
     const std::vector<CompiledLookup> &lookups_;
+    const std::vector<CompiledImport> &imports_;
     size_t next_ = 0;
     int temps_ = 0;
 };
@@ -730,7 +774,8 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
             continue;
         }
-        FormulaGen gen(walk, types, *parsed.document, walk.objects[w.object].className, f.lookups);
+        FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope].className, f.lookups,
+                       document.imports);
         std::string body;
         try {
             Val v = gen.gen(*w.value->expr, 0);

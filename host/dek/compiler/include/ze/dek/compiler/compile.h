@@ -44,8 +44,17 @@ struct CompiledFunction {
     std::vector<CompiledLookup> lookups;
 };
 
+// One import of the document, with the unit's string index of its alias: qualified singleton and
+// attached reads name the alias by that index at run time.
+struct CompiledImport {
+    std::string uri;
+    std::string alias;        // empty: not qualified
+    uint32_t aliasString = 0; // string index of the alias; 0 when there is none
+};
+
 struct CompiledDocument {
     std::vector<uint8_t> unit;
+    std::vector<CompiledImport> imports; // in the order written
     std::vector<CompiledFunction> functions;
 };
 
