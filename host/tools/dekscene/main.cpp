@@ -158,7 +158,11 @@ struct Printer {
         for (int i = 0; i < m->propertyCount(); ++i) {
             const ZMetaPropertyDecl *p = m->property(i);
             std::string value = valueText(o->readProperty(i));
-            const char *source = ZDekEngine::valueSourceName(engine.valueSource(o, i));
+            ZDekEngine::ValueSource how = engine.valueSource(o, i);
+            // A host property computed from others (leftPadding from padding, ...) is derived, not a default.
+            const char *source = how == ZDekEngine::Default && p->getter && !o->isPropertyWritten(i)
+                                     ? "derived"
+                                     : ZDekEngine::valueSourceName(how);
             if (json)
                 std::printf("%s{\"name\": \"%s\", \"value\": \"%s\", \"source\": \"%s\"}", first ? "" : ", ",
                             jsonEscape(p->name).c_str(), jsonEscape(value).c_str(), source);
