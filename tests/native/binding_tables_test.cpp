@@ -1,0 +1,120 @@
+// The binding tables of the built plugin, reached the way the engine reaches them: the module
+// imported from the import path, its unit-cache hook asked for each document's resource URL.
+// Every script binding of these documents has native code, so each table must list every
+// function of its unit, in ascending index, with the result type its binding computes; a
+// binding that fell back to the interpreter shows up as a missing entry.
+#include "ze/dek/unit/unitreader.h"
+#include "ze/dek/zdekaot.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdekregistration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using ZDekPrivate::AOTBindingEntry;
+using ZDekPrivate::PrecompiledUnit;
+
+// Result types by the names their records carry.
+constexpr const char *D = "double";
+constexpr const char *I = "int";
+constexpr const char *B = "bool";
+constexpr const char *S = "ZString";
+constexpr const char *V = "ZVariant";
+
+struct Expected {
+    const char *document;
+    std::vector<const char *> results; // function index -> result type
+};
+
+// Implicit width and height, as every sized document starts.
+#define SIZES D, D
+// The content item bound to the control: spacing, mirrored, display, icon, text, font, color.
+#define ICON_LABEL D, B, I, V, S, V, V
+
+const std::vector<Expected> kTables = {
+    {"Control", {SIZES}},
+    {"AbstractButton", {SIZES}},
+    {"Container", {SIZES}},
+    {"ApplicationWindow", {V}},
+    {"Action", {}},
+    {"ActionGroup", {}},
+    {"ButtonGroup", {}},
+    // horizontalPadding, icon.color, label, background visible, color, border.color, border.width
+    {"Button", {SIZES, D, V, ICON_LABEL, B, V, V, D}},
+    // icon.color, label, background radius, opacity, visible, color, border.color, border.width
+    {"RoundButton", {SIZES, V, ICON_LABEL, D, D, B, V, V, D}},
+    // icon.color, label, background opacity, color
+    {"ToolButton", {SIZES, V, ICON_LABEL, D, V}},
+    // icon.color, label, background color
+    {"TabButton", {SIZES, V, ICON_LABEL, V}},
+    // horizontalPadding, animation duration, two text layers (clip, clipX, clipWidth, visible,
+    // text, font, opacity, color, three alignments), background color, border.color,
+    // border.width, fill padding, width, height, color
+    {"DelayButton",
+     {SIZES, D, I, B, D, D, B, S, V, D, V, I, I, I, B, D, D, B, S, V, D, V, I, I, I, V, V, D, D, D, D, V}},
+    // indicator x, y, color, border.width, border.color; check image x, y, color, visible; bar
+    // x, y, color, visible; label leftPadding, rightPadding, text, font, color
+    {"CheckBox", {SIZES, D, D, V, D, V, D, D, V, B, D, D, V, B, D, D, S, V, V}},
+    // indicator x, y, radius, color, border.width, border.color; dot x, y, radius, color,
+    // visible; label leftPadding, rightPadding, text, font, color
+    {"RadioButton", {SIZES, D, D, D, V, D, V, D, D, D, V, B, D, D, S, V, V}},
+    // track x, y, padding, color; handle x, y, color, border.width, border.color; Behavior
+    // enabled; label leftPadding, rightPadding, text, font, color
+    {"Switch", {SIZES, D, D, D, V, D, D, V, D, V, B, D, D, S, V, V}},
+};
+
+const PrecompiledUnit *record(const std::string &document) {
+    static bool imported = [] {
+        zAddImportPath(ZE_TEST_IMPORT_DIR);
+        std::string error;
+        bool ok = zImportModule("ZeTavo.Controls.Ostel", &error) != nullptr;
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }();
+    if (!imported) return nullptr;
+    for (auto hook : ZDekPrivate::unitCacheHooks())
+        if (const PrecompiledUnit *u = hook(ZUrl::fromUtf8("zrc:" ZE_NATIVE_RESOURCE_DIR "/" + document + ".dek")))
+            return u;
+    return nullptr;
+}
+
+uint32_t functionCount(const PrecompiledUnit &u) {
+    dek::unit::UnitHeader header;
+    std::memcpy(&header, u.unit, sizeof header);
+    auto view = ZDekUnitView::open(static_cast<const uint8_t *>(u.unit), header.unitSize);
+    EXPECT_TRUE(view.has_value());
+    return view ? view->functionCount() : 0;
+}
+
+TEST(BindingTables, EveryBindingOfEveryDocumentIsNativeWithItsResultType) {
+    for (const Expected &e : kTables) {
+        SCOPED_TRACE(e.document);
+        const PrecompiledUnit *u = record(e.document);
+        ASSERT_NE(u, nullptr) << "no precompiled unit";
+        ASSERT_NE(u->aotCompiledFunctions, nullptr);
+        EXPECT_EQ(functionCount(*u), e.results.size()) << "the unit's functions";
+        const AOTBindingEntry *t = u->aotCompiledFunctions;
+        size_t n = 0;
+        for (; t[n].functionPtr && n <= e.results.size(); ++n) {
+            SCOPED_TRACE("entry " + std::to_string(n));
+            ASSERT_LT(n, e.results.size()) << "more entries than bindings";
+            EXPECT_EQ(t[n].functionIndex, intptr_t(n)) << "entries in ascending function index, none missing";
+            const char *name = t[n].returnType.name();
+            EXPECT_STREQ(name ? name : "(none)", e.results[n]);
+            EXPECT_EQ(t[n].argumentTypes.size, 0);
+        }
+        EXPECT_EQ(n, e.results.size()) << "entries before the terminator";
+        // The terminator: index 0, the library's own void record, no arguments, no function.
+        EXPECT_EQ(t[n].functionPtr, nullptr);
+        EXPECT_EQ(t[n].functionIndex, 0);
+        EXPECT_STREQ(t[n].returnType.name(), "void");
+        EXPECT_EQ(t[n].argumentTypes.d, nullptr);
+        EXPECT_EQ(t[n].argumentTypes.size, 0);
+    }
+}
+
+} // namespace
