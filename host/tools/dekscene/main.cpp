@@ -64,6 +64,16 @@ void printSingletonColors(ZObject *style) {
         std::printf("  %-30s %s\n", meta->property(i)->name, color ? color->name().c_str() : "undefined");
     }
 }
+// Imports the style module from the import path (the build's when none is given); null after
+// printing why when it cannot be loaded.
+const ZDekModule *importStyleModule(std::vector<std::string> importPaths) {
+    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
+    for (const std::string &p : importPaths) zAddImportPath(p);
+    std::string error;
+    const ZDekModule *module = zImportModule(moduleUri, &error);
+    if (!module) std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+    return module;
+}
 } // namespace
 
 int runStyle(int argc, char **argv) {
@@ -81,15 +91,8 @@ int runStyle(int argc, char **argv) {
             return 2;
         }
     }
-    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
-    for (const std::string &p : importPaths) zAddImportPath(p);
-
-    std::string error;
-    const ZDekModule *module = zImportModule(moduleUri, &error);
-    if (!module) {
-        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
-        return 1;
-    }
+    const ZDekModule *module = importStyleModule(importPaths);
+    if (!module) return 1;
     auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin);
     if (!style) {
         std::fprintf(stderr, "dekscene: the plugin of %s is not a style plugin\n", moduleUri);
@@ -233,12 +236,8 @@ void listResources(const std::string &path, int depth) {
 
 // --resources and --cat: what the loaded module serves.
 int runResources(const std::vector<std::string> &importPaths, const std::string &catLocator) {
-    for (const std::string &p : importPaths) zAddImportPath(p);
+    if (!importStyleModule(importPaths)) return 1;
     std::string error;
-    if (!zImportModule(moduleUri, &error)) {
-        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
-        return 1;
-    }
     if (catLocator.empty()) {
         std::printf("%s/\n", ZE_OSTEL_RESOURCE_DIR);
         listResources(ZE_OSTEL_RESOURCE_DIR, 1);
@@ -284,20 +283,14 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
-    if (importPaths.empty()) importPaths.push_back(ZE_DEFAULT_IMPORT_DIR);
     if (resources || !catLocator.empty()) return runResources(importPaths, catLocator);
     if (name.empty()) {
         usage();
         return 2;
     }
-    for (const std::string &p : importPaths) zAddImportPath(p);
-
+    const ZDekModule *module = importStyleModule(importPaths);
+    if (!module) return 1;
     std::string error;
-    const ZDekModule *module = zImportModule(moduleUri, &error);
-    if (!module) {
-        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
-        return 1;
-    }
     if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
 
     ZDekEngine engine;
