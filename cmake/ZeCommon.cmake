@@ -25,3 +25,24 @@ function(ze_add_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZE_IMPORT_PATH=${ZE_IMPORT_DIR}")
 endfunction()
 include(GoogleTest)
+
+# ze_add_module_plugin(TARGET MODULE_DIR <dir below the import dir> SOURCES ... [LIBS ...]):
+# a module's plugin library placed beside a copy of the module's dekdir (from the current
+# source folder), where the engine's import-path search finds both.
+function(ze_add_module_plugin)
+    cmake_parse_arguments(ARG "" "TARGET;MODULE_DIR" "SOURCES;LIBS" ${ARGN})
+    set(out ${ZE_IMPORT_DIR}/${ARG_MODULE_DIR})
+    add_library(${ARG_TARGET} SHARED ${ARG_SOURCES})
+    set_target_properties(${ARG_TARGET} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${out}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBS})
+    target_link_options(${ARG_TARGET} PRIVATE -Wl,--no-undefined)
+    add_custom_command(OUTPUT ${out}/dekdir
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/dekdir ${out}/dekdir
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dekdir
+        COMMENT "Placing the dekdir of ${ARG_MODULE_DIR} beside its plugin")
+    add_custom_target(${ARG_TARGET}_dekdir ALL DEPENDS ${out}/dekdir)
+    add_dependencies(${ARG_TARGET} ${ARG_TARGET}_dekdir)
+endfunction()

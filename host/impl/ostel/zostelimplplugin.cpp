@@ -1,10 +1,9 @@
 // ZeTavo.Controls.Ostel.impl: its item types, registration function, plugin object and exports.
 #include "ze/impl/zostelimpltypes.h"
 
-#include "ze/dek/zdekextensionplugin.h"
+#include "ze/dek/zdekmoduleplugin.h"
 #include "ze/dek/zdekregistration.h"
 #include "ze/dek/zdektypes.h"
-#include "ze/zpluginmetadatawriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,26 +90,4 @@ const ZDekModuleRegistration moduleRegistration(ZeOstelImplUri, &dek_register_ty
 } // namespace
 
 // --- Plugin ----------------------------------------------------------------------------------------
-class ZeTavoControlsOstelImplPlugin : public ZDekExtensionPlugin {
-    ZE_OBJECT
-public:
-    explicit ZeTavoControlsOstelImplPlugin(ZObject *parent = nullptr) : ZDekExtensionPlugin(parent) {}
-};
-
-const ZMetaObject ZeTavoControlsOstelImplPlugin::staticMetaObject(
-    ZClassDecl("ZeTavoControlsOstelImplPlugin", &ZDekExtensionPlugin::staticMetaObject).data());
-ZE_OBJECT_IMPL(ZeTavoControlsOstelImplPlugin, ZDekExtensionPlugin)
-
-__attribute__((section(".zemetadata"), used, aligned(1)))
-static const auto ostelImplMetaData = ZE_PLUGIN_METADATA("ZeTavoControlsOstelImplPlugin", ZeOstelImplUri);
-
-extern "C" __attribute__((visibility("default"))) ZPluginMetaDataV2 ze_plugin_query_metadata_v2() {
-    return {ostelImplMetaData.data() + sizeof(ZePluginMetaDataMagic),
-            ostelImplMetaData.size() - sizeof(ZePluginMetaDataMagic)};
-}
-
-extern "C" __attribute__((visibility("default"))) ZObject *ze_plugin_instance() {
-    static ZPointer<ZObject> instance;
-    if (instance.isNull()) instance = new ZeTavoControlsOstelImplPlugin(nullptr);
-    return instance.data();
-}
+ZE_DEK_MODULE_PLUGIN(ZeTavoControlsOstelImplPlugin, ZeOstelImplUri)
