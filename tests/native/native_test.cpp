@@ -119,6 +119,20 @@ TEST(NativeTables, EndWithTheTerminatorAndAscendInFunctionIndex) {
 
 // ---- values and reads against the interpreter ------------------------------------------------
 
+// The properties whose values differ, as "name: native | interpreted" lines.
+std::string differences(const std::map<std::string, std::string> &native,
+                        const std::map<std::string, std::string> &interpreted) {
+    std::string out;
+    for (const auto &[k, v] : native) {
+        auto it = interpreted.find(k);
+        std::string other = it == interpreted.end() ? "(missing)" : it->second;
+        if (other != v) out += k + ": " + v + " | " + other + "\n";
+    }
+    for (const auto &[k, v] : interpreted)
+        if (!native.count(k)) out += k + ": (missing) | " + v + "\n";
+    return out;
+}
+
 void expectSameAsInterpreter(const NativeFixture &f, const std::vector<std::pair<std::string, ZVariant>> &writes) {
     DocumentRun native(f, true), interpreted(f, false);
     ASSERT_NE(native.root, nullptr) << native.error;
@@ -126,7 +140,7 @@ void expectSameAsInterpreter(const NativeFixture &f, const std::vector<std::pair
     auto traceN = withoutMath(native.engine->takeLookupTrace());
     auto traceI = withoutMath(interpreted.engine->takeLookupTrace());
     EXPECT_EQ(describe(traceN), describe(traceI)) << "initial evaluation";
-    EXPECT_EQ(native.values(), interpreted.values());
+    EXPECT_EQ(differences(native.values(), interpreted.values()), "");
     for (const auto &[property, value] : writes) {
         SCOPED_TRACE(property);
         bool a = native.engine->setPropertyValue(native.root, property, value);
@@ -136,13 +150,16 @@ void expectSameAsInterpreter(const NativeFixture &f, const std::vector<std::pair
         interpreted.engine->reevaluateBindings(interpreted.root);
         EXPECT_EQ(describe(withoutMath(native.engine->takeLookupTrace())),
                   describe(withoutMath(interpreted.engine->takeLookupTrace())));
-        EXPECT_EQ(native.values(), interpreted.values());
+        EXPECT_EQ(differences(native.values(), interpreted.values()), "");
     }
 }
 
 TEST(NativeBindings, EveryDocumentComputesWhatTheInterpreterComputes) {
     for (const NativeFixture *f : allFixtures()) {
         SCOPED_TRACE(f->name);
+        // The interpreter does not resolve a singleton through an import alias (it finds the
+        // type, whose call gives no value); the native read is checked on its own below.
+        if (std::string(f->name) == "NativeAlias") continue;
         expectSameAsInterpreter(*f, {});
     }
 }
@@ -185,6 +202,55 @@ TEST(NativeBindings, EdgeFormulasMatchTheInterpreter) {
                                  {"leftInset", ZVariant::fromValue(-9.5)},
                                  {"topInset", ZVariant::fromValue(-1.0)},
                                  {"enabled", ZVariant::fromValue(false)}});
+}
+
+// A group binding of the root sees the root's names; conditions join an object with a boolean.
+// All of them native, all as interpreted.
+TEST(NativeBindings, ScopeConditionAndAliasFormulasAreNativeAndMatchTheInterpreter) {
+    const NativeFixture *f = fixture("NativeScope");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->interpreted, "");
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    const ZMetaObject *m = run.root->metaObject();
+    for (const char *p : {"leftPadding", "rightPadding", "topPadding"})
+        EXPECT_EQ(run.engine->valueSource(run.root, m->indexOfProperty(p)), ZDekEngine::Native) << p;
+    expectSameAsInterpreter(*f, {{"visualFocus", ZVariant::fromValue(true)},
+                                 {"mirrored", ZVariant::fromValue(true)},
+                                 {"down", ZVariant::fromValue(true)},
+                                 {"spacing", ZVariant::fromValue(-0.0)},
+                                 {"mirrored", ZVariant::fromValue(false)},
+                                 {"visualFocus", ZVariant::fromValue(false)}});
+}
+
+// A singleton read qualified by an import alias names the alias by its string in the unit: the
+// module is imported under the alias only, so an unqualified read would find no singleton.
+TEST(NativeBindings, AnAliasQualifiedSingletonReadIsNativeAndReachesTheSingleton) {
+    const NativeFixture *f = fixture("NativeAlias");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->interpreted, "");
+    auto objectOf = [](const ZVariant &value) -> ZObject * {
+        if (!value.isValid() || !(value.metaType().flags() & ZMetaType::PointerToZObject)) return nullptr;
+        return *static_cast<ZObject *const *>(value.constData());
+    };
+    std::string colours[2];
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        DocumentRun run(*f, true);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        run.engine->setPropertyValue(run.root, "down", ZVariant::fromValue(down));
+        run.engine->reevaluateBindings(run.root);
+        ZObject *content = objectOf(run.root->property("contentItem"));
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(run.engine->valueSource(content, content->metaObject()->indexOfProperty("color")),
+                  ZDekEngine::Native);
+        ZVariant colour = content->property("color");
+        EXPECT_TRUE(colour.isValid());
+        colours[down] = colour.toDebugString();
+        EXPECT_TRUE(run.engine->takeWarnings().empty());
+    }
+    // Factor 0 and 1 give the two operands: the palette's button and mid colours differ.
+    EXPECT_NE(colours[0], colours[1]);
 }
 
 TEST(NativeBindings, NotesKeepABindingInterpreted) {
