@@ -2,7 +2,30 @@
 
 #include "ze/zobject.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+struct ZMetaObject::Index {
+    std::vector<const ZMetaPropertyDecl *> properties; // by absolute index
+    std::unordered_map<std::string_view, int> byName;  // the most derived declaration of each name
+    // Filled per property on its first change; guarded by `mutex` (readers of a filled entry
+    // find it through `ready`).
+    std::vector<std::vector<int>> dependents;
+    std::unique_ptr<std::atomic<bool>[]> ready;
+    std::mutex mutex;
+};
+
+void zApplyTestEnumValues(std::vector<ZMetaEnumKey> &keys, bool isFlag) {
+    static const bool unusual = std::getenv("ZE_TEST_UNUSUAL_ENUM_VALUES") != nullptr;
+    if (!unusual) return;
+    for (ZMetaEnumKey &k : keys) {
+        if (!isFlag) k.value += 1000;
+        else if ((unsigned(k.value) >> 27) == 0) k.value = int(unsigned(k.value) << 4);
+    }
+}
 
 bool ZMetaEnum::keyToValue(std::string_view key, int *value) const {
     for (const ZMetaEnumKey &k : keys) {
@@ -15,6 +38,58 @@ bool ZMetaEnum::keyToValue(std::string_view key, int *value) const {
 }
 
 ZMetaObject::ZMetaObject(Data data) : d_(std::move(data)) {}
+ZMetaObject::~ZMetaObject() = default;
+
+const ZMetaObject::Index &ZMetaObject::index() const {
+    std::call_once(indexOnce_, [this] {
+        auto idx = std::make_unique<Index>();
+        const int count = propertyCount();
+        idx->properties.assign(size_t(count), nullptr);
+        for (const ZMetaObject *m = this; m; m = m->superClass())
+            for (size_t i = 0; i < m->d_.properties.size(); ++i) {
+                const int absolute = m->propertyOffset() + int(i);
+                if (absolute < count && !idx->properties[size_t(absolute)])
+                    idx->properties[size_t(absolute)] = &m->d_.properties[i];
+                // emplace keeps the first: this class before its bases, lower indexes first.
+                if (m->d_.properties[i].name) idx->byName.emplace(m->d_.properties[i].name, absolute);
+            }
+        idx->dependents.resize(size_t(count));
+        idx->ready = std::make_unique<std::atomic<bool>[]>(size_t(count));
+        index_ = std::move(idx);
+    });
+    return *index_;
+}
+
+const std::vector<int> &ZMetaObject::propertyAndDependents(int index) const {
+    static const std::vector<int> none;
+    const Index &idx = this->index();
+    if (index < 0 || size_t(index) >= idx.properties.size()) return none;
+    auto &ready = idx.ready[size_t(index)];
+    auto &list = const_cast<Index &>(idx).dependents[size_t(index)];
+    if (ready.load(std::memory_order_acquire)) return list;
+    std::lock_guard lock(const_cast<Index &>(idx).mutex);
+    if (ready.load(std::memory_order_relaxed)) return list;
+    // Breadth first from the property: each property whose getter names one already reached.
+    std::vector<int> changed{index};
+    const int count = int(idx.properties.size());
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const ZMetaPropertyDecl *source = idx.properties[size_t(changed[k])];
+        if (!source || !source->name) continue;
+        for (int i = 0; i < count; ++i) {
+            const ZMetaPropertyDecl *decl = idx.properties[size_t(i)];
+            if (!decl || decl->dependsOn.empty()) continue;
+            if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
+            for (const char *dep : decl->dependsOn)
+                if (dep && std::strcmp(dep, source->name) == 0) {
+                    changed.push_back(i);
+                    break;
+                }
+        }
+    }
+    list = std::move(changed);
+    ready.store(true, std::memory_order_release);
+    return list;
+}
 
 int ZMetaObject::propertyOffset() const noexcept {
     int offset = offset_.load(std::memory_order_relaxed);
@@ -33,8 +108,8 @@ const char *ZMetaObject::classInfoValue(std::string_view name) const {
 }
 
 const ZMetaPropertyDecl *ZMetaObject::property(int index) const {
-    const ZMetaObject *owner = propertyOwner(index);
-    return owner ? &owner->d_.properties[size_t(index - owner->propertyOffset())] : nullptr;
+    const Index &idx = this->index();
+    return index >= 0 && size_t(index) < idx.properties.size() ? idx.properties[size_t(index)] : nullptr;
 }
 
 const ZMetaObject *ZMetaObject::propertyOwner(int index) const {
@@ -46,10 +121,9 @@ const ZMetaObject *ZMetaObject::propertyOwner(int index) const {
 
 int ZMetaObject::indexOfProperty(std::string_view name) const {
     // The most derived declaration wins, so a class may redeclare a base property.
-    for (const ZMetaObject *m = this; m; m = m->superClass())
-        for (size_t i = 0; i < m->d_.properties.size(); ++i)
-            if (name == m->d_.properties[i].name) return m->propertyOffset() + int(i);
-    return -1;
+    const Index &idx = this->index();
+    auto it = idx.byName.find(name);
+    return it == idx.byName.end() ? -1 : it->second;
 }
 
 const ZMetaEnum *ZMetaObject::findEnum(std::string_view name) const {

@@ -13,8 +13,12 @@ const Keys &displayKeys() {
     static const Keys k{{"IconOnly", 0}, {"TextOnly", 1}, {"TextBesideIcon", 2}, {"TextUnderIcon", 3}};
     return k;
 }
+// The value `key` has in the enumeration as declared (also when a test run gives the
+// enumerations unusual values).
 int keyValue(const Keys &keys, std::string_view key) {
-    for (const ZMetaEnumKey &k : keys)
+    Keys declared = keys;
+    zApplyTestEnumValues(declared, false);
+    for (const ZMetaEnumKey &k : declared)
         if (key == k.name) return k.value;
     return 0;
 }

@@ -163,8 +163,12 @@ const Keys &reversingModeKeys() {
     return k;
 }
 
+// The value `key` has in the enumeration as declared (defaults follow the declared values, also
+// when a test run gives the enumerations unusual ones).
 int keyValue(const Keys &keys, const char *key) {
-    for (const ZMetaEnumKey &k : keys)
+    Keys declared = keys;
+    zApplyTestEnumValues(declared, false);
+    for (const ZMetaEnumKey &k : declared)
         if (std::string_view(k.name) == key) return k.value;
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +104,7 @@ public:
     };
 
     explicit ZMetaObject(Data data);
+    ~ZMetaObject();
     ZMetaObject(const ZMetaObject &) = delete;
     ZMetaObject &operator=(const ZMetaObject &) = delete;
 
@@ -124,6 +127,9 @@ public:
     // The class (this or a base) that declares property `index`.
     const ZMetaObject *propertyOwner(int index) const;
     int indexOfProperty(std::string_view name) const;
+    // Property `index` followed by every property whose getter (transitively) reads it, each once
+    // and in announcement order; empty for an index this class does not have.
+    const std::vector<int> &propertyAndDependents(int index) const;
 
     int enumCount() const noexcept { return int(d_.enums.size()); }
     const ZMetaEnum &ownEnum(int localIndex) const { return d_.enums[size_t(localIndex)]; }
@@ -141,7 +147,18 @@ private:
     // Computed on first use, not at construction: meta-objects of different translation units
     // are constructed in no guaranteed order, and a base's may come after a derived one's.
     mutable std::atomic<int> offset_{-1};
+    // Lookup tables over this class and its bases, built on first use for the same reason; a
+    // meta-object never changes once constructed, so they stay valid for its lifetime.
+    struct Index;
+    const Index &index() const;
+    mutable std::once_flag indexOnce_;
+    mutable std::unique_ptr<Index> index_;
 };
+
+// With ZE_TEST_UNUSUAL_ENUM_VALUES set in the environment, every enumeration the host declares
+// gets values unlike its usual ones (plain values moved up by 1000, flags shifted left by 4), so a
+// test run shows any enumeration value that code has built in instead of looking it up by name.
+void zApplyTestEnumValues(std::vector<ZMetaEnumKey> &keys, bool isFlag);
 
 // Declares a class as data:
 //   ZMetaObject::Data d = ZClassDecl("ZTavoItem", &ZObject::staticMetaObject)
@@ -186,6 +203,7 @@ public:
     // Adjusts the property declared last (a setter hook, extra dependencies, ...).
     ZMetaPropertyDecl &last() { return d_.properties.back(); }
     ZClassDecl &enumeration(const char *name, std::vector<ZMetaEnumKey> keys, bool isFlag = false) {
+        zApplyTestEnumValues(keys, isFlag);
         d_.enums.push_back(ZMetaEnum{name, isFlag, std::move(keys)});
         return *this;
     }
