@@ -33,7 +33,29 @@ struct Instance {
     }
 };
 
+// The binding itself: one evaluation of implicitWidth's function, its value handed back.
 void evaluate(benchmark::State &state, bool native) {
+    Instance in(native);
+    if (!in.root) {
+        state.SkipWithError(("the fixture did not load: " + in.error).c_str());
+        return;
+    }
+    const int implicitWidth = in.root->metaObject()->indexOfProperty("implicitWidth");
+    ZVariant value;
+    if (!in.engine->evaluateBinding(in.root, implicitWidth, &value)) {
+        state.SkipWithError("implicitWidth has no binding that evaluates");
+        return;
+    }
+    for (auto _ : state) {
+        in.engine->evaluateBinding(in.root, implicitWidth, &value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+void BM_ImplicitWidthNative(benchmark::State &state) { evaluate(state, true); }
+void BM_ImplicitWidthInterpreted(benchmark::State &state) { evaluate(state, false); }
+
+// The whole re-evaluation round: every binding of the root, written back, dependencies kept.
+void reevaluate(benchmark::State &state, bool native) {
     Instance in(native);
     if (!in.root) {
         state.SkipWithError(("the fixture did not load: " + in.error).c_str());
@@ -41,8 +63,8 @@ void evaluate(benchmark::State &state, bool native) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(in.engine->reevaluateBindings(in.root));
 }
-void BM_ImplicitWidthNative(benchmark::State &state) { evaluate(state, true); }
-void BM_ImplicitWidthInterpreted(benchmark::State &state) { evaluate(state, false); }
+void BM_ImplicitWidthReevaluateNative(benchmark::State &state) { reevaluate(state, true); }
+void BM_ImplicitWidthReevaluateInterpreted(benchmark::State &state) { reevaluate(state, false); }
 
 // The same six reads through the host's getters and the same maximum, written by hand.
 void BM_ImplicitWidthHandWritten(benchmark::State &state) {
@@ -89,6 +111,8 @@ void BM_FindPrecompiledUnitMiss(benchmark::State &state) { lookup(state, "zrc:" 
 BENCHMARK(BM_ImplicitWidthNative);
 BENCHMARK(BM_ImplicitWidthInterpreted);
 BENCHMARK(BM_ImplicitWidthHandWritten);
+BENCHMARK(BM_ImplicitWidthReevaluateNative);
+BENCHMARK(BM_ImplicitWidthReevaluateInterpreted);
 BENCHMARK(BM_FindPrecompiledUnitHit);
 BENCHMARK(BM_FindPrecompiledUnitMiss);
 BENCHMARK_MAIN();

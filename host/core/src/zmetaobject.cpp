@@ -41,6 +41,7 @@ ZMetaObject::ZMetaObject(Data data) : d_(std::move(data)) {}
 ZMetaObject::~ZMetaObject() = default;
 
 const ZMetaObject::Index &ZMetaObject::index() const {
+    if (const Index *ready = indexReady_.load(std::memory_order_acquire)) return *ready;
     std::call_once(indexOnce_, [this] {
         auto idx = std::make_unique<Index>();
         const int count = propertyCount();
@@ -56,6 +57,7 @@ const ZMetaObject::Index &ZMetaObject::index() const {
         idx->dependents.resize(size_t(count));
         idx->ready = std::make_unique<std::atomic<bool>[]>(size_t(count));
         index_ = std::move(idx);
+        indexReady_.store(index_.get(), std::memory_order_release);
     });
     return *index_;
 }

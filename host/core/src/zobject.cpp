@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace ZeSharedPointer {
 ExternalRefCountData *ExternalRefCountData::getAndRef(const ZObject *object) {
@@ -190,28 +191,29 @@ bool ZObject::setProperty(std::string_view name, const ZVariant &value) {
 }
 
 void ZObject::notifyPropertyChanged(int index) {
-    const ZMetaObject *meta = metaObject();
-    // Collect the property and everything that (transitively) depends on it, each once.
-    std::vector<int> changed{index};
-    for (size_t k = 0; k < changed.size(); ++k) {
-        const ZMetaPropertyDecl *source = meta->property(changed[k]);
-        if (!source) continue;
-        for (int i = 0; i < meta->propertyCount(); ++i) {
-            const ZMetaPropertyDecl *decl = meta->property(i);
-            if (!decl || decl->dependsOn.empty()) continue;
-            if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
-            for (const char *dep : decl->dependsOn)
-                if (std::strcmp(dep, source->name) == 0) {
-                    changed.push_back(i);
-                    break;
-                }
-        }
+    // The property and everything that (transitively) depends on it, each once; the meta-object
+    // works that list out once per property.
+    if (d_->observers.empty()) return;
+    const std::vector<int> &known = metaObject()->propertyAndDependents(index);
+    const int alone[] = {index}; // an index the class does not declare is still announced
+    std::span<const int> changed = known.empty() ? std::span<const int>(alone) : std::span<const int>(known);
+    // Observers may remove themselves while being told; work on a copy (on the stack when few).
+    using Observation = ZObjectData::Observation;
+    constexpr size_t kInline = 8;
+    Observation inlineCopy[kInline];
+    std::vector<Observation> heapCopy;
+    const Observation *observers = inlineCopy;
+    const size_t n = d_->observers.size();
+    if (n <= kInline) {
+        std::copy(d_->observers.begin(), d_->observers.end(), inlineCopy);
+    } else {
+        heapCopy = d_->observers;
+        observers = heapCopy.data();
     }
-    // Observers may remove themselves while being told; work on a copy.
-    auto observers = d_->observers;
     for (int i : changed)
-        for (auto &o : observers)
-            if (o.propertyIndex == i || o.propertyIndex == -1) o.observer->propertyChanged(this, i);
+        for (size_t k = 0; k < n; ++k)
+            if (observers[k].propertyIndex == i || observers[k].propertyIndex == -1)
+                observers[k].observer->propertyChanged(this, i);
 }
 
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {

@@ -85,7 +85,7 @@ bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *tar
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Scope || !thisObject || thisObject->metaObject() != e->meta) return false;
-    f->d->traceRead("scope", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("scope", lookupName(f, index));
     if (!f->d->readTrackedInto(thisObject, e->property, target)) return false;
     readSucceeded(e);
     return true;
@@ -132,7 +132,7 @@ bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Member || !object || object->metaObject() != e->meta) return false;
-    f->d->traceRead("member", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("member", lookupName(f, index));
     if (!f->d->readTrackedInto(object, e->property, target)) return false;
     readSucceeded(e);
     return true;
@@ -156,7 +156,7 @@ bool AOTCompiledContext::loadSingletonLookup(unsigned index, void *target) const
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Singleton || !e->singleton) return false;
-    f->d->traceRead("singleton", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("singleton", lookupName(f, index));
     *static_cast<ZObject **>(target) = e->singleton;
     readSucceeded(e);
     return true;
@@ -186,7 +186,7 @@ bool AOTCompiledContext::getEnumLookup(unsigned index, int *target) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Enum) return false;
-    f->d->traceRead("enum", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index));
     *target = e->enumValue;
     readSucceeded(e);
     return true;
@@ -219,7 +219,7 @@ bool AOTCompiledContext::loadAttachedLookup(unsigned index, ZObject *object, voi
     if (!e || e->kind != LookupEntry::Attached || !object) return false;
     ZObject *a = f->d->attachedObject(object, e->attachedType);
     if (!a) return false;
-    f->d->traceRead("attached", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("attached", lookupName(f, index));
     *static_cast<ZObject **>(target) = a;
     readSucceeded(e);
     return true;

@@ -167,17 +167,7 @@ void EngineData::flush() {
     firstError = ZString();
 }
 
-void EngineData::evaluate(Binding *binding) {
-    // An error left by an earlier evaluation was reported already; this one starts clean.
-    js->catchError();
-    Evaluation ev;
-    ev.binding = binding;
-    ev.document = binding->document.get();
-    ev.context = binding->context.get();
-    ev.scope = binding->scope;
-    Evaluation *outer = current;
-    current = &ev;
-
+ZMetaType EngineData::bindingTargetType(const Binding *binding) const {
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
     ZMetaType targetType = decl ? decl->type : ZMetaType();
     if (!binding->field.empty() && decl) {
@@ -185,12 +175,16 @@ void EngineData::evaluate(Binding *binding) {
         int fi = vm ? vm->indexOfProperty(binding->field) : -1;
         targetType = fi >= 0 ? vm->property(fi)->type : ZMetaType();
     }
-    ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
-    ZVariant out;
+    return targetType;
+}
+
+bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
+    Binding *binding = ev.binding;
+    *source = ZDekEngine::Interpreted;
     bool ok = false;
     auto native = useTables ? ev.document->native.find(binding->function) : ev.document->native.end();
     if (native != ev.document->native.end()) {
-        source = ZDekEngine::Native;
+        *source = ZDekEngine::Native;
         const AOTBindingEntry *entry = native->second;
         NativeFrame frame;
         frame.compilationUnit = ev.document;
@@ -212,11 +206,19 @@ void EngineData::evaluate(Binding *binding) {
             }
             entry->functionPtr(&frame, storage, nullptr);
             // The function constructed its result (its type's default on an error).
+            if (!js->hasError() && !ev.undefinedResult && rt == targetType &&
+                (rt == ZMetaType::fromType<double>() || rt == ZMetaType::fromType<int>() ||
+                 rt == ZMetaType::fromType<bool>())) {
+                // A number or flag already of the target's type: no detour through a script value.
+                *out = ZVariant(rt, storage);
+                rt.destruct(storage);
+                return true;
+            }
             Value v = valueFromStorage(rt, storage);
             rt.destruct(storage);
             if (!js->hasError()) {
                 if (ev.undefinedResult) v = Value::undefined();
-                ok = valueToVariant(v, targetType, &out);
+                ok = valueToVariant(v, targetType, out);
                 if (!ok)
                     js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + describeType(rt) +
                                                                            " to " + describeType(targetType)));
@@ -225,7 +227,7 @@ void EngineData::evaluate(Binding *binding) {
     } else {
         Value v;
         if (interpret(ev, binding->function, &v)) {
-            ok = valueToVariant(v, targetType, &out);
+            ok = valueToVariant(v, targetType, out);
             if (!ok) {
                 static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string",
                                               "object", "value", "type", "Math"};
@@ -234,6 +236,25 @@ void EngineData::evaluate(Binding *binding) {
             }
         }
     }
+    return ok;
+}
+
+void EngineData::evaluate(Binding *binding) {
+    // An error left by an earlier evaluation was reported already; this one starts clean.
+    js->catchError();
+    Evaluation ev;
+    ev.binding = binding;
+    ev.document = binding->document.get();
+    ev.context = binding->context.get();
+    ev.scope = binding->scope;
+    Evaluation *outer = current;
+    current = &ev;
+
+    const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
+    ZMetaType targetType = bindingTargetType(binding);
+    ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
+    ZVariant out;
+    bool ok = compute(ev, targetType, &out, &source);
     current = outer;
     if (binding->dead) { // replaced while it ran
         delete binding;
@@ -252,12 +273,17 @@ void EngineData::evaluate(Binding *binding) {
         ok = targetType.isValid();
     }
     // Dependencies are what this evaluation read.
-    for (auto &dep : binding->deps) {
-        auto d = dependents.find(dep);
-        if (d != dependents.end()) d->second.erase(binding->id);
+    // A re-evaluation usually reads what it read before: then the bookkeeping stands as it is.
+    bool sameReads = ev.reads.size() == binding->deps.size() &&
+                     std::all_of(ev.reads.begin(), ev.reads.end(), [&](const auto &r) { return binding->deps.count(r); });
+    if (!sameReads) {
+        for (auto &dep : binding->deps) {
+            auto d = dependents.find(dep);
+            if (d != dependents.end()) d->second.erase(binding->id);
+        }
+        binding->deps = std::set<std::pair<ZObject *, int>>(ev.reads.begin(), ev.reads.end());
+        for (auto &dep : binding->deps) dependents[dep].insert(binding->id);
     }
-    binding->deps = std::move(ev.reads);
-    for (auto &dep : binding->deps) dependents[dep].insert(binding->id);
     if (!ok) return;
     Binding *outerWriting = writingBinding;
     writingBinding = binding;
@@ -270,6 +296,32 @@ void EngineData::evaluate(Binding *binding) {
         binding->lastWritten = target->readProperty(property);
         sources[{target, property}] = source;
     }
+}
+
+bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
+    auto it = bindingByTarget.find({object, property, std::string()});
+    if (it == bindingByTarget.end()) return false;
+    auto b = bindings.find(it->second);
+    if (b == bindings.end()) return false;
+    Binding *binding = b->second.get();
+    js->catchError();
+    Evaluation ev;
+    ev.binding = binding;
+    ev.document = binding->document.get();
+    ev.context = binding->context.get();
+    ev.scope = binding->scope;
+    Evaluation *outer = current;
+    current = &ev;
+    ZDekEngine::ValueSource source;
+    ZVariant out;
+    bool ok = compute(ev, bindingTargetType(binding), &out, &source);
+    current = outer;
+    if (binding->dead) { // replaced while it ran
+        delete binding;
+        return false;
+    }
+    if (ok && result) *result = std::move(out);
+    return ok;
 }
 
 void EngineData::propertyChanged(ZObject *object, int propertyIndex) {

@@ -2,6 +2,7 @@
 
 #include "zdekengine_p.h"
 
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -71,8 +72,18 @@ ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeN
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
                                     const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error) {
     std::string why;
-    auto doc = d_->adoptUnit(data, size, true, url, bindingTable, FromMemory, &why);
-    if (doc && !d_->resolveImports(*doc, &why)) doc.reset();
+    // The same bytes and table again under the same URL: the verified, resolved document stands.
+    std::shared_ptr<ZDekPrivate::Document> doc;
+    if (auto it = d_->documents.find(url); it != d_->documents.end()) {
+        const auto &known = it->second;
+        if (known->origin == FromMemory && known->table == bindingTable && known->size == size && data &&
+            (size == 0 || std::memcmp(known->data, data, size) == 0))
+            doc = known;
+    }
+    if (!doc) {
+        doc = d_->adoptUnit(data, size, true, url, bindingTable, FromMemory, &why);
+        if (doc && !d_->resolveImports(*doc, &why)) doc.reset();
+    }
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
@@ -132,6 +143,10 @@ int ZDekEngine::reevaluateBindings(ZObject *object) {
         }
     d_->flush();
     return n;
+}
+
+bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
+    return object && d_->evaluateOnce(object, propertyIndex, result);
 }
 
 std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }

@@ -11,6 +11,7 @@
 #include "ze/dek/zdektypes.h"
 #include "ze/zurl.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -86,6 +87,7 @@ struct Document {
     size_t size = 0;
     std::optional<ZDekUnitView> view;
     std::map<uint32_t, const AOTBindingEntry *> native; // by function index
+    const AOTBindingEntry *table = nullptr;              // the binding table given with the unit
 
     struct Import {
         std::string uri;
@@ -141,7 +143,13 @@ struct Evaluation {
     Document *document = nullptr;
     Context *context = nullptr;
     ZObject *scope = nullptr;
-    std::set<std::pair<ZObject *, int>> reads;
+    // What it read, each pair once, in first-read order: a binding reads a handful of properties,
+    // so a short vector beats a tree here.
+    std::vector<std::pair<ZObject *, int>> reads;
+    void noteRead(ZObject *object, int property) {
+        std::pair<ZObject *, int> key{object, property};
+        if (std::find(reads.begin(), reads.end(), key) == reads.end()) reads.push_back(key);
+    }
     int instructionPointer = -1;
     bool undefinedResult = false;
 };
@@ -210,6 +218,13 @@ public:
     void run(Binding *binding);
     void flush();
     void evaluate(Binding *binding);
+    // The value type a binding's result is converted to (its property's, or its field's).
+    ZMetaType bindingTargetType(const Binding *binding) const;
+    // Runs the binding's function (native or interpreted) for `ev`, converted to `targetType`.
+    bool compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source);
+    // One evaluation of the binding of (object, property), without writing the result and without
+    // touching its dependencies.
+    bool evaluateOnce(ZObject *object, int property, ZVariant *result);
     void reportError(const std::string &message);
     // Writes a value the engine computed (initialisers of read-only properties included).
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);

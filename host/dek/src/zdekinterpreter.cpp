@@ -18,7 +18,7 @@ void EngineData::traceRead(const char *kind, const std::string &name) {
 bool EngineData::readTrackedInto(ZObject *object, int property, void *out) {
     if (!object) return false;
     observe(object);
-    if (current) current->reads.insert({object, property});
+    if (current) current->noteRead(object, property);
     return object->readProperty(property, out);
 }
 
@@ -26,7 +26,7 @@ bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;
     observe(object);
-    if (current) current->reads.insert({object, property});
+    if (current) current->noteRead(object, property);
     ZVariant v = object->readProperty(property);
     if (!v.isValid()) {
         // A property without a value (a var property never written) reads as undefined.

@@ -58,6 +58,7 @@ std::shared_ptr<Document> EngineData::adoptUnit(const uint8_t *data, size_t size
         return nullptr;
     }
     doc->lookups.resize(doc->view->lookupCount());
+    doc->table = table;
     if (table) {
         // The table ends with its terminator; a table is never longer than the unit's functions.
         for (uint32_t i = 0; i <= doc->view->functionCount() && table[i].functionPtr; ++i) {

@@ -153,6 +153,7 @@ private:
     const Index &index() const;
     mutable std::once_flag indexOnce_;
     mutable std::unique_ptr<Index> index_;
+    mutable std::atomic<const Index *> indexReady_{nullptr}; // set once index_ is complete
 };
 
 // With ZE_TEST_UNUSUAL_ENUM_VALUES set in the environment, every enumeration the host declares

@@ -94,6 +94,11 @@ public:
     bool hasBinding(const ZObject *object, int propertyIndex) const;
     // Re-evaluates every binding of `object` now (benchmarks, tests); returns how many ran.
     int reevaluateBindings(ZObject *object);
+    // Evaluates the binding of property `propertyIndex` of `object` once (natively when its
+    // binding table offers the function and tables are in use, else interpreted) and hands the
+    // value back without writing it or changing what the binding depends on. False when the
+    // property has no binding or the evaluation failed (the error is left in jsEngine()).
+    bool evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result = nullptr);
     // Errors reported while evaluating bindings since the last call (also left in jsEngine()).
     std::vector<std::string> takeWarnings();
 
