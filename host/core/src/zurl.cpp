@@ -42,6 +42,8 @@ ZUrl::ZUrl(const ZString &text) : text_(text) {
 ZString ZUrl::path(ComponentFormat format) const {
     if (format != FullyDecoded) return encodedPath_;
     std::u16string_view in = encodedPath_.view();
+    // Nothing escaped: the decoded path is the stored one (shared, not copied).
+    if (in.find(u'%') == std::u16string_view::npos) return encodedPath_;
     // Decode %XX into bytes, then the bytes as UTF-8 (characters above 0x7F stay as they are).
     std::string bytes;
     std::u16string out;
@@ -65,9 +67,28 @@ ZString ZUrl::path(ComponentFormat format) const {
 }
 
 namespace ZDir {
+namespace {
+// Whether cleaning would change nothing: no empty, "." or ".." segment and no trailing "/"
+// (the root "/" alone is clean).
+bool isClean(std::u16string_view v) {
+    if (v == u"/") return true;
+    size_t i = v.front() == u'/' ? 1 : 0;
+    while (true) {
+        size_t next = v.find(u'/', i);
+        if (next == std::u16string_view::npos) next = v.size();
+        std::u16string_view seg = v.substr(i, next - i);
+        if (seg.empty() || seg == u"." || seg == u"..") return false;
+        if (next == v.size()) return true;
+        i = next + 1;
+    }
+}
+} // namespace
+
 ZString cleanPath(const ZString &path) {
     std::u16string_view v = path.view();
     if (v.empty()) return path;
+    // Resource paths are nearly always clean already: hand the same string back.
+    if (isClean(v)) return path;
     bool absolute = v.front() == u'/';
     std::vector<std::u16string_view> parts;
     size_t i = 0;
