@@ -108,7 +108,16 @@ struct Document {
     };
     std::map<std::pair<uint32_t, const ZMetaObject *>, DynamicMeta> dynamicMetas;
 
-    std::string str(uint32_t index) const { return view->stringUtf8(index); }
+    // A unit string as UTF-8, decoded once per document (names are looked up on every read).
+    const std::string &str(uint32_t index) const {
+        static const std::string none;
+        if (index >= view->stringCount()) return none;
+        if (utf8.empty()) utf8.resize(view->stringCount());
+        std::optional<std::string> &s = utf8[index];
+        if (!s) s = view->stringUtf8(index);
+        return *s;
+    }
+    mutable std::vector<std::optional<std::string>> utf8;
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };

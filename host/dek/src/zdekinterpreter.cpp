@@ -344,7 +344,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         stack.pop_back();
         return v;
     };
-    auto name = [&](int64_t lookup) { return unit.stringUtf8(lookupString(unit.lookup(uint32_t(lookup)))); };
+    auto name = [&](int64_t lookup) -> const std::string & { return doc.str(lookupString(unit.lookup(uint32_t(lookup)))); };
 
     size_t pc = 0;
     for (uint64_t steps = 0; steps < kInstructionBudget; ++steps) {
@@ -420,7 +420,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         }
         case Op::AsType: {
             Value v = pop();
-            const ZDekElementType *t = findElement(doc, unit.stringUtf8(uint32_t(in->operand)));
+            const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
             bool ok = v.kind == Value::Object && t && t->metaObject && v.o->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());
             break;
