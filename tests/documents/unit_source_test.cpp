@@ -1,0 +1,85 @@
+// Every document present loads both from its precompiled unit (through the plugin's hook, with its
+// native bindings) and from its source in the resources (compiled by the engine's front end,
+// interpreted), with identical values throughout the object tree.
+#include "ze/controls/ztavostyleplugin.h"
+#include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/tavo/ztavotheme.h"
+#include "ze/zconfig.h"
+#include "ze/zresource.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> documentsPresent() {
+    std::vector<std::string> names;
+    for (auto &group : std::filesystem::directory_iterator(std::string(ZE_TEST_SOURCE_DIR) + "/documents")) {
+        std::ifstream list(group.path() / "documents.txt");
+        for (std::string line; std::getline(list, line);)
+            if (!line.empty() && line[0] != '#') names.push_back(line);
+    }
+    return names;
+}
+
+// Every property of every object, depth first, as text.
+void describe(const ZObject *o, std::string &out, int depth = 0) {
+    if (depth > 16) return;
+    const ZMetaObject *meta = o->metaObject();
+    out += std::string(size_t(depth) * 2, ' ') + meta->className() + "\n";
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        std::string value = o->readProperty(i).toDebugString();
+        // Object pointers differ between the two trees; their class names do not.
+        out += std::string(size_t(depth) * 2 + 2, ' ') + meta->property(i)->name + " = " + value + "\n";
+    }
+    for (const ZObject *child : o->children()) describe(child, out, depth + 1);
+}
+
+class UnitAndSource : public ::testing::TestWithParam<std::string> {
+protected:
+    static void SetUpTestSuite() {
+        zAddImportPath(ZE_TEST_IMPORT_DIR);
+        std::string error;
+        const ZDekModule *module = zImportModule("ZeTavo.Controls.Ostel", &error);
+        ASSERT_NE(module, nullptr) << error;
+        if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
+    }
+};
+
+TEST_P(UnitAndSource, SameTreeAndValues) {
+    const std::string name = GetParam();
+    const std::string path = std::string(ZE_OSTEL_RESOURCE_DIR) + "/" + name + ".dek";
+    std::string error;
+    auto source = zResourceRead(path, &error);
+    ASSERT_TRUE(source) << error;
+    ze::dek::compiler::CompileOptions options;
+    options.fileName = name + ".dek";
+    options.importPaths = {ZE_TEST_IMPORT_DIR};
+    auto compiled = ze::dek::compiler::compileDocument(std::string(source->begin(), source->end()), options);
+    ASSERT_TRUE(compiled.document) << (compiled.diagnostics.empty() ? "" : compiled.diagnostics[0].format());
+
+    ZDekEngine precompiledEngine, sourceEngine;
+    std::unique_ptr<ZObject> fromUnit(precompiledEngine.createType("ZeTavo.Controls.Ostel", name, &error));
+    ASSERT_NE(fromUnit, nullptr) << error;
+    EXPECT_EQ(precompiledEngine.unitOrigin("zrc:" + path), ZDekEngine::FromUnitCache);
+    const auto &unit = compiled.document->unit;
+    std::unique_ptr<ZObject> fromSource(sourceEngine.createFromUnit(unit.data(), unit.size(), "zrc:" + path, nullptr, &error));
+    ASSERT_NE(fromSource, nullptr) << error;
+
+    std::string a, b;
+    describe(fromUnit.get(), a);
+    describe(fromSource.get(), b);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(precompiledEngine.takeWarnings().empty());
+    EXPECT_TRUE(sourceEngine.takeWarnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, UnitAndSource, ::testing::ValuesIn(documentsPresent()),
+                         [](const auto &info) { return info.param; });
+} // namespace
