@@ -157,9 +157,6 @@ void expectSameAsInterpreter(const NativeFixture &f, const std::vector<std::pair
 TEST(NativeBindings, EveryDocumentComputesWhatTheInterpreterComputes) {
     for (const NativeFixture *f : allFixtures()) {
         SCOPED_TRACE(f->name);
-        // The interpreter does not resolve a singleton through an import alias (it finds the
-        // type, whose call gives no value); the native read is checked on its own below.
-        if (std::string(f->name) == "NativeAlias") continue;
         expectSameAsInterpreter(*f, {});
     }
 }

@@ -107,7 +107,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     }
     for (const auto &imp : doc.imports)
         if (imp.alias == name) {
-            traceRead("type", name);
+            // Not traced: the alias only qualifies the type or singleton read that follows.
             Value ns;
             ns.kind = Value::Type; // an import namespace: its members are types
             ns.s = ZString::fromUtf8(name);
@@ -143,8 +143,20 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         return true;
     }
     case Value::Type: {
-        if (!base.type) { // import namespace: T.Overlay
-            std::string qualified = base.s.toUtf8() + "." + name;
+        if (!base.type) { // import namespace: T.Overlay, Impl.Color
+            // An alias's members are its module's types and singletons; a singleton is also
+            // registered as an element type, so it is asked for first.
+            std::string alias = base.s.toUtf8();
+            std::string qualified = alias + "." + name;
+            for (const auto &imp : ev.document->imports) {
+                if (imp.alias != alias) continue;
+                if (ZObject *s = q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
+                    traceRead("singleton", name);
+                    observe(s);
+                    *out = Value::object(s);
+                    return true;
+                }
+            }
             if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
                 traceRead("type", qualified);
                 *out = Value::typeRef(t);
