@@ -1,6 +1,10 @@
 # Flags shared by every target of the project.
 # Designated initialisers that leave fields at their defaults are how host types are declared.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# Host libraries register their types when they load, and programs link the ones whose types they
+# use without calling into them by name: keep every listed library as a dependency, in every
+# configuration (some toolchains drop libraries nothing references).
+add_link_options("LINKER:--no-as-needed")
 if(ZE_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
