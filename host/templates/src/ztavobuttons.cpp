@@ -41,7 +41,10 @@ ZMetaObject::Data abstractButtonData() {
     decl.property<ZString>("text", ZString())
         .property<bool>("pressed", false)
         // `down` shows the press unless something set it explicitly.
-        .raw(fallbackProperty<bool>("down", [](const ZObject *o) { return flag(o, "pressed"); }, {"pressed"}))
+        .raw(fallbackProperty<bool>("down", [](const ZObject *o) {
+                                        static const PropertyKey pressed("pressed");
+                                        return flag(o, pressed);
+                                    }, {"pressed"}))
         .raw(std::move(checked))
         .raw(classDefaultFlag("checkable", "DefaultCheckable"))
         .raw(classDefaultFlag("autoExclusive", "DefaultAutoExclusive"))
@@ -62,14 +65,16 @@ ZMetaObject::Data abstractButtonData() {
         .raw(linkedItemProperty("indicator", itemWritten))
         .computed<double>("implicitIndicatorWidth",
                           [](const ZObject *o) {
-                              ZTavoItem *item = itemProperty(o, "indicator");
-                              return item ? num(item, "implicitWidth") : 0.0;
+                              static const PropertyKey indicator("indicator"), size("implicitWidth", &ZTavoItem::staticMetaObject);
+                              ZTavoItem *item = itemProperty(o, indicator);
+                              return item ? num(item, size) : 0.0;
                           },
                           {"indicator"})
         .computed<double>("implicitIndicatorHeight",
                           [](const ZObject *o) {
-                              ZTavoItem *item = itemProperty(o, "indicator");
-                              return item ? num(item, "implicitHeight") : 0.0;
+                              static const PropertyKey indicator("indicator"), size("implicitHeight", &ZTavoItem::staticMetaObject);
+                              ZTavoItem *item = itemProperty(o, indicator);
+                              return item ? num(item, size) : 0.0;
                           },
                           {"indicator"})
         .property("action", ZMetaType::fromType<ZObject *>())

@@ -16,10 +16,20 @@ double remaining(double whole, double a, double b) {
 }
 
 // An item's implicit size as the control sees it: 0 without an item.
-double implicitOf(const ZObject *o, const char *itemName, const char *sizeName) {
-    ZTavoItem *item = itemProperty(o, itemName);
-    return item ? num(item, sizeName) : 0.0;
+double implicitOf(const ZObject *o, const PropertyKey &itemKey, const PropertyKey &sizeKey) {
+    ZTavoItem *item = itemProperty(o, itemKey);
+    return item ? num(item, sizeKey) : 0.0;
 }
+
+// The names the computed properties read, each resolved once on the class that declares it.
+const ZMetaObject *const kItem = &ZTavoItem::staticMetaObject;
+const ZMetaObject *const kControl = &ZTavoControl::staticMetaObject;
+const PropertyKey kWidth("width", kItem), kHeight("height", kItem), kImplicitWidth("implicitWidth", kItem),
+    kImplicitHeight("implicitHeight", kItem), kLeftPadding("leftPadding", kControl),
+    kRightPadding("rightPadding", kControl), kTopPadding("topPadding", kControl),
+    kBottomPadding("bottomPadding", kControl), kContentItem("contentItem", kControl),
+    kBackground("background", kControl);
+
 void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
 } // namespace
 
@@ -45,26 +55,26 @@ ZMetaObject::Data controlData() {
         .raw(resolvedNumber("bottomInset", "verticalInset"))
         .computed<double>(
             "availableWidth",
-            [](const ZObject *o) { return remaining(num(o, "width"), num(o, "leftPadding"), num(o, "rightPadding")); },
+            [](const ZObject *o) { return remaining(num(o, kWidth), num(o, kLeftPadding), num(o, kRightPadding)); },
             {"width", "leftPadding", "rightPadding"})
         .computed<double>(
             "availableHeight",
-            [](const ZObject *o) { return remaining(num(o, "height"), num(o, "topPadding"), num(o, "bottomPadding")); },
+            [](const ZObject *o) { return remaining(num(o, kHeight), num(o, kTopPadding), num(o, kBottomPadding)); },
             {"height", "topPadding", "bottomPadding"})
         .raw(linkedItemProperty("contentItem", itemWritten))
         .raw(linkedItemProperty("background", itemWritten))
         // The items' own implicit sizes are announced through the item links.
         .computed<double>("implicitContentWidth",
-                          [](const ZObject *o) { return implicitOf(o, "contentItem", "implicitWidth"); },
+                          [](const ZObject *o) { return implicitOf(o, kContentItem, kImplicitWidth); },
                           {"contentItem"})
         .computed<double>("implicitContentHeight",
-                          [](const ZObject *o) { return implicitOf(o, "contentItem", "implicitHeight"); },
+                          [](const ZObject *o) { return implicitOf(o, kContentItem, kImplicitHeight); },
                           {"contentItem"})
         .computed<double>("implicitBackgroundWidth",
-                          [](const ZObject *o) { return implicitOf(o, "background", "implicitWidth"); },
+                          [](const ZObject *o) { return implicitOf(o, kBackground, kImplicitWidth); },
                           {"background"})
         .computed<double>("implicitBackgroundHeight",
-                          [](const ZObject *o) { return implicitOf(o, "background", "implicitHeight"); },
+                          [](const ZObject *o) { return implicitOf(o, kBackground, kImplicitHeight); },
                           {"background"})
         .property<double>("spacing", 0.0)
         .raw(valueTypeProperty("font", "ZFont"))

@@ -7,11 +7,61 @@
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace ZTavoTemplates {
 
+// A property named once and resolved on first use. The absolute index of a class's own and base
+// properties is the same in every derived class, so a key resolved on the declaring class (or,
+// without one, on the first object it is used with) serves every later object; getters then read
+// by index instead of hashing a name. An object whose class has another property at that index
+// (a key used beyond the classes it was meant for) is asked by name instead.
+class PropertyKey {
+public:
+    explicit PropertyKey(const char *name, const ZMetaObject *declaringClass = nullptr)
+        : name_(name), declaringClass_(declaringClass) {}
+    const char *name() const noexcept { return name_; }
+    int index(const ZObject *o) const {
+        const ZMetaObject *meta = o->metaObject();
+        int i = index_.load(std::memory_order_relaxed);
+        if (i == kUnresolved) {
+            i = (declaringClass_ ? declaringClass_ : meta)->indexOfProperty(name_);
+            if (i < 0) return meta->indexOfProperty(name_); // a miss is asked again
+            index_.store(i, std::memory_order_relaxed);
+        }
+        const ZMetaPropertyDecl *decl = meta->property(i);
+        if (decl && decl->name && (decl->name == name_ || std::strcmp(decl->name, name_) == 0)) return i;
+        return meta->indexOfProperty(name_);
+    }
+
+private:
+    static constexpr int kUnresolved = -2;
+    const char *name_;
+    const ZMetaObject *declaringClass_;
+    mutable std::atomic<int> index_{kUnresolved};
+};
+
+// Typed reads of one property: the type's default when the object has no such property or it
+// holds another type.
+template <typename T> T readAs(const ZObject *o, int index) {
+    T v{};
+    if (index < 0 || !o->readProperty(index, &v)) return T{};
+    return v;
+}
+inline double num(const ZObject *o, const PropertyKey &key) { return readAs<double>(o, key.index(o)); }
+inline bool flag(const ZObject *o, const PropertyKey &key) { return readAs<bool>(o, key.index(o)); }
+inline ZTavoItem *itemProperty(const ZObject *o, const PropertyKey &key) {
+    const int index = key.index(o);
+    const ZMetaPropertyDecl *decl = index >= 0 ? o->metaObject()->property(index) : nullptr;
+    if (!decl || decl->type != ZMetaType(&ZTavoItem::pointerMetaType)) return nullptr;
+    return readAs<ZTavoItem *>(o, index);
+}
+
+// The same by name, for reads off the hot paths.
 inline double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
 inline bool flag(const ZObject *o, const char *name) { return o->property(name).value<bool>(); }
 inline int integer(const ZObject *o, const char *name) { return o->property(name).value<int>(); }
@@ -30,9 +80,10 @@ ZMetaPropertyDecl fallbackProperty(const char *name, std::function<T(const ZObje
     p.type = ZMetaType::fromType<T>();
     p.flags = ZMetaPropertyDecl::Default | ZMetaPropertyDecl::Resettable;
     p.defaultValue = ZVariant::fromValue(T());
-    p.getter = [name, fallback](const ZObject *o) {
-        int self = o->metaObject()->indexOfProperty(name);
-        if (o->isPropertyWritten(self)) return o->storedValue(self);
+    auto self = std::make_shared<const PropertyKey>(name);
+    p.getter = [self, fallback](const ZObject *o) {
+        const int index = self->index(o);
+        if (o->isPropertyWritten(index)) return o->storedValue(index);
         return ZVariant::fromValue<T>(fallback(o));
     };
     p.dependsOn = std::move(dependsOn);
@@ -42,8 +93,8 @@ ZMetaPropertyDecl fallbackProperty(const char *name, std::function<T(const ZObje
 // A writable double that falls back to another property of the same object (leftPadding to
 // horizontalPadding, horizontalPadding to padding, ...).
 inline ZMetaPropertyDecl resolvedNumber(const char *name, const char *fallbackName) {
-    return fallbackProperty<double>(name, [fallbackName](const ZObject *o) { return num(o, fallbackName); },
-                                    {fallbackName});
+    auto fallback = std::make_shared<const PropertyKey>(fallbackName);
+    return fallbackProperty<double>(name, [fallback](const ZObject *o) { return num(o, *fallback); }, {fallbackName});
 }
 
 // A property holding any value (`var`, or a value type whose record is not known yet): invalid
@@ -53,7 +104,8 @@ inline ZMetaPropertyDecl variantProperty(const char *name) {
     p.name = name;
     p.type = ZMetaType::fromType<ZVariant>();
     p.flags = ZMetaPropertyDecl::Default;
-    p.getter = [name](const ZObject *o) { return o->storedValue(o->metaObject()->indexOfProperty(name)); };
+    auto self = std::make_shared<const PropertyKey>(name);
+    p.getter = [self](const ZObject *o) { return o->storedValue(self->index(o)); };
     return p;
 }
 
