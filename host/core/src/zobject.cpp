@@ -125,6 +125,7 @@ void ZObject::resetProperty(int index) {
 bool ZObject::readProperty(int index, void *out) const {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     if (!decl || !out) return false;
+    if (decl->readInto) return decl->readInto(this, out);
     if (decl->getter) {
         ZVariant v = decl->getter(this);
         if (!v.isValid() || v.metaType() != decl->type) {

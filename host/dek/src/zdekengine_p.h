@@ -153,8 +153,9 @@ struct Evaluation {
     Context *context = nullptr;
     ZObject *scope = nullptr;
     // What it read, each pair once, in first-read order: a binding reads a handful of properties,
-    // so a short vector beats a tree here.
+    // so a short vector beats a tree here, and room for the usual handful is made up front.
     std::vector<std::pair<ZObject *, int>> reads;
+    Evaluation() { reads.reserve(8); }
     void noteRead(ZObject *object, int property) {
         std::pair<ZObject *, int> key{object, property};
         if (std::find(reads.begin(), reads.end(), key) == reads.end()) reads.push_back(key);

@@ -86,6 +86,16 @@ ZMetaPropertyDecl fallbackProperty(const char *name, std::function<T(const ZObje
         if (o->isPropertyWritten(index)) return o->storedValue(index);
         return ZVariant::fromValue<T>(fallback(o));
     };
+    p.readInto = [self, fallback](const ZObject *o, void *out) {
+        const int index = self->index(o);
+        if (!o->isPropertyWritten(index)) {
+            *static_cast<T *>(out) = fallback(o);
+            return true;
+        }
+        const T *written = o->storedValue(index).template get<T>();
+        if (written) *static_cast<T *>(out) = *written;
+        return written != nullptr;
+    };
     p.dependsOn = std::move(dependsOn);
     return p;
 }

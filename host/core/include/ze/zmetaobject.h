@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class ZObject;
@@ -64,6 +65,9 @@ struct ZMetaPropertyDecl {
     // Fields of value types (fonts, icons): read and write one field of a value held elsewhere.
     std::function<ZVariant(const void *value)> valueGetter;
     std::function<void(void *value, const ZVariant &field)> valueSetter;
+    // Optional typed form of `getter`: writes the value straight into constructed storage of
+    // `type` (no variant built on the way); readProperty prefers it. False when there is no value.
+    std::function<bool(const ZObject *, void *out)> readInto;
 };
 
 struct ZMetaMethodDecl {
@@ -193,6 +197,11 @@ public:
         p.type = ZMetaType::fromType<T>();
         p.flags = flags;
         p.getter = [getter](const ZObject *o) { return ZVariant::fromValue<T>(getter(o)); };
+        if constexpr (!std::is_same_v<T, ZVariant>)
+            p.readInto = [getter](const ZObject *o, void *out) {
+                *static_cast<T *>(out) = getter(o);
+                return true;
+            };
         p.dependsOn = std::move(dependsOn);
         d_.properties.push_back(std::move(p));
         return *this;
