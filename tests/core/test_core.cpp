@@ -92,6 +92,97 @@ TEST(ZDirTest, CleanPath) {
     for (const Row &row : rows) EXPECT_EQ(ZDir::cleanPath(ZString::fromUtf8(row.in)).toUtf8(), row.out) << row.in;
 }
 
+// Paths that need no cleaning come back as the same string (no copy); the others are rebuilt,
+// and a path that only looks clean at a glance ("a/.", "..", trailing "/") is not taken as clean.
+TEST(ZDirTest, CleanPathHandsBackCleanPathsUnchangedAndRebuildsTheRest) {
+    struct Row {
+        const char *in;
+        const char *out;
+        bool same; // the very string handed in
+    } rows[] = {
+        {"/ze/Button.dek", "/ze/Button.dek", true},
+        {"Button.dek", "Button.dek", true},
+        {"/", "/", true},
+        {"a/b.c/d..e/.f", "a/b.c/d..e/.f", true}, // dots inside names are not segments
+        {".", ".", false},
+        {"..", "..", false},
+        {"a/.", "a", false},
+        {"a/..", ".", false},
+        {"/a/b/", "/a/b", false},
+        {"//a", "/a", false},
+        {"/a/./b", "/a/b", false},
+        {"../../a", "../../a", false},
+    };
+    for (const Row &row : rows) {
+        ZString in = ZString::fromUtf8(row.in);
+        ZString out = ZDir::cleanPath(in);
+        EXPECT_EQ(out.toUtf8(), row.out) << row.in;
+        if (row.same) {
+            EXPECT_EQ(out.data(), in.data()) << row.in << " was copied";
+        }
+        // Cleaning is idempotent: a cleaned path is clean.
+        EXPECT_EQ(ZDir::cleanPath(out).toUtf8(), row.out) << row.in;
+    }
+}
+
+// The decoded path of a URL without escapes is its stored path itself; an escaped one is decoded
+// (including escapes of '/', '.' and '%'), and the encoded form stays as written.
+TEST(ZUrlTest, DecodedPathIsSharedWithoutEscapesAndDecodedWithThem) {
+    struct Row {
+        const char *url;
+        const char *decoded;
+        const char *encoded;
+    } rows[] = {
+        {"zrc:/ze/Button.dek", "/ze/Button.dek", "/ze/Button.dek"},
+        {"zrc:/ze/a%2Fb.dek", "/ze/a/b.dek", "/ze/a%2Fb.dek"},
+        {"zrc:/ze/%2e%2e/x", "/ze/../x", "/ze/%2e%2e/x"},
+        {"zrc:/ze/100%25", "/ze/100%", "/ze/100%25"},
+        {"zrc:/ze/%41", "/ze/A", "/ze/%41"},
+        {"zrc:/ze/%", "/ze/%", "/ze/%"},
+        {"zrc:/ze/%4", "/ze/%4", "/ze/%4"},
+    };
+    for (const Row &row : rows) {
+        ZUrl url = ZUrl::fromUtf8(row.url);
+        EXPECT_EQ(url.path().toUtf8(), row.decoded) << row.url;
+        EXPECT_EQ(url.path(ZUrl::FullyEncoded).toUtf8(), row.encoded) << row.url;
+    }
+    ZUrl plain = ZUrl::fromUtf8("zrc:/ze/Button.dek");
+    EXPECT_EQ(plain.path().data(), plain.path(ZUrl::FullyEncoded).data()) << "an unescaped path was copied";
+}
+
+// A change is announced for the property, then for everything computed from it, breadth first and
+// each once, even where two paths lead to the same property or the declarations form a cycle.
+TEST(ZMetaObjectTest, PropertyAndDependentsListsTransitiveDependentsOnceInOrder) {
+    auto zero = [](const ZObject *) { return 0.0; };
+    static const ZMetaObject base(ZClassDecl("DepBase", &ZObject::staticMetaObject)
+                                      .property<double>("a", 0.0)
+                                      .computed<double>("b", zero, {"a"})
+                                      .data());
+    static const ZMetaObject derived(ZClassDecl("DepDerived", &base)
+                                         .computed<double>("d", zero, {"b", "c"}) // reached through b first
+                                         .computed<double>("c", zero, {"a"})
+                                         .computed<double>("e", zero, {"d"})
+                                         .computed<double>("f", zero, {"g"}) // f and g depend on each other
+                                         .computed<double>("g", zero, {"f", "e"})
+                                         .property<double>("alone", 0.0)
+                                         .data());
+    auto names = [&](const std::vector<int> &indexes) {
+        std::string s;
+        for (int i : indexes) s += std::string(derived.property(i)->name) + " ";
+        return s;
+    };
+    auto of = [&](const char *name) { return derived.propertyAndDependents(derived.indexOfProperty(name)); };
+    EXPECT_EQ(names(of("a")), "a b c d e g f ");
+    EXPECT_EQ(names(of("c")), "c d e g f ");
+    EXPECT_EQ(names(of("f")), "f g ");
+    EXPECT_EQ(names(of("alone")), "alone ");
+    EXPECT_EQ(names(of("a")), "a b c d e g f ") << "the list is worked out once and stays the same";
+    // The base class sees only its own declarations.
+    EXPECT_EQ(base.propertyAndDependents(base.indexOfProperty("a")).size(), 2u);
+    EXPECT_TRUE(derived.propertyAndDependents(-1).empty());
+    EXPECT_TRUE(derived.propertyAndDependents(derived.propertyCount()).empty());
+}
+
 TEST(ZMetaTypeTest, BuiltinsByNameAndFixedIds) {
     EXPECT_EQ(ZMetaType::fromName("double"), ZMetaType::fromType<double>());
     EXPECT_EQ(ZMetaType::fromName("ZString"), ZMetaType::fromType<ZString>());
