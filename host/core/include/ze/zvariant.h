@@ -8,7 +8,7 @@
 
 class ZVariant {
 public:
-    ZVariant() noexcept = default;
+    ZVariant() noexcept {} // user-provided, so that const default-constructed variants are allowed
     // A value of `type`: a copy of `copy`, or the type's default value.
     explicit ZVariant(ZMetaType type, const void *copy = nullptr);
     ZVariant(const ZVariant &other);
