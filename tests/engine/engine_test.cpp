@@ -358,3 +358,98 @@ TEST(EngineLoading, UnknownTypeAndPropertyAreErrors) {
 }
 
 } // namespace
+
+namespace {
+// A root Box with width: flag ? padding : num + <add>, and leftPadding: padding + 1.
+std::vector<uint8_t> choiceUnit(int8_t add = 0) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "width", [&](ZDekFunctionBuilder &fn) {
+        ZDekLabel otherwise = fn.newLabel(), done = fn.newLabel();
+        fn.emitLoadContext("flag");
+        fn.emitJumpIfFalse(otherwise);
+        fn.emitLoadContext("padding");
+        fn.emitJump(done);
+        fn.bind(otherwise);
+        fn.emitLoadContext("num");
+        fn.emitLoadInt8(add);
+        fn.emitAdd();
+        fn.bind(done);
+    });
+    u.script(root, "leftPadding", [&](ZDekFunctionBuilder &fn) {
+        fn.emitLoadContext("padding");
+        fn.emitLoadInt8(1);
+        fn.emitAdd();
+    });
+    return u.build();
+}
+} // namespace
+
+// A unit given again under a URL the engine knows is reused only when it is the same unit: other
+// bytes of the same size, the same buffer rewritten in place, and bytes that no longer verify
+// all load afresh.
+TEST(EngineLoading, TheSameUrlWithOtherBytesLoadsAfresh) {
+    const std::string url = "zrc:/test/Again.dek";
+    ZDekEngine engine;
+    std::string error;
+    std::vector<uint8_t> plus1 = choiceUnit(1), plus2 = choiceUnit(2);
+    ASSERT_EQ(plus1.size(), plus2.size()) << "the fixture wants two units of one size";
+    ASSERT_NE(plus1, plus2);
+    auto widthOf = [&](const std::vector<uint8_t> &unit) {
+        std::unique_ptr<ZObject> root(engine.createFromUnit(unit.data(), unit.size(), url, nullptr, &error));
+        return root ? value<double>(root.get(), "width") : -1.0;
+    };
+    EXPECT_EQ(widthOf(plus1), 1) << error;
+    EXPECT_EQ(widthOf(plus1), 1) << "the same unit again";
+    EXPECT_EQ(widthOf(plus2), 2) << "other bytes of the same size";
+    std::vector<uint8_t> buffer = plus1;
+    EXPECT_EQ(widthOf(buffer), 1);
+    buffer = plus2; // the same storage, rewritten
+    EXPECT_EQ(widthOf(buffer), 2) << "a rewritten buffer";
+    std::vector<uint8_t> damaged = plus2;
+    damaged[damaged.size() - 3] ^= 0x40;
+    error.clear();
+    EXPECT_EQ(widthOf(damaged), -1) << "a damaged unit must not be taken for the known one";
+    EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+    EXPECT_EQ(widthOf(plus2), 2) << "the good unit loads again after a refusal";
+}
+
+// evaluateBinding computes the value the binding would write, but writes nothing and leaves what
+// the binding depends on as it was, even when this evaluation reads other properties.
+TEST(EngineBindings, EvaluateBindingChangesNeitherThePropertyNorItsDependencies) {
+    {
+        std::vector<uint8_t> unit = choiceUnit();
+        Instance in(unit);
+        ASSERT_TRUE(in.root) << in.error;
+        ZObject *root = in.root;
+        const int width = prop(root, "width"), flag = prop(root, "flag");
+        ASSERT_TRUE(in.engine.setPropertyValue(root, "num", ZVariant::fromValue(5.0)));
+        ASSERT_TRUE(in.engine.setPropertyValue(root, "padding", ZVariant::fromValue(7.0)));
+        EXPECT_EQ(value<double>(root, "width"), 5);
+        const ZDekEngine::ValueSource source = in.engine.valueSource(root, width);
+
+        // Turn the condition round behind the engine's back: the binding now reads padding.
+        root->setStoredValue(flag, ZVariant::fromValue(true));
+        ZVariant result;
+        ASSERT_TRUE(in.engine.evaluateBinding(root, width, &result));
+        EXPECT_EQ(result.value<double>(), 7);
+        EXPECT_EQ(value<double>(root, "width"), 5) << "the property was written";
+        EXPECT_EQ(in.engine.valueSource(root, width), source);
+        EXPECT_TRUE(in.engine.hasBinding(root, width));
+
+        // Its dependencies are still flag and num: a change of padding does not run it ...
+        ASSERT_TRUE(in.engine.setPropertyValue(root, "padding", ZVariant::fromValue(8.0)));
+        EXPECT_EQ(value<double>(root, "width"), 5) << "padding became a dependency";
+        EXPECT_EQ(value<double>(root, "leftPadding"), 9);
+        // ... a change of num does, and the real evaluation then follows the condition.
+        ASSERT_TRUE(in.engine.setPropertyValue(root, "num", ZVariant::fromValue(6.0)));
+        EXPECT_EQ(value<double>(root, "width"), 8) << "num stopped being a dependency";
+
+        // No binding, no value; the result is left alone.
+        result = ZVariant::fromValue(-1.0);
+        EXPECT_FALSE(in.engine.evaluateBinding(root, prop(root, "count"), &result));
+        EXPECT_FALSE(in.engine.evaluateBinding(root, -1, &result));
+        EXPECT_EQ(result.value<double>(), -1);
+        EXPECT_TRUE(in.engine.evaluateBinding(root, width)) << "no result storage is fine";
+    }
+}
