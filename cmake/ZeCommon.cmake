@@ -30,6 +30,14 @@ function(ze_add_test name)
 endfunction()
 include(GoogleTest)
 
+# ze_refuse_undefined_symbols(TARGET): a plugin must resolve everything against the libraries it
+# links. (Not with clang's sanitizers: their run-time comes with the executable, not the plugin.)
+function(ze_refuse_undefined_symbols target)
+    if(NOT ((ZE_SANITIZE OR ZE_TSAN) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+endfunction()
+
 # ze_add_module_plugin(TARGET MODULE_DIR <dir below the import dir> SOURCES ... [LIBS ...]):
 # a module's plugin library placed beside a copy of the module's dekdir (from the current
 # source folder), where the engine's import-path search finds both.
@@ -42,7 +50,7 @@ function(ze_add_module_plugin)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBS})
-    target_link_options(${ARG_TARGET} PRIVATE -Wl,--no-undefined)
+    ze_refuse_undefined_symbols(${ARG_TARGET})
     add_custom_command(OUTPUT ${out}/dekdir
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/dekdir ${out}/dekdir
         DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dekdir
