@@ -10,6 +10,8 @@
 
 struct ZMetaObject::Index {
     std::vector<const ZMetaPropertyDecl *> properties; // by absolute index
+    std::vector<const ZMetaObject *> owners;           // the declaring class, by absolute index
+    Flat flat;                                         // views of the two above
     std::unordered_map<std::string_view, int> byName;  // the most derived declaration of each name
     // Filled per property on its first change; guarded by `mutex` (readers of a filled entry
     // find it through `ready`).
@@ -46,18 +48,23 @@ const ZMetaObject::Index &ZMetaObject::index() const {
         auto idx = std::make_unique<Index>();
         const int count = propertyCount();
         idx->properties.assign(size_t(count), nullptr);
+        idx->owners.assign(size_t(count), nullptr);
         for (const ZMetaObject *m = this; m; m = m->superClass())
             for (size_t i = 0; i < m->d_.properties.size(); ++i) {
                 const int absolute = m->propertyOffset() + int(i);
-                if (absolute < count && !idx->properties[size_t(absolute)])
+                if (absolute < count && !idx->properties[size_t(absolute)]) {
                     idx->properties[size_t(absolute)] = &m->d_.properties[i];
+                    idx->owners[size_t(absolute)] = m;
+                }
                 // emplace keeps the first: this class before its bases, lower indexes first.
                 if (m->d_.properties[i].name) idx->byName.emplace(m->d_.properties[i].name, absolute);
             }
         idx->dependents.resize(size_t(count));
         idx->ready = std::make_unique<std::atomic<bool>[]>(size_t(count));
+        idx->flat = Flat{idx->properties.data(), idx->owners.data(), unsigned(count)};
         index_ = std::move(idx);
         indexReady_.store(index_.get(), std::memory_order_release);
+        flat_.store(&index_->flat, std::memory_order_release);
     });
     return *index_;
 }
@@ -109,17 +116,7 @@ const char *ZMetaObject::classInfoValue(std::string_view name) const {
     return nullptr;
 }
 
-const ZMetaPropertyDecl *ZMetaObject::property(int index) const {
-    const Index &idx = this->index();
-    return index >= 0 && size_t(index) < idx.properties.size() ? idx.properties[size_t(index)] : nullptr;
-}
-
-const ZMetaObject *ZMetaObject::propertyOwner(int index) const {
-    if (index < 0) return nullptr;
-    for (const ZMetaObject *m = this; m; m = m->superClass())
-        if (index >= m->propertyOffset() && index < m->propertyCount()) return m;
-    return nullptr;
-}
+const ZMetaObject::Flat &ZMetaObject::buildFlat() const { return index().flat; }
 
 int ZMetaObject::indexOfProperty(std::string_view name) const {
     // The most derived declaration wins, so a class may redeclare a base property.

@@ -139,8 +139,10 @@ bool ZObject::readProperty(int index, void *out) const {
         decl->type.assign(out, v.constData());
         return true;
     }
-    if (decl->defaultValue.isValid() || isPropertyWritten(index)) {
-        const ZVariant &v = storedValue(index);
+    const bool written = isPropertyWritten(index);
+    if (written || decl->defaultValue.isValid()) {
+        // The declaration is at hand: no second meta-object lookup through storedValue().
+        const ZVariant &v = written ? d_->values[size_t(index)] : decl->defaultValue;
         if (decl->type == ZMetaType::fromType<ZVariant>()) {
             *static_cast<ZVariant *>(out) = v;
             return true;

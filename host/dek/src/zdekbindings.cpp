@@ -52,9 +52,13 @@ EngineData::~EngineData() {
 }
 
 void EngineData::observe(ZObject *object) {
-    if (!object || observed.count(object)) return;
-    observed.emplace(object, ZPointer<ZObject>(object));
-    object->addPropertyObserver(this, -1);
+    if (!object || object == lastObserved) return;
+    auto [it, fresh] = observed.try_emplace(object);
+    if (fresh) {
+        it->second = object;
+        object->addPropertyObserver(this, -1);
+    }
+    lastObserved = object;
 }
 
 Binding *EngineData::addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,
@@ -357,6 +361,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
 }
 
 void EngineData::objectDestroyed(ZObject *object) {
+    if (object == lastObserved) lastObserved = nullptr;
     observed.erase(object);
     for (auto it = attached.begin(); it != attached.end();)
         it = it->first.first == object || it->second == object ? attached.erase(it) : std::next(it);

@@ -153,13 +153,33 @@ struct Evaluation {
     Context *context = nullptr;
     ZObject *scope = nullptr;
     // What it read, each pair once, in first-read order: a binding reads a handful of properties,
-    // so a short vector beats a tree here, and room for the usual handful is made up front.
-    std::vector<std::pair<ZObject *, int>> reads;
-    Evaluation() { reads.reserve(8); }
-    void noteRead(ZObject *object, int property) {
-        std::pair<ZObject *, int> key{object, property};
-        if (std::find(reads.begin(), reads.end(), key) == reads.end()) reads.push_back(key);
-    }
+    // so a short list beats a tree here, and the usual handful lives in the evaluation itself (an
+    // evaluation allocates nothing for its reads unless it reads more).
+    class Reads {
+    public:
+        using Read = std::pair<ZObject *, int>;
+        const Read *begin() const noexcept { return heap_.empty() ? inline_ : heap_.data(); }
+        const Read *end() const noexcept { return begin() + size(); }
+        size_t size() const noexcept { return heap_.empty() ? count_ : heap_.size(); }
+        void note(ZObject *object, int property) {
+            const Read key{object, property};
+            if (std::find(begin(), end(), key) != end()) return;
+            if (heap_.empty() && count_ < kInline) {
+                inline_[count_++] = key;
+                return;
+            }
+            if (heap_.empty()) heap_.assign(inline_, inline_ + count_);
+            heap_.push_back(key);
+        }
+
+    private:
+        static constexpr size_t kInline = 8;
+        Read inline_[kInline];
+        size_t count_ = 0;
+        std::vector<Read> heap_; // every read once the inline room is used up
+    };
+    Reads reads;
+    void noteRead(ZObject *object, int property) { reads.note(object, property); }
     int instructionPointer = -1;
     bool undefinedResult = false;
 };
@@ -220,6 +240,9 @@ public:
     int suppressAppWrites = 0;
     ZString firstError;
     Evaluation *current = nullptr;
+    // The object observe() saw last: reads of a binding mostly come from one object, and this
+    // spares them the map. Cleared when that object goes (its address may be reused).
+    ZObject *lastObserved = nullptr;
 
     void observe(ZObject *object);
     Binding *addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,

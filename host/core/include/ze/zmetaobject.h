@@ -127,9 +127,16 @@ public:
     int propertyOffset() const noexcept;
     int propertyCount() const noexcept { return propertyOffset() + int(d_.properties.size()); }
     int ownPropertyCount() const noexcept { return int(d_.properties.size()); }
-    const ZMetaPropertyDecl *property(int index) const;
+    // Both O(1): one flat table over this class and its bases, built on first use.
+    const ZMetaPropertyDecl *property(int index) const {
+        const Flat &f = flat();
+        return unsigned(index) < f.count ? f.properties[unsigned(index)] : nullptr;
+    }
     // The class (this or a base) that declares property `index`.
-    const ZMetaObject *propertyOwner(int index) const;
+    const ZMetaObject *propertyOwner(int index) const {
+        const Flat &f = flat();
+        return unsigned(index) < f.count ? f.owners[unsigned(index)] : nullptr;
+    }
     int indexOfProperty(std::string_view name) const;
     // Property `index` followed by every property whose getter (transitively) reads it, each once
     // and in announcement order; empty for an index this class does not have.
@@ -155,6 +162,18 @@ private:
     // meta-object never changes once constructed, so they stay valid for its lifetime.
     struct Index;
     const Index &index() const;
+    // The by-index part of the tables, reachable without a call on the read path.
+    struct Flat {
+        const ZMetaPropertyDecl *const *properties = nullptr;
+        const ZMetaObject *const *owners = nullptr;
+        unsigned count = 0;
+    };
+    const Flat &flat() const {
+        if (const Flat *f = flat_.load(std::memory_order_acquire)) return *f;
+        return buildFlat();
+    }
+    const Flat &buildFlat() const;
+    mutable std::atomic<const Flat *> flat_{nullptr}; // set once the tables are complete
     mutable std::once_flag indexOnce_;
     mutable std::unique_ptr<Index> index_;
     mutable std::atomic<const Index *> indexReady_{nullptr}; // set once index_ is complete
