@@ -111,16 +111,21 @@ void ZObject::setStoredValue(int index, const ZVariant &value) {
     d_->written[size_t(index)] = true;
 }
 
-bool ZObject::isPropertyWritten(int index) const {
-    return index >= 0 && size_t(index) < d_->written.size() && d_->written[size_t(index)];
-}
-
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
     d_->written[size_t(index)] = false;
     d_->values[size_t(index)] = ZVariant();
     notifyPropertyChanged(index);
 }
+
+namespace {
+// The host's own plain number and flag records: copied as bytes, without the record's calls.
+bool isHostScalar(ZMetaType t) noexcept {
+    const ZMetaTypeInterface *i = t.iface();
+    return i == ZMetaType::fromType<double>().iface() || i == ZMetaType::fromType<int>().iface() ||
+           i == ZMetaType::fromType<bool>().iface();
+}
+} // namespace
 
 bool ZObject::readProperty(int index, void *out) const {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
@@ -148,7 +153,8 @@ bool ZObject::readProperty(int index, void *out) const {
             return true;
         }
         if (!v.isValid() || v.metaType() != decl->type) return false;
-        decl->type.assign(out, v.constData());
+        if (isHostScalar(decl->type)) std::memcpy(out, v.constData(), decl->type.sizeOf());
+        else decl->type.assign(out, v.constData());
         return true;
     }
     // Classes with a static meta-call answer through ze_metacall.

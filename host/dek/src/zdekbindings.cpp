@@ -251,6 +251,7 @@ void EngineData::evaluate(Binding *binding) {
     ev.document = binding->document.get();
     ev.context = binding->context.get();
     ev.scope = binding->scope;
+    ev.reads.expect(binding->readOrder, binding->readOrderVersion);
     Evaluation *outer = current;
     current = &ev;
 
@@ -278,8 +279,15 @@ void EngineData::evaluate(Binding *binding) {
     }
     // Dependencies are what this evaluation read.
     // A re-evaluation usually reads what it read before: then the bookkeeping stands as it is.
+    // The same sequence as last time needs no set lookups; another order of the same set none
+    // of the bookkeeping either.
     bool sameReads = ev.reads.size() == binding->deps.size() &&
-                     std::all_of(ev.reads.begin(), ev.reads.end(), [&](const auto &r) { return binding->deps.count(r); });
+                     (ev.reads.matchedExpected() ||
+                      std::all_of(ev.reads.begin(), ev.reads.end(), [&](const auto &r) { return binding->deps.count(r); }));
+    if (!ev.reads.matchedExpected()) {
+        binding->readOrder.assign(ev.reads.begin(), ev.reads.end());
+        ++binding->readOrderVersion;
+    }
     if (!sameReads) {
         for (auto &dep : binding->deps) {
             auto d = dependents.find(dep);
@@ -314,6 +322,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     ev.document = binding->document.get();
     ev.context = binding->context.get();
     ev.scope = binding->scope;
+    ev.reads.expect(binding->readOrder, binding->readOrderVersion); // compared only, never updated here
     Evaluation *outer = current;
     current = &ev;
     ZDekEngine::ValueSource source;
@@ -376,6 +385,12 @@ void EngineData::objectDestroyed(ZObject *object) {
     for (auto &[id, b] : bindings) {
         for (auto it = b->deps.begin(); it != b->deps.end();)
             it = it->first == object ? b->deps.erase(it) : std::next(it);
+        // Another object may come to live at the same address: the order is no longer known.
+        if (std::any_of(b->readOrder.begin(), b->readOrder.end(), [&](const auto &r) { return r.first == object; }))
+        {
+            b->readOrder.clear();
+            ++b->readOrderVersion;
+        }
     }
     for (auto it = sources.begin(); it != sources.end();)
         it = it->first.first == object ? sources.erase(it) : std::next(it);

@@ -142,6 +142,10 @@ struct Binding {
     std::shared_ptr<Context> context;
     ZObject *scope = nullptr;
     std::set<std::pair<ZObject *, int>> deps;
+    // The same pairs in the order the last evaluation read them (empty when unknown): the next
+    // evaluation checks its reads against this sequence instead of searching.
+    std::vector<std::pair<ZObject *, int>> readOrder;
+    uint32_t readOrderVersion = 0; // bumped on every change of readOrder
     ZVariant lastWritten;
     bool dead = false;
 };
@@ -158,25 +162,59 @@ struct Evaluation {
     class Reads {
     public:
         using Read = std::pair<ZObject *, int>;
-        const Read *begin() const noexcept { return heap_.empty() ? inline_ : heap_.data(); }
-        const Read *end() const noexcept { return begin() + size(); }
-        size_t size() const noexcept { return heap_.empty() ? count_ : heap_.size(); }
+        Reads() = default;
+        Reads(const Reads &) = delete; // data_ may point into the object itself
+        Reads &operator=(const Reads &) = delete;
+        const Read *begin() const noexcept { return data_; }
+        const Read *end() const noexcept { return data_ + size_; }
+        size_t size() const noexcept { return size_; }
+        // The reads of the binding's last evaluation, in order: while this one reads the same
+        // sequence, each read is known to be new without a search. `version` counts the changes
+        // of `previous`: a change while this evaluation runs (a nested evaluation of the same
+        // binding, a destroyed object) ends the comparison.
+        void expect(const std::vector<Read> &previous, const uint32_t &version) noexcept {
+            expected_ = &previous;
+            version_ = &version;
+            seenVersion_ = version;
+        }
+        // Whether every read so far, and nothing else, matched the expected sequence.
+        bool matchedExpected() const noexcept {
+            return expecting() && matched_ == expected_->size() && size_ == matched_;
+        }
         void note(ZObject *object, int property) {
             const Read key{object, property};
-            if (std::find(begin(), end(), key) != end()) return;
-            if (heap_.empty() && count_ < kInline) {
-                inline_[count_++] = key;
+            if (matched_ == size_ && expecting() && size_ < expected_->size() && (*expected_)[size_] == key) {
+                ++matched_;
+                append(key);
                 return;
             }
-            if (heap_.empty()) heap_.assign(inline_, inline_ + count_);
-            heap_.push_back(key);
+            if (std::find(begin(), end(), key) != end()) return;
+            append(key);
         }
 
     private:
+        bool expecting() const noexcept { return expected_ && *version_ == seenVersion_; }
+        void append(const Read &key) {
+            if (size_ == capacity_) {
+                // Past the inline room: double it on the heap.
+                std::vector<Read> grown(capacity_ * 2);
+                std::copy(begin(), end(), grown.begin());
+                heap_ = std::move(grown);
+                data_ = heap_.data();
+                capacity_ = heap_.size();
+            }
+            data_[size_++] = key;
+        }
         static constexpr size_t kInline = 8;
         Read inline_[kInline];
-        size_t count_ = 0;
-        std::vector<Read> heap_; // every read once the inline room is used up
+        Read *data_ = inline_;
+        size_t size_ = 0;
+        size_t capacity_ = kInline;
+        std::vector<Read> heap_;
+        const std::vector<Read> *expected_ = nullptr;
+        const uint32_t *version_ = nullptr;
+        uint32_t seenVersion_ = 0;
+        size_t matched_ = 0; // leading reads equal to the expected ones
     };
     Reads reads;
     void noteRead(ZObject *object, int property) { reads.note(object, property); }
@@ -265,7 +303,13 @@ public:
     // ---- reads shared by the interpreter and the binding context ----
     void traceRead(const char *kind, const std::string &name);
     bool readTracked(ZObject *object, int property, Value *out);
-    bool readTrackedInto(ZObject *object, int property, void *out);
+    // Inline: every native read comes through here.
+    bool readTrackedInto(ZObject *object, int property, void *out) {
+        if (!object) return false;
+        if (object != lastObserved) observe(object);
+        if (current) current->noteRead(object, property);
+        return object->readProperty(property, out);
+    }
     // Resolves an unqualified name in the evaluation's scope.
     bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false);
     bool getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out);

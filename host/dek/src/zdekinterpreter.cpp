@@ -15,13 +15,6 @@ void EngineData::traceRead(const char *kind, const std::string &name) {
     if (trace) traceLog.push_back({kind, name});
 }
 
-bool EngineData::readTrackedInto(ZObject *object, int property, void *out) {
-    if (!object) return false;
-    observe(object);
-    if (current) current->noteRead(object, property);
-    return object->readProperty(property, out);
-}
-
 bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;

@@ -104,7 +104,24 @@ ZMetaPropertyDecl fallbackProperty(const char *name, std::function<T(const ZObje
 // horizontalPadding, horizontalPadding to padding, ...).
 inline ZMetaPropertyDecl resolvedNumber(const char *name, const char *fallbackName) {
     auto fallback = std::make_shared<const PropertyKey>(fallbackName);
-    return fallbackProperty<double>(name, [fallback](const ZObject *o) { return num(o, *fallback); }, {fallbackName});
+    ZMetaPropertyDecl p =
+        fallbackProperty<double>(name, [fallback](const ZObject *o) { return num(o, *fallback); }, {fallbackName});
+    // The typed read hands the fallback's read straight on: these chains (leftPadding to
+    // horizontalPadding to padding) sit under every layout binding, and each level saved counts.
+    auto self = std::make_shared<const PropertyKey>(name);
+    p.readInto = [self, fallback](const ZObject *o, void *out) {
+        double *value = static_cast<double *>(out);
+        const int index = self->index(o);
+        if (o->isPropertyWritten(index)) {
+            const double *written = o->storedValue(index).template get<double>();
+            if (written) *value = *written;
+            return written != nullptr;
+        }
+        const int from = fallback->index(o);
+        if (from < 0 || !o->readProperty(from, value)) *value = 0.0;
+        return true;
+    };
+    return p;
 }
 
 // A property holding any value (`var`, or a value type whose record is not known yet): invalid

@@ -88,7 +88,9 @@ public:
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
-    bool isPropertyWritten(int index) const;
+    bool isPropertyWritten(int index) const {
+        return index >= 0 && size_t(index) < d_->written.size() && d_->written[size_t(index)];
+    }
     void resetProperty(int index);
 
     // Stored values of declared properties, for getters and setters of host classes.
