@@ -134,12 +134,6 @@ int ZMetaType::registerType(const ZMetaTypeInterface *iface) {
     return id;
 }
 
-int ZMetaType::id() const {
-    if (!iface_) return 0;
-    int id = iface_->typeId.load(std::memory_order_acquire);
-    return id != 0 ? id : registerType(iface_);
-}
-
 const ZMetaObject *ZMetaType::metaObject() const {
     return iface_ && iface_->metaObjectFn ? iface_->metaObjectFn(iface_) : nullptr;
 }

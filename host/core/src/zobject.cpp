@@ -119,20 +119,31 @@ void ZObject::resetProperty(int index) {
 }
 
 namespace {
-// The host's own plain number and flag records: copied as bytes, without the record's calls.
-bool isHostScalar(ZMetaType t) noexcept {
+// Plain numbers, flags and object pointers are copied directly, without the record's calls.
+bool copyPlain(ZMetaType t, void *out, const void *from) noexcept {
     const ZMetaTypeInterface *i = t.iface();
-    return i == ZMetaType::fromType<double>().iface() || i == ZMetaType::fromType<int>().iface() ||
-           i == ZMetaType::fromType<bool>().iface();
+    if (i == ZMetaType::fromType<double>().iface()) {
+        *static_cast<double *>(out) = *static_cast<const double *>(from);
+    } else if (i == ZMetaType::fromType<int>().iface()) {
+        *static_cast<int *>(out) = *static_cast<const int *>(from);
+    } else if (i == ZMetaType::fromType<bool>().iface()) {
+        *static_cast<bool *>(out) = *static_cast<const bool *>(from);
+    } else if ((t.flags() & ZMetaType::PointerToZObject) && t.sizeOf() == sizeof(ZObject *) &&
+               !(t.flags() & (ZMetaType::NeedsConstruction | ZMetaType::NeedsDestruction))) {
+        *static_cast<ZObject **>(out) = *static_cast<ZObject *const *>(from);
+    } else {
+        return false;
+    }
+    return true;
 }
 } // namespace
 
-bool ZObject::readProperty(int index, void *out) const {
-    const ZMetaPropertyDecl *decl = metaObject()->property(index);
-    if (!decl || !out) return false;
-    if (decl->readInto) return decl->readInto(this, out);
+namespace {
+// Everything but the typed getter, kept out of readProperty so that its common path stays a
+// short function without the frame these need.
+[[gnu::noinline]] bool readUntyped(const ZObject *object, const ZMetaPropertyDecl *decl, int index, void *out) {
     if (decl->getter) {
-        ZVariant v = decl->getter(this);
+        ZVariant v = decl->getter(object);
         if (!v.isValid() || v.metaType() != decl->type) {
             // A var property hands the variant itself on.
             if (decl->type == ZMetaType::fromType<ZVariant>()) {
@@ -144,22 +155,29 @@ bool ZObject::readProperty(int index, void *out) const {
         decl->type.assign(out, v.constData());
         return true;
     }
-    const bool written = isPropertyWritten(index);
+    const bool written = object->isPropertyWritten(index);
     if (written || decl->defaultValue.isValid()) {
         // The declaration is at hand: no second meta-object lookup through storedValue().
-        const ZVariant &v = written ? d_->values[size_t(index)] : decl->defaultValue;
+        const ZVariant &v = written ? object->objectData()->values[size_t(index)] : decl->defaultValue;
         if (decl->type == ZMetaType::fromType<ZVariant>()) {
             *static_cast<ZVariant *>(out) = v;
             return true;
         }
         if (!v.isValid() || v.metaType() != decl->type) return false;
-        if (isHostScalar(decl->type)) std::memcpy(out, v.constData(), decl->type.sizeOf());
-        else decl->type.assign(out, v.constData());
+        if (!copyPlain(decl->type, out, v.constData())) decl->type.assign(out, v.constData());
         return true;
     }
     // Classes with a static meta-call answer through ze_metacall.
     void *argv[] = {out};
-    return const_cast<ZObject *>(this)->ze_metacall(ZMetaObject::ReadProperty, index, argv) < 0;
+    return const_cast<ZObject *>(object)->ze_metacall(ZMetaObject::ReadProperty, index, argv) < 0;
+}
+} // namespace
+
+bool ZObject::readProperty(int index, void *out) const {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl || !out) return false;
+    if (decl->readInto) return decl->readInto(this, out);
+    return readUntyped(this, decl, index, out);
 }
 
 ZVariant ZObject::readProperty(int index) const {

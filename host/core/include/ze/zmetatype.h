@@ -72,7 +72,12 @@ public:
 
     bool isValid() const noexcept { return iface_ != nullptr; }
     const ZMetaTypeInterface *iface() const noexcept { return iface_; }
-    int id() const;
+    // Inline: type comparisons on every property read come down to this.
+    int id() const {
+        if (!iface_) return 0;
+        const int id = iface_->typeId.load(std::memory_order_acquire);
+        return id != 0 ? id : registerType(iface_);
+    }
     const char *name() const noexcept { return iface_ ? iface_->name : nullptr; }
     size_t sizeOf() const noexcept { return iface_ ? iface_->size : 0; }
     size_t alignOf() const noexcept { return iface_ ? iface_->alignment : 0; }
