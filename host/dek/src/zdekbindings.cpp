@@ -245,7 +245,7 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
 
 void EngineData::evaluate(Binding *binding) {
     // An error left by an earlier evaluation was reported already; this one starts clean.
-    js->catchError();
+    if (js->hasError()) js->catchError();
     Evaluation ev;
     ev.binding = binding;
     ev.document = binding->document.get();
@@ -316,7 +316,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     auto b = bindings.find(it->second);
     if (b == bindings.end()) return false;
     Binding *binding = b->second.get();
-    js->catchError();
+    if (js->hasError()) js->catchError();
     Evaluation ev;
     ev.binding = binding;
     ev.document = binding->document.get();

@@ -195,15 +195,16 @@ struct Evaluation {
     private:
         bool expecting() const noexcept { return expected_ && *version_ == seenVersion_; }
         void append(const Read &key) {
-            if (size_ == capacity_) {
-                // Past the inline room: double it on the heap.
-                std::vector<Read> grown(capacity_ * 2);
-                std::copy(begin(), end(), grown.begin());
-                heap_ = std::move(grown);
-                data_ = heap_.data();
-                capacity_ = heap_.size();
-            }
+            if (size_ == capacity_) grow();
             data_[size_++] = key;
+        }
+        // Past the inline room: double it on the heap.
+        [[gnu::noinline]] void grow() {
+            std::vector<Read> grown(capacity_ * 2);
+            std::copy(begin(), end(), grown.begin());
+            heap_ = std::move(grown);
+            data_ = heap_.data();
+            capacity_ = heap_.size();
         }
         static constexpr size_t kInline = 8;
         Read inline_[kInline];
