@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 
 namespace ZDekPrivate {
 
@@ -76,6 +77,10 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     b->context = ctx;
     b->scope = scope;
     observe(target);
+    if (scope && scope != target) {
+        observe(scope);
+        scopedBindings[scope].push_back(b->id);
+    }
     Binding *raw = b.get();
     bindingByTarget[{target, property, raw->field}] = raw->id;
     bindings.emplace(raw->id, std::move(b));
@@ -372,28 +377,46 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
     observed.erase(object);
-    for (auto it = attached.begin(); it != attached.end();)
-        it = it->first.first == object || it->second == object ? attached.erase(it) : std::next(it);
+    if (!attached.empty())
+        for (auto it = attached.begin(); it != attached.end();)
+            it = it->first.first == object || it->second == object ? attached.erase(it) : std::next(it);
+    // Every table is keyed by object first: only the object's own range is visited, so the cost
+    // of a destruction does not grow with the number of live bindings.
     std::vector<std::tuple<const ZObject *, int, std::string>> gone;
-    for (auto &[key, id] : bindingByTarget) {
-        auto b = bindings.find(id);
-        if (std::get<0>(key) == object || (b != bindings.end() && b->second->scope == object)) gone.push_back(key);
+    for (auto it = bindingByTarget.lower_bound({object, INT_MIN, std::string()});
+         it != bindingByTarget.end() && std::get<0>(it->first) == object; ++it)
+        gone.push_back(it->first);
+    if (auto s = scopedBindings.find(object); s != scopedBindings.end()) {
+        for (uint64_t id : s->second) {
+            auto b = bindings.find(id);
+            if (b != bindings.end() && b->second->scope == object)
+                gone.emplace_back(b->second->target, b->second->property, b->second->field);
+        }
+        scopedBindings.erase(s);
     }
     for (auto &key : gone) removeBinding(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-    for (auto it = dependents.begin(); it != dependents.end();)
-        it = it->first.first == object ? dependents.erase(it) : std::next(it);
-    for (auto &[id, b] : bindings) {
-        for (auto it = b->deps.begin(); it != b->deps.end();)
-            it = it->first == object ? b->deps.erase(it) : std::next(it);
-        // Another object may come to live at the same address: the order is no longer known.
-        if (std::any_of(b->readOrder.begin(), b->readOrder.end(), [&](const auto &r) { return r.first == object; }))
-        {
-            b->readOrder.clear();
-            ++b->readOrderVersion;
+    // A binding depends on (object, property) exactly when it is listed among that pair's
+    // dependents, and what it read last is among its dependencies.
+    auto firstDep = dependents.lower_bound({object, INT_MIN});
+    auto lastDep = firstDep;
+    for (; lastDep != dependents.end() && lastDep->first.first == object; ++lastDep) {
+        for (uint64_t id : lastDep->second) {
+            auto b = bindings.find(id);
+            if (b == bindings.end()) continue;
+            Binding &binding = *b->second;
+            binding.deps.erase({object, lastDep->first.second});
+            // Another object may come to live at the same address: the order is no longer known.
+            if (!binding.readOrder.empty()) {
+                binding.readOrder.clear();
+                ++binding.readOrderVersion;
+            }
         }
     }
-    for (auto it = sources.begin(); it != sources.end();)
-        it = it->first.first == object ? sources.erase(it) : std::next(it);
+    dependents.erase(firstDep, lastDep);
+    auto firstSource = sources.lower_bound({object, INT_MIN});
+    auto lastSource = firstSource;
+    while (lastSource != sources.end() && lastSource->first.first == object) ++lastSource;
+    sources.erase(firstSource, lastSource);
 }
 
 } // namespace ZDekPrivate
