@@ -453,3 +453,50 @@ TEST(EngineBindings, EvaluateBindingChangesNeitherThePropertyNorItsDependencies)
         EXPECT_TRUE(in.engine.evaluateBinding(root, width)) << "no result storage is fine";
     }
 }
+
+namespace {
+// An object built in storage of the test's own, so that the next one gets the same address for
+// certain.
+struct ReusedStorage {
+    alignas(TBox) unsigned char bytes[sizeof(TBox)];
+    TBox *make(double padding) {
+        auto *box = new (bytes) TBox(nullptr);
+        box->setProperty("padding", ZVariant::fromValue(padding));
+        return box;
+    }
+};
+} // namespace
+
+TEST(EngineBindings, AnObjectAtTheAddressOfADestroyedOneIsANewObject) {
+    // width: border.padding
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("border");
+        f.emitGetMember("padding");
+    });
+    std::vector<uint8_t> unit = u.build();
+    ReusedStorage storage;
+    Instance in(unit, nullptr, false);
+    ASSERT_TRUE(in.root) << in.error;
+    auto point = [&](ZObject *o) {
+        ASSERT_TRUE(in.engine.setPropertyValue(in.root, "border", ZVariant(ZMetaType(&TBox::pointerMetaType), &o)));
+    };
+
+    TBox *first = storage.make(5);
+    point(first);
+    EXPECT_EQ(value<double>(in.root, "width"), 5);
+    first->~TBox(); // the binding read it; the engine forgets it, its address is free again
+
+    TBox *second = storage.make(7);
+    ASSERT_EQ(static_cast<void *>(second), static_cast<void *>(first));
+    point(nullptr); // the same pointer again would not be a change
+    point(second);
+    EXPECT_EQ(value<double>(in.root, "width"), 7);
+    // The new object is watched on its own account: its change reaches the binding.
+    second->setProperty("padding", ZVariant::fromValue(9.0));
+    EXPECT_EQ(value<double>(in.root, "width"), 9);
+    second->setProperty("padding", ZVariant::fromValue(11.0));
+    EXPECT_EQ(value<double>(in.root, "width"), 11);
+    second->~TBox();
+}
