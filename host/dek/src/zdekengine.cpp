@@ -91,7 +91,12 @@ ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std:
     }
     d_->documents[url] = doc;
     ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, {}, error);
-    if (root) d_->roots.emplace_back(root);
+    if (root) {
+        // Instances the application deleted leave null entries; dropping those at the end keeps
+        // create-and-delete cycles from growing the list without bound.
+        while (!d_->roots.empty() && !d_->roots.back().data()) d_->roots.pop_back();
+        d_->roots.emplace_back(root);
+    }
     return root;
 }
 
