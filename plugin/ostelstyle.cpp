@@ -37,6 +37,8 @@ constexpr uint32_t colorPropertyFlags = ZMetaPropertyDecl::Readable | ZMetaPrope
                                         ZMetaPropertyDecl::Scriptable | ZMetaPropertyDecl::Stored;
 static_assert(colorPropertyFlags == 0x15C01);
 
+// Everything but the static meta-call, which is a private member and set where the meta-object is
+// defined.
 ZMetaObject::Data styleMetaObjectData() {
     ZMetaObject::Data d;
     d.className = "ZTavoOstelStyle";
@@ -56,7 +58,6 @@ ZMetaObject::Data styleMetaObjectData() {
         d.metaTypes.push_back(&colorMetaType);
     }
     d.metaTypes.push_back(&classMetaType);
-    d.staticMetacall = nullptr; // set below: the function is a private member
     return d;
 }
 } // namespace

@@ -30,7 +30,7 @@ void usage() {
                  "       dekscene --cat zrc:/PATH [--import-path DIR]...\n"
                  "  Loads %s, applies the style to the theme and instantiates document NAME;\n"
                  "  prints its object tree with every property's value and how it was computed\n"
-                 "  (constant, interpreted, native, assigned, default). --interpret ignores the\n"
+                 "  (constant, interpreted, native, assigned, derived, default). --interpret ignores the\n"
                  "  binding tables. --style prints the style name, versions, palette and colours.\n"
                  "  --resources lists what the module serves under its resource directory\n"
                  "  (name, size, compressed or not); --cat prints one served file.\n",
@@ -76,21 +76,7 @@ const ZDekModule *importStyleModule(std::vector<std::string> importPaths) {
 }
 } // namespace
 
-int runStyle(int argc, char **argv) {
-    std::vector<std::string> importPaths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--import-path") == 0 && i + 1 < argc) {
-            importPaths.push_back(argv[++i]);
-        } else if (std::strcmp(argv[i], "--style") == 0) {
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "dekscene: unknown argument '%s'\n", argv[i]);
-            usage();
-            return 2;
-        }
-    }
+int runStyle(const std::vector<std::string> &importPaths) {
     const ZDekModule *module = importStyleModule(importPaths);
     if (!module) return 1;
     auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin);
@@ -260,13 +246,13 @@ int runResources(const std::vector<std::string> &importPaths, const std::string 
 
 int main(int argc, char **argv) {
     std::string name, catLocator;
-    bool resources = false;
+    bool resources = false, styleOnly = false;
     std::vector<std::string> importPaths, sets;
     bool json = false, trace = false, interpret = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--style") return runStyle(argc, argv);
-        if (a == "--import-path" && i + 1 < argc) importPaths.push_back(argv[++i]);
+        if (a == "--style") styleOnly = true;
+        else if (a == "--import-path" && i + 1 < argc) importPaths.push_back(argv[++i]);
         else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
         else if (a == "--json") json = true;
         else if (a == "--trace") trace = true;
@@ -283,6 +269,7 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+    if (styleOnly) return runStyle(importPaths);
     if (resources || !catLocator.empty()) return runResources(importPaths, catLocator);
     if (name.empty()) {
         usage();
