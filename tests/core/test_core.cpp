@@ -183,6 +183,62 @@ TEST(ZMetaObjectTest, PropertyAndDependentsListsTransitiveDependentsOnceInOrder)
     EXPECT_TRUE(derived.propertyAndDependents(derived.propertyCount()).empty());
 }
 
+// One property per name: a derived class that computes a base property keeps the base's index, so
+// a reader by index, by name or through a dependency sees the same property; declaring a name twice
+// is refused.
+TEST(ZMetaObjectTest, OverrideKeepsTheBasePropertyAndItsDependents) {
+    static const ZMetaObject base(ZClassDecl("OvBase", &ZObject::staticMetaObject)
+                                      .property<double>("size", 0.0)
+                                      .property<double>("twice", 0.0)
+                                      .property<ZVariant>("from", ZVariant())
+                                      .data());
+    static const ZMetaObject derived(
+        ZClassDecl("OvDerived", &base)
+            .property<double>("text", 3.0)
+            .overrideComputed<double>("size", [](const ZObject *o) { return o->property("text").value<double>() * 10; },
+                                      {"text"})
+            .overrideDefault<double>("from", 1.5) // a var narrowed to a number
+            .data());
+    struct Derived : ZObject {
+        const ZMetaObject *metaObject() const override { return &derived; }
+    } object;
+    EXPECT_EQ(derived.propertyCount(), base.propertyCount() + 1) << "the override adds no property";
+    const int size = base.indexOfProperty("size");
+    EXPECT_EQ(derived.indexOfProperty("size"), size);
+    EXPECT_EQ(derived.property(size)->getter != nullptr, true) << "the derived computation is the one read";
+    EXPECT_EQ(base.property(size)->getter, nullptr) << "the base keeps its own";
+    EXPECT_EQ(object.readProperty(size).value<double>(), 30.0);
+    EXPECT_EQ(object.property("from").value<double>(), 1.5);
+    EXPECT_EQ(derived.propertyOwner(size), &base) << "the base still declares it";
+
+    std::vector<int> changed = derived.propertyAndDependents(derived.indexOfProperty("text"));
+    EXPECT_EQ(changed, (std::vector<int>{derived.indexOfProperty("text"), size}));
+}
+
+TEST(ZMetaObjectDeathTest, ASecondPropertyOfANameIsRefused) {
+    static const ZMetaObject base(ZClassDecl("DupBase", &ZObject::staticMetaObject).property<double>("width", 0.0).data());
+    EXPECT_DEATH(ZClassDecl("DupOwn", &ZObject::staticMetaObject).property<double>("a", 0.0).property<int>("a", 0),
+                 "declares a second property named \"a\"");
+    EXPECT_DEATH(
+        {
+            ZMetaObject m(ZClassDecl("DupDerived", &base).property<double>("width", 1.0).data());
+            m.indexOfProperty("width");
+        },
+        "DupDerived declares again .*\"width\"");
+    EXPECT_DEATH(
+        {
+            ZMetaObject m(ZClassDecl("DupNothing", &base).overrideDefault<double>("height", 1.0).data());
+            m.indexOfProperty("height");
+        },
+        "overrides a property no base declares");
+    EXPECT_DEATH(
+        {
+            ZMetaObject m(ZClassDecl("DupType", &base).overrideDefault<int>("width", 1).data());
+            m.indexOfProperty("width");
+        },
+        "overrides with another type");
+}
+
 TEST(ZMetaTypeTest, BuiltinsByNameAndFixedIds) {
     EXPECT_EQ(ZMetaType::fromName("double"), ZMetaType::fromType<double>());
     EXPECT_EQ(ZMetaType::fromName("ZString"), ZMetaType::fromType<ZString>());

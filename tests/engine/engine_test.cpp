@@ -231,6 +231,21 @@ TEST(EngineDeclared, RequiredAndReadOnlyProperties) {
     EXPECT_TRUE(ze_objectcast<TBox>(in.root)); // the document's class derives from its type's
 }
 
+// One property per name: a document may not declare a name its type (or the document) already has.
+TEST(EngineDeclared, ANameDeclaredTwiceIsAClearError) {
+    for (const char *second : {"padding", "extra"}) {
+        UnitFixture u;
+        uint32_t root = u.object();
+        const auto real = dek::unit::commonTypeWord(dek::unit::CommonType::Real);
+        u.b.addProperty(root, u.b.string("extra"), real, u.loc());
+        u.b.addProperty(root, u.b.string(second), real, u.loc());
+        Instance in(u.build());
+        EXPECT_FALSE(in.root) << second;
+        EXPECT_NE(in.error.find(std::string("property \"") + second + "\" is already declared by"), std::string::npos)
+            << in.error;
+    }
+}
+
 TEST(EngineComponents, DelegateInstancesSeeContextProperties) {
     UnitFixture u;
     uint32_t root = u.object();

@@ -3,6 +3,7 @@
 #include "ze/zobject.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -42,6 +43,28 @@ bool ZMetaEnum::keyToValue(std::string_view key, int *value) const {
 ZMetaObject::ZMetaObject(Data data) : d_(std::move(data)) {}
 ZMetaObject::~ZMetaObject() = default;
 
+namespace {
+[[noreturn]] void refuse(const char *className, const char *what, const char *name) {
+    std::fprintf(stderr, "ZMetaObject: class %s %s \"%s\"\n", className ? className : "?", what, name ? name : "");
+    std::abort();
+}
+} // namespace
+
+void ZClassDecl::checkUnique(const char *name) const {
+    if (!name) return;
+    auto same = [name](const ZMetaPropertyDecl &p) { return p.name && std::strcmp(p.name, name) == 0; };
+    if (std::any_of(d_.properties.begin(), d_.properties.end(), same) ||
+        std::any_of(d_.overrides.begin(), d_.overrides.end(), same))
+        refuse(d_.className, "declares a second property named", name);
+}
+
+int ZMetaObject::declaredIndexOf(std::string_view name) const {
+    for (const ZMetaObject *m = this; m; m = m->superClass())
+        for (size_t i = 0; i < m->d_.properties.size(); ++i)
+            if (m->d_.properties[i].name && name == m->d_.properties[i].name) return m->propertyOffset() + int(i);
+    return -1;
+}
+
 const ZMetaObject::Index &ZMetaObject::index() const {
     if (const Index *ready = indexReady_.load(std::memory_order_acquire)) return *ready;
     std::call_once(indexOnce_, [this] {
@@ -49,16 +72,27 @@ const ZMetaObject::Index &ZMetaObject::index() const {
         const int count = propertyCount();
         idx->properties.assign(size_t(count), nullptr);
         idx->owners.assign(size_t(count), nullptr);
-        for (const ZMetaObject *m = this; m; m = m->superClass())
-            for (size_t i = 0; i < m->d_.properties.size(); ++i) {
-                const int absolute = m->propertyOffset() + int(i);
-                if (absolute < count && !idx->properties[size_t(absolute)]) {
-                    idx->properties[size_t(absolute)] = &m->d_.properties[i];
-                    idx->owners[size_t(absolute)] = m;
-                }
-                // emplace keeps the first: this class before its bases, lower indexes first.
-                if (m->d_.properties[i].name) idx->byName.emplace(m->d_.properties[i].name, absolute);
+        // From this class down to the root: the most derived computation of each index wins.
+        for (const ZMetaObject *m = this; m; m = m->superClass()) {
+            const ZMetaObject *base = m->superClass();
+            for (const ZMetaPropertyDecl &o : m->d_.overrides) {
+                const int at = base ? base->declaredIndexOf(o.name) : -1;
+                if (at < 0) refuse(m->className(), "overrides a property no base declares:", o.name);
+                const ZMetaPropertyDecl *declared = base->property(at);
+                if (declared->type != o.type && declared->type != ZMetaType::fromType<ZVariant>())
+                    refuse(m->className(), "overrides with another type the property", o.name);
+                if (!idx->properties[size_t(at)]) idx->properties[size_t(at)] = &o;
             }
+            for (size_t i = 0; i < m->d_.properties.size(); ++i) {
+                const ZMetaPropertyDecl &p = m->d_.properties[i];
+                if (p.name && base && base->declaredIndexOf(p.name) >= 0)
+                    refuse(m->className(), "declares again (override it instead) the base property", p.name);
+                const int absolute = m->propertyOffset() + int(i);
+                if (absolute < count && !idx->properties[size_t(absolute)]) idx->properties[size_t(absolute)] = &p;
+                if (absolute < count) idx->owners[size_t(absolute)] = m;
+                if (p.name) idx->byName.emplace(p.name, absolute);
+            }
+        }
         idx->dependents.resize(size_t(count));
         idx->ready = std::make_unique<std::atomic<bool>[]>(size_t(count));
         idx->flat = Flat{idx->properties.data(), idx->owners.data(), unsigned(count)};
@@ -119,7 +153,6 @@ const char *ZMetaObject::classInfoValue(std::string_view name) const {
 const ZMetaObject::Flat &ZMetaObject::buildFlat() const { return index().flat; }
 
 int ZMetaObject::indexOfProperty(std::string_view name) const {
-    // The most derived declaration wins, so a class may redeclare a base property.
     const Index &idx = this->index();
     auto it = idx.byName.find(name);
     return it == idx.byName.end() ? -1 : it->second;

@@ -95,8 +95,16 @@ const ZMetaObject *Builder::dynamicMeta(Document &doc, uint32_t index, const ZMe
     data.superClass = base;
     for (uint32_t p = 0; p < r.propertyCount; ++p) {
         PropertyRecord pr = v.property(index, p);
+        // One property per name: a document declares only names its type does not have.
+        std::string name = doc.str(pr.name);
+        auto twice = [&](const ZMetaPropertyDecl &d) { return d.name && name == d.name; };
+        if (base->indexOfProperty(name) >= 0 || std::any_of(data.properties.begin(), data.properties.end(), twice)) {
+            fail(doc.where(pr.location) + ": property \"" + name + "\" is already declared by " +
+                 (base->indexOfProperty(name) >= 0 ? base->className() : "this object"));
+            return nullptr;
+        }
         ZMetaPropertyDecl decl;
-        decl.name = keep(doc.str(pr.name));
+        decl.name = keep(std::move(name));
         decl.type = (pr.typeWord & kTypeList) ? ZMetaType::fromType<ZVariant>() : declaredType(doc, pr.typeWord);
         decl.flags = (pr.typeWord & kTypeReadOnly) ? ZMetaPropertyDecl::ReadOnly : ZMetaPropertyDecl::Default;
         if (pr.typeWord & kTypeRequired) decl.flags |= ZMetaPropertyDecl::Required;
@@ -199,7 +207,9 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
     if (!ctx->root) ctx->root = obj;
     d->observe(obj);
     if (r.propertyCount > 0) {
-        obj->objectData()->dynamicMetaObject = dynamicMeta(*doc, index, obj->metaObject());
+        const ZMetaObject *declared = dynamicMeta(*doc, index, obj->metaObject());
+        if (!declared) return obj; // the error is recorded; the tree is dropped
+        obj->objectData()->dynamicMetaObject = declared;
         const ZMetaObject *m = obj->metaObject();
         for (int p = m->propertyOffset(); p < m->propertyCount(); ++p)
             if (m->property(p)->flags & ZMetaPropertyDecl::Required) required.push_back({obj, p});

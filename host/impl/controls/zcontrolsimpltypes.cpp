@@ -77,14 +77,14 @@ ZMetaObject::Data iconLabelData() {
         .property<bool>("mirrored", false)
         .property<int>("alignment", zeValue("AlignmentFlag", "AlignCenter"));
     ZTavoDecl::paddings(d);
-    d.raw(ZTavoDecl::fallbackProperty(
+    d.override(ZTavoDecl::fallbackProperty(
              "implicitWidth", ZMetaType::fromType<double>(),
              [](const ZObject *o) {
                  return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).width + num(o, "leftPadding") +
                                             num(o, "rightPadding"));
              },
              {"icon", "text", "font", "display", "spacing", "leftPadding", "rightPadding"}))
-        .raw(ZTavoDecl::fallbackProperty(
+        .override(ZTavoDecl::fallbackProperty(
             "implicitHeight", ZMetaType::fromType<double>(),
             [](const ZObject *o) {
                 return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).height + num(o, "topPadding") +
@@ -132,9 +132,9 @@ ZMetaObject::Data itemGroupData() {
         return ZVariant::fromValue(m);
     };
     return ZClassDecl("ZTavoItemGroup", &ZTavoItem::staticMetaObject)
-        .raw(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+        .override(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
                                          [largest](const ZObject *o) { return largest(o, "implicitWidth"); }, {}))
-        .raw(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+        .override(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
                                          [largest](const ZObject *o) { return largest(o, "implicitHeight"); }, {}))
         .data();
 }

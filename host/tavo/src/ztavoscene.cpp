@@ -48,13 +48,13 @@ void textImplicitSize(ZClassDecl &decl) {
                           {"text", "font"})
         .computed<double>("contentHeight",
                           [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
-        .raw(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+        .override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
                               [](const ZObject *o) {
                                   return ZVariant::fromValue(num(o, "contentWidth") + num(o, "leftPadding") +
                                                              num(o, "rightPadding"));
                               },
                               {"contentWidth", "leftPadding", "rightPadding"}))
-        .raw(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+        .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
                               [](const ZObject *o) {
                                   return ZVariant::fromValue(num(o, "contentHeight") + num(o, "topPadding") +
                                                              num(o, "bottomPadding"));
@@ -405,16 +405,16 @@ ZMetaObject::Data propertyAnimationData() {
         .data();
 }
 ZMetaObject::Data numberAnimationData() {
-    // Numbers only: from and to are reals here.
+    // Numbers only: the animation narrows from and to to reals.
     return ZClassDecl("ZTavoNumberAnimation", &ZTavoPropertyAnimation::staticMetaObject)
-        .property<double>("from", 0.0)
-        .property<double>("to", 0.0)
+        .overrideDefault<double>("from", 0.0)
+        .overrideDefault<double>("to", 0.0)
         .data();
 }
 ZMetaObject::Data smoothedAnimationData() {
     return ZClassDecl("ZTavoSmoothedAnimation", &ZTavoNumberAnimation::staticMetaObject)
         .property<double>("velocity", 200.0)
-        .property<int>("duration", -1)
+        .overrideDefault<int>("duration", -1)
         .property<int>("reversingMode", keyValue(reversingModeKeys(), "Eased"))
         .property<double>("maximumEasingTime", -1.0)
         .enumeration("ReversingMode", reversingModeKeys())

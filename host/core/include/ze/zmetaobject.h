@@ -100,6 +100,9 @@ public:
         int revision = 12;
         std::vector<ZMetaClassInfo> classInfos;
         std::vector<ZMetaPropertyDecl> properties;
+        // New computations (getter, default, dependencies) of properties that a base declares: the
+        // class keeps the base's index and name, so every reader sees one property per name.
+        std::vector<ZMetaPropertyDecl> overrides;
         std::vector<ZMetaEnum> enums;
         std::vector<ZMetaMethodDecl> methods;
         StaticMetacall staticMetacall = nullptr;
@@ -148,6 +151,10 @@ public:
     const ZMetaEnum *findEnum(std::string_view name) const;
 
     const ZMetaMethodDecl *findMethod(std::string_view name) const;
+
+    // The absolute index of the property `name` as declared by this class or a base (overrides
+    // not counted); -1 when none declares it. Safe before the lookup tables exist.
+    int declaredIndexOf(std::string_view name) const;
 
     bool inherits(const ZMetaObject *base) const noexcept;
     ZObject *cast(ZObject *object) const;
@@ -211,23 +218,37 @@ public:
     template <typename T>
     ZClassDecl &computed(const char *name, std::function<T(const ZObject *)> getter,
                          std::vector<const char *> dependsOn = {}, uint32_t flags = ZMetaPropertyDecl::ReadOnly) {
+        return raw(computedDecl<T>(name, std::move(getter), std::move(dependsOn), flags));
+    }
+    ZClassDecl &raw(ZMetaPropertyDecl decl) {
+        checkUnique(decl.name);
+        d_.properties.push_back(std::move(decl));
+        return *this;
+    }
+    // Gives a property that a base declares a computation of this class (an item's implicit size
+    // from its text, a default of its own): `decl.name` names the base property, and its type is the
+    // base's (or, where the base holds any value, the one this class narrows it to). Readers keep
+    // seeing one property of that name, at the base's index.
+    ZClassDecl &override(ZMetaPropertyDecl decl) {
+        checkUnique(decl.name);
+        d_.overrides.push_back(std::move(decl));
+        return *this;
+    }
+    // The same with a new default value of a stored base property.
+    template <typename T>
+    ZClassDecl &overrideDefault(const char *name, const T &defaultValue, uint32_t flags = ZMetaPropertyDecl::Default) {
         ZMetaPropertyDecl p;
         p.name = name;
         p.type = ZMetaType::fromType<T>();
         p.flags = flags;
-        p.getter = [getter](const ZObject *o) { return ZVariant::fromValue<T>(getter(o)); };
-        if constexpr (!std::is_same_v<T, ZVariant>)
-            p.readInto = [getter](const ZObject *o, void *out) {
-                *static_cast<T *>(out) = getter(o);
-                return true;
-            };
-        p.dependsOn = std::move(dependsOn);
-        d_.properties.push_back(std::move(p));
-        return *this;
+        p.defaultValue = ZVariant::fromValue(defaultValue);
+        return override(std::move(p));
     }
-    ZClassDecl &raw(ZMetaPropertyDecl decl) {
-        d_.properties.push_back(std::move(decl));
-        return *this;
+    template <typename T>
+    ZClassDecl &overrideComputed(const char *name, std::function<T(const ZObject *)> getter,
+                                 std::vector<const char *> dependsOn = {},
+                                 uint32_t flags = ZMetaPropertyDecl::ReadOnly) {
+        return override(computedDecl<T>(name, std::move(getter), std::move(dependsOn), flags));
     }
     // Adjusts the property declared last (a setter hook, extra dependencies, ...).
     ZMetaPropertyDecl &last() { return d_.properties.back(); }
@@ -253,8 +274,27 @@ private:
         p.type = type;
         p.flags = flags;
         p.defaultValue = std::move(def);
-        d_.properties.push_back(std::move(p));
-        return *this;
+        return raw(std::move(p));
     }
+    template <typename T>
+    static ZMetaPropertyDecl computedDecl(const char *name, std::function<T(const ZObject *)> getter,
+                                          std::vector<const char *> dependsOn, uint32_t flags) {
+        ZMetaPropertyDecl p;
+        p.name = name;
+        p.type = ZMetaType::fromType<T>();
+        p.flags = flags;
+        p.getter = [getter](const ZObject *o) { return ZVariant::fromValue<T>(getter(o)); };
+        if constexpr (!std::is_same_v<T, ZVariant>)
+            p.readInto = [getter](const ZObject *o, void *out) {
+                *static_cast<T *>(out) = getter(o);
+                return true;
+            };
+        p.dependsOn = std::move(dependsOn);
+        return p;
+    }
+    // A class declares (or overrides) each name once; a second declaration is a programming
+    // error of the host, refused at once. Names its bases declare are checked when the
+    // meta-object is first used (a base of another source file may not be constructed yet).
+    void checkUnique(const char *name) const;
     ZMetaObject::Data d_;
 };
