@@ -7,36 +7,59 @@
 namespace {
 ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
 
-// Width and height are the implicit size until something sets them.
-template <const char *Explicit, const char *Implicit>
-ZMetaPropertyDecl sizeProperty() {
+// Geometry that a property of the item's own (a binding, an assignment) decides once written; until
+// then the position and size its container lays it out at, and without one the usual fallback:
+// 0 for the position, the implicit size for the size.
+enum class Axis { X, Y, Width, Height };
+double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
+    const std::optional<ZTavoItem::Geometry> &laidOut = item->laidOutGeometry();
+    switch (axis) {
+    case Axis::X: return laidOut ? laidOut->x : 0.0;
+    case Axis::Y: return laidOut ? laidOut->y : 0.0;
+    case Axis::Width: return laidOut ? laidOut->width : item->property("implicitWidth").value<double>();
+    case Axis::Height: return laidOut ? laidOut->height : item->property("implicitHeight").value<double>();
+    }
+    return 0.0;
+}
+template <const char *Name, Axis axis>
+ZMetaPropertyDecl geometryProperty(std::vector<const char *> dependsOn) {
     ZMetaPropertyDecl p;
-    p.name = Explicit;
+    p.name = Name;
     p.type = ZMetaType::fromType<double>();
     p.flags = ZMetaPropertyDecl::Default;
     p.defaultValue = ZVariant::fromValue(0.0);
     p.getter = [](const ZObject *o) {
-        int self = o->metaObject()->indexOfProperty(Explicit);
+        int self = o->metaObject()->indexOfProperty(Name);
         if (o->isPropertyWritten(self)) return o->storedValue(self);
-        return o->property(Implicit);
+        return ZVariant::fromValue(unwrittenGeometry(static_cast<const ZTavoItem *>(o), axis));
     };
-    p.dependsOn = {Implicit};
+    p.readInto = [](const ZObject *o, void *out) {
+        static const int self = ZTavoItem::staticMetaObject.indexOfProperty(Name);
+        if (o->isPropertyWritten(self)) {
+            const double *written = o->storedValue(self).template get<double>();
+            if (written) *static_cast<double *>(out) = *written;
+            return written != nullptr;
+        }
+        *static_cast<double *>(out) = unwrittenGeometry(static_cast<const ZTavoItem *>(o), axis);
+        return true;
+    };
+    p.dependsOn = std::move(dependsOn);
     return p;
 }
+constexpr char xName[] = "x";
+constexpr char yName[] = "y";
 constexpr char widthName[] = "width";
 constexpr char heightName[] = "height";
-constexpr char implicitWidthName[] = "implicitWidth";
-constexpr char implicitHeightName[] = "implicitHeight";
 
 ZMetaObject::Data itemData() {
     ZClassDecl decl("ZTavoItem", &ZObject::staticMetaObject);
-    decl.property<double>("x", 0.0)
-        .property<double>("y", 0.0)
+    decl.raw(geometryProperty<xName, Axis::X>({}))
+        .raw(geometryProperty<yName, Axis::Y>({}))
         .property<double>("z", 0.0)
         .property<double>("implicitWidth", 0.0)
         .property<double>("implicitHeight", 0.0)
-        .raw(sizeProperty<widthName, implicitWidthName>())
-        .raw(sizeProperty<heightName, implicitHeightName>())
+        .raw(geometryProperty<widthName, Axis::Width>({"implicitWidth"}))
+        .raw(geometryProperty<heightName, Axis::Height>({"implicitHeight"}))
         .property("parent", itemPointer())
         .property<bool>("visible", true)
         .property<double>("opacity", 1.0)
@@ -125,6 +148,16 @@ void ZTavoItem::setParentItem(ZTavoItem *parent) {
     int index = metaObject()->indexOfProperty("parent");
     setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
     notifyPropertyChanged(index);
+}
+
+void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {
+    if (geometry == laidOut_) return;
+    laidOut_ = geometry;
+    // What the item's own bindings or assignments decide does not move.
+    for (const char *name : {"x", "y", "width", "height"}) {
+        const int index = ZTavoItemProperty::index(name);
+        if (!isPropertyWritten(index)) notifyPropertyChanged(index);
+    }
 }
 
 double ZTavoItem::width() const { return property("width").value<double>(); }

@@ -28,7 +28,9 @@ const PropertyKey kWidth("width", kItem), kHeight("height", kItem), kImplicitWid
     kImplicitHeight("implicitHeight", kItem), kLeftPadding("leftPadding", kControl),
     kRightPadding("rightPadding", kControl), kTopPadding("topPadding", kControl),
     kBottomPadding("bottomPadding", kControl), kContentItem("contentItem", kControl),
-    kBackground("background", kControl);
+    kBackground("background", kControl), kLeftInset("leftInset", kControl), kRightInset("rightInset", kControl),
+    kTopInset("topInset", kControl), kBottomInset("bottomInset", kControl),
+    kAvailableWidth("availableWidth", kControl), kAvailableHeight("availableHeight", kControl);
 
 void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
 } // namespace
@@ -113,9 +115,10 @@ ZTavoControl::ZTavoControl(ZObject *parent) : ZTavoItem(parent) {
                    ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
     followItem("contentItem", "implicitContentWidth", "implicitContentHeight");
     followItem("background", "implicitBackgroundWidth", "implicitBackgroundHeight");
+    addPropertyObserver(&layout_, -1);
 }
 
-ZTavoControl::~ZTavoControl() = default;
+ZTavoControl::~ZTavoControl() { removePropertyObserver(&layout_); }
 
 ZTavoItem *ZTavoControl::contentItem() const { return itemProperty(this, "contentItem"); }
 ZTavoItem *ZTavoControl::background() const { return itemProperty(this, "background"); }
@@ -127,4 +130,35 @@ void ZTavoControl::followItem(const char *property, const char *widthProperty, c
 void ZTavoControl::itemPropertyWritten(const char *name) {
     for (auto &link : links_)
         if (std::strcmp(link->property(), name) == 0) link->sync();
+}
+
+ZTavoControl::Layout::Layout(ZTavoControl *control) : control_(control) {}
+
+void ZTavoControl::Layout::propertyChanged(ZObject *, int index) {
+    // Everything the two rectangles are computed from; the paddings and insets are announced
+    // through their resolved sides, width and height through the available size as well.
+    static const PropertyKey *const decisive[] = {&kLeftPadding, &kTopPadding, &kAvailableWidth, &kAvailableHeight,
+                                                  &kLeftInset,   &kTopInset,   &kRightInset,     &kBottomInset,
+                                                  &kWidth,       &kHeight,     &kContentItem,    &kBackground};
+    for (const PropertyKey *key : decisive)
+        if (key->index(control_) == index) return apply();
+}
+
+void ZTavoControl::Layout::apply() {
+    const ZTavoControl *c = control_;
+    ZTavoItem *content = itemProperty(c, kContentItem), *background = itemProperty(c, kBackground);
+    // An item the control no longer holds keeps no geometry of the control's.
+    for (ZPointer<ZTavoItem> *last : {&content_, &background_})
+        if (ZTavoItem *old = last->data(); old && old != content && old != background) old->setLaidOutGeometry({});
+    content_ = content;
+    background_ = background;
+    if (background && background != c) {
+        const double left = num(c, kLeftInset), top = num(c, kTopInset);
+        background->setLaidOutGeometry(ZTavoItem::Geometry{left, top,
+                                                           remaining(num(c, kWidth), left, num(c, kRightInset)),
+                                                           remaining(num(c, kHeight), top, num(c, kBottomInset))});
+    }
+    if (content && content != c)
+        content->setLaidOutGeometry(ZTavoItem::Geometry{num(c, kLeftPadding), num(c, kTopPadding),
+                                                        num(c, kAvailableWidth), num(c, kAvailableHeight)});
 }

@@ -6,6 +6,8 @@
 
 #include "ze/zobject.h"
 
+#include <optional>
+
 class ZTavoItem : public ZObject {
     ZE_OBJECT
 public:
@@ -18,6 +20,16 @@ public:
     void setParentItem(ZTavoItem *parent);
     const std::vector<ZTavoItem *> &childItems() const { return childItems_; }
 
+    // Where the item's container (a control, a positioner) lays it out. Each of x, y, width and
+    // height that the item's own binding or an assignment wrote keeps that value; the others follow
+    // the layout. Without a layout the position is 0 and the size the implicit size.
+    struct Geometry {
+        double x = 0, y = 0, width = 0, height = 0;
+        friend bool operator==(const Geometry &, const Geometry &) = default;
+    };
+    const std::optional<Geometry> &laidOutGeometry() const { return laidOut_; }
+    void setLaidOutGeometry(std::optional<Geometry> geometry);
+
     // Typed access to the item's own properties, for host code.
     double width() const;
     double height() const;
@@ -25,6 +37,7 @@ public:
 
 private:
     std::vector<ZTavoItem *> childItems_;
+    std::optional<Geometry> laidOut_;
 };
 
 namespace ZTavoItemProperty {

@@ -30,6 +30,20 @@ protected:
     void followItem(const char *property, const char *widthProperty, const char *heightProperty);
 
 private:
+    // Lays the content item out in the padded area and the background in the inset area, again
+    // whenever one of the control's properties that decide them changes.
+    class Layout : public ZPropertyObserver {
+    public:
+        explicit Layout(ZTavoControl *control);
+        void apply();
+
+    private:
+        void propertyChanged(ZObject *, int propertyIndex) override;
+        ZTavoControl *control_;
+        ZPointer<ZTavoItem> content_, background_; // the items laid out last
+    };
+
     std::vector<std::unique_ptr<ZTavoItemLink>> links_;
     ZTavoPalette *palette_ = nullptr;
+    Layout layout_{this};
 };
