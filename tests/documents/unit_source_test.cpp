@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ void describe(const ZObject *o, std::string &out, int depth = 0) {
         out += std::string(size_t(depth) * 2 + 2, ' ') + meta->property(i)->name + " = " + value + "\n";
     }
     for (const ZObject *child : o->children()) describe(child, out, depth + 1);
+}
+
+// Objects of the tree that list a property name more than once, as "Class.name".
+void namesListedTwice(const ZObject *o, std::vector<std::string> &out, int depth = 0) {
+    if (depth > 16) return;
+    const ZMetaObject *meta = o->metaObject();
+    std::set<std::string> seen;
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        if (!seen.insert(meta->property(i)->name).second) out.push_back(std::string(meta->className()) + "." + meta->property(i)->name);
+    for (const ZObject *child : o->children()) namesListedTwice(child, out, depth + 1);
 }
 
 class UnitAndSource : public ::testing::TestWithParam<std::string> {
@@ -76,6 +87,9 @@ TEST_P(UnitAndSource, SameTreeAndValues) {
     describe(fromUnit.get(), a);
     describe(fromSource.get(), b);
     EXPECT_EQ(a, b);
+    std::vector<std::string> twice;
+    namesListedTwice(fromUnit.get(), twice);
+    EXPECT_TRUE(twice.empty()) << "one property per name: " << twice.front();
     EXPECT_TRUE(precompiledEngine.takeWarnings().empty());
     EXPECT_TRUE(sourceEngine.takeWarnings().empty());
 }
