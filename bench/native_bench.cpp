@@ -9,13 +9,16 @@
 #include "ze/zconfig.h"
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
+#include "ze/zresource.h"
 #include "ze/zurl.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 
 extern const NativeFixture nativeFixture_NativeBenchImplicit;
 
@@ -106,6 +109,33 @@ void lookup(benchmark::State &state, const char *url) {
 void BM_FindPrecompiledUnitHit(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Button.dek"); }
 void BM_FindPrecompiledUnitMiss(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Nothing.dek"); }
 
+// The limit of the hook: a bare lookup of the same, already clean path in the same kind of map
+// (every document of dekdir under its resource path, the registry's hash and seed).
+void BM_BareLookupCleanPath(benchmark::State &state) {
+    struct Hash {
+        size_t operator()(const ZString &key) const noexcept { return zHash(key, 0x5eed0571); }
+    };
+    std::unordered_map<ZString, const void *, Hash> map;
+    std::string error;
+    auto dekdir = zResourceRead(ZE_OSTEL_RESOURCE_DIR "/dekdir", &error);
+    if (!hook() || !dekdir) {
+        state.SkipWithError(("no dekdir: " + error).c_str());
+        return;
+    }
+    std::istringstream lines(std::string(dekdir->begin(), dekdir->end()));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t dek = line.rfind(".dek");
+        const size_t space = line.rfind(' ', dek);
+        if (dek == std::string::npos || space == std::string::npos) continue;
+        map.emplace(ZString::fromUtf8(ZE_OSTEL_RESOURCE_DIR "/" + line.substr(space + 1)), &map);
+    }
+    const ZString path = ZString::fromUtf8(ZE_OSTEL_RESOURCE_DIR "/Button.dek");
+    for (auto _ : state) {
+        auto it = map.find(path);
+        benchmark::DoNotOptimize(it == map.end() ? nullptr : it->second);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ImplicitWidthNative);
@@ -115,4 +145,5 @@ BENCHMARK(BM_ImplicitWidthReevaluateNative);
 BENCHMARK(BM_ImplicitWidthReevaluateInterpreted);
 BENCHMARK(BM_FindPrecompiledUnitHit);
 BENCHMARK(BM_FindPrecompiledUnitMiss);
+BENCHMARK(BM_BareLookupCleanPath);
 BENCHMARK_MAIN();

@@ -1,0 +1,124 @@
+// The style at scale: N Buttons of the module in one engine, each a child of one window item.
+// Per button: instantiation time, the time for one palette change (the `button` role of the
+// window's palette) to reach every button's background, destruction time, and the bytes and
+// allocations one Button tree costs. The per-button figures should stay flat from 10 to 10,000.
+#include "ze/controls/ztavostyleplugin.h"
+#include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/tavo/ztavopalette.h"
+#include "ze/tavo/ztavotheme.h"
+#include "ze/templates/ztavocontrol.h"
+
+#include "alloccount.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+bool importStyle(std::string *error) {
+    static const bool imported = [&] {
+        if (const char *dir = std::getenv("ZE_IMPORT_PATH")) zAddImportPath(dir);
+        const ZDekModule *module = zImportModule("ZeTavo.Controls.Ostel", error);
+        if (!module) return false;
+        if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
+        return true;
+    }();
+    return imported;
+}
+
+// N Buttons under one window item, in one engine.
+struct Scene {
+    ZDekEngine engine;
+    std::unique_ptr<ZTavoControl> window = std::make_unique<ZTavoControl>();
+    std::vector<ZObject *> buttons;
+    std::string error;
+
+    bool add(size_t n) {
+        buttons.reserve(buttons.size() + n);
+        for (size_t i = 0; i < n; ++i) {
+            ZObject *b = engine.createType("ZeTavo.Controls.Ostel", "Button", &error);
+            if (!b) return false;
+            static_cast<ZTavoItem *>(b)->setParentItem(window.get());
+            buttons.push_back(b);
+        }
+        return true;
+    }
+    void clear() {
+        for (ZObject *b : buttons) delete b;
+        buttons.clear();
+    }
+    ~Scene() { clear(); }
+};
+
+void perButton(benchmark::State &state, size_t n) {
+    state.counters["per_button"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Instantiation (the whole tree, bindings evaluated and parented) and destruction, timed apart.
+void BM_CreateButtons(benchmark::State &state) {
+    const size_t n = size_t(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    Scene scene;
+    size_t bytes = 0, allocations = 0;
+    for (auto _ : state) {
+        const size_t b0 = ZeBench::allocatedBytes(), a0 = ZeBench::allocationCount();
+        const auto t0 = Clock::now();
+        if (!scene.add(n)) return state.SkipWithError(scene.error.c_str());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        bytes += ZeBench::allocatedBytes() - b0;
+        allocations += ZeBench::allocationCount() - a0;
+        scene.clear();
+    }
+    perButton(state, n);
+    state.counters["bytes_per_button"] = double(bytes) / double(n * state.iterations());
+    state.counters["allocs_per_button"] = double(allocations) / double(n * state.iterations());
+}
+
+void BM_DestroyButtons(benchmark::State &state) {
+    const size_t n = size_t(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    Scene scene;
+    for (auto _ : state) {
+        if (!scene.add(n)) return state.SkipWithError(scene.error.c_str());
+        const auto t0 = Clock::now();
+        scene.clear();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    perButton(state, n);
+}
+
+// One change of the window palette's `button` role, reaching every button's background colour.
+void BM_PaletteChange(benchmark::State &state) {
+    const size_t n = size_t(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    Scene scene;
+    if (!scene.add(n)) return state.SkipWithError(scene.error.c_str());
+    ZTavoPalette *palette = scene.window->palette();
+    const ZColor colors[] = {ZColor(10, 20, 30), ZColor(30, 20, 10)};
+    size_t k = 0;
+    for (auto _ : state) palette->setColor(ZPalette::All, ZPalette::Button, colors[k++ & 1]);
+    perButton(state, n);
+}
+
+void sizes(benchmark::internal::Benchmark *b) {
+    for (int n : {10, 100, 1000, 10000}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+} // namespace
+
+BENCHMARK(BM_CreateButtons)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_DestroyButtons)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_PaletteChange)->Apply(sizes);
+BENCHMARK_MAIN();
