@@ -130,7 +130,7 @@ ZMetaObject::Data indicatorButtonData() {
         .data();
 }
 
-ZMetaObject::Data checkBoxData() {
+void declareCheckState(ZClassDecl &decl) {
     // The check state is the source once written; until then it follows `checked`.
     ZMetaPropertyDecl state = fallbackProperty<int>(
         "checkState",
@@ -142,10 +142,28 @@ ZMetaObject::Data checkBoxData() {
         o->setStoredValue(index, ZVariant::fromValue(checked));
         o->notifyPropertyChanged(index);
     };
-    return ZClassDecl("ZTavoCheckBox", &ZTavoIndicatorButton::staticMetaObject)
-        .property<bool>("tristate", false)
-        .raw(std::move(state))
-        .data();
+    // Checking or unchecking ends a state written before (partially checked included).
+    decl.property<bool>("tristate", false).raw(std::move(state)).classInfo("CheckedResets", "checkState");
+}
+
+void declareSwitchPosition(ZClassDecl &decl) {
+    // Where the handle is, 0 to 1: follows `checked` until something (a drag) writes it, and
+    // follows it again once `checked` is written.
+    decl.raw(fallbackProperty<double>("position", [](const ZObject *o) { return flag(o, "checked") ? 1.0 : 0.0; },
+                                      {"checked"}))
+        .computed<double>("visualPosition",
+                          [](const ZObject *o) {
+                              double p = num(o, "position");
+                              return flag(o, "mirrored") ? 1.0 - p : p;
+                          },
+                          {"position", "mirrored"})
+        .classInfo("CheckedResets", "position");
+}
+
+ZMetaObject::Data checkBoxData() {
+    ZClassDecl decl("ZTavoCheckBox", &ZTavoIndicatorButton::staticMetaObject);
+    declareCheckState(decl);
+    return decl.data();
 }
 
 ZMetaObject::Data radioButtonData() {
@@ -155,17 +173,9 @@ ZMetaObject::Data radioButtonData() {
 }
 
 ZMetaObject::Data switchData() {
-    return ZClassDecl("ZTavoSwitch", &ZTavoIndicatorButton::staticMetaObject)
-        // Where the handle is, 0 to 1: follows `checked` until something (a drag) writes it.
-        .raw(fallbackProperty<double>("position", [](const ZObject *o) { return flag(o, "checked") ? 1.0 : 0.0; },
-                                      {"checked"}))
-        .computed<double>("visualPosition",
-                          [](const ZObject *o) {
-                              double p = num(o, "position");
-                              return flag(o, "mirrored") ? 1.0 - p : p;
-                          },
-                          {"position", "mirrored"})
-        .data();
+    ZClassDecl decl("ZTavoSwitch", &ZTavoIndicatorButton::staticMetaObject);
+    declareSwitchPosition(decl);
+    return decl.data();
 }
 } // namespace ZTavoTemplates
 
@@ -209,13 +219,11 @@ ZTavoCheckBox::ZTavoCheckBox(ZObject *parent) : ZTavoIndicatorButton(parent) {}
 ZTavoRadioButton::ZTavoRadioButton(ZObject *parent) : ZTavoIndicatorButton(parent) {}
 ZTavoSwitch::ZTavoSwitch(ZObject *parent) : ZTavoIndicatorButton(parent) {}
 
-void ZTavoCheckBox::checkedWritten() {
-    // Checking or unchecking ends a state written before (partially checked included).
-    int index = metaObject()->indexOfProperty("checkState");
-    if (isPropertyWritten(index)) resetProperty(index);
-}
-
-void ZTavoSwitch::checkedWritten() {
-    int index = metaObject()->indexOfProperty("position");
-    if (isPropertyWritten(index)) resetProperty(index);
+void ZTavoAbstractButton::checkedWritten() {
+    // A state that follows `checked` until written (a check state, a switch position) follows it
+    // again once `checked` is written.
+    const char *follower = metaObject()->classInfoValue("CheckedResets");
+    if (!follower) return;
+    int index = metaObject()->indexOfProperty(follower);
+    if (index >= 0 && isPropertyWritten(index)) resetProperty(index);
 }

@@ -3,6 +3,7 @@
 #include "ze/dek/zdektypes.h"
 #include "ze/templates/ztavobuttons.h"
 #include "ze/templates/ztavocontainers.h"
+#include "ze/templates/ztavodelegates.h"
 #include "ze/templates/ztavononvisual.h"
 #include "ztavotemplatedata.h"
 
@@ -24,6 +25,12 @@ const ZMetaObject ZTavoApplicationWindow::staticMetaObject(applicationWindowData
 const ZMetaObject ZTavoAction::staticMetaObject(actionData());
 const ZMetaObject ZTavoActionGroup::staticMetaObject(actionGroupData());
 const ZMetaObject ZTavoButtonGroup::staticMetaObject(buttonGroupData());
+const ZMetaObject ZTavoItemDelegate::staticMetaObject(itemDelegateData());
+const ZMetaObject ZTavoSwipe::staticMetaObject(swipeData());
+const ZMetaObject ZTavoSwipeDelegate::staticMetaObject(swipeDelegateData());
+const ZMetaObject ZTavoCheckDelegate::staticMetaObject(checkDelegateData());
+const ZMetaObject ZTavoRadioDelegate::staticMetaObject(radioDelegateData());
+const ZMetaObject ZTavoSwitchDelegate::staticMetaObject(switchDelegateData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -53,12 +60,19 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("Action", ZTavoAction),
     ZE_TEMPLATE("ActionGroup", ZTavoActionGroup),
     ZE_TEMPLATE("ButtonGroup", ZTavoButtonGroup),
+    ZE_TEMPLATE("ItemDelegate", ZTavoItemDelegate),
+    ZE_TEMPLATE("SwipeDelegate", ZTavoSwipeDelegate),
+    ZE_TEMPLATE("CheckDelegate", ZTavoCheckDelegate),
+    ZE_TEMPLATE("RadioDelegate", ZTavoRadioDelegate),
+    ZE_TEMPLATE("SwitchDelegate", ZTavoSwitchDelegate),
 };
 #undef ZE_TEMPLATE
 
 const bool templatesRegistered = [] {
     // The indicator buttons' common base has a type record but no element of its own.
     ZMetaType::registerType(&ZTavoIndicatorButton::pointerMetaType);
+    // The swipe group is reached through its delegate's `swipe`.
+    ZMetaType::registerType(&ZTavoSwipe::pointerMetaType);
     for (const TemplateType &t : templateTypes) {
         ZMetaType::registerType(t.pointerType);
         dekRegisterElementType({.uri = "ZeTavo.Templates",

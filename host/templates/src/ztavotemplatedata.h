@@ -22,4 +22,15 @@ ZMetaObject::Data applicationWindowData();
 ZMetaObject::Data actionData();
 ZMetaObject::Data actionGroupData();
 ZMetaObject::Data buttonGroupData();
+ZMetaObject::Data itemDelegateData();
+ZMetaObject::Data swipeData();
+ZMetaObject::Data swipeDelegateData();
+ZMetaObject::Data checkDelegateData();
+ZMetaObject::Data radioDelegateData();
+ZMetaObject::Data switchDelegateData();
+
+// Parts that two kinds of control declare alike: a check box and a check delegate have the
+// check state, a switch and a switch delegate the handle's position.
+void declareCheckState(ZClassDecl &decl);
+void declareSwitchPosition(ZClassDecl &decl);
 } // namespace ZTavoTemplates

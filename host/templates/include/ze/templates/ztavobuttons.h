@@ -12,8 +12,9 @@ public:
 
     bool isChecked() const;
     void setChecked(bool checked);
-    // Called after `checked` was written, before the change is announced.
-    virtual void checkedWritten() {}
+    // Called after `checked` was written, before the change is announced: resets the property
+    // that the class info "CheckedResets" names, when it was written.
+    virtual void checkedWritten();
 };
 
 class ZTavoButton : public ZTavoAbstractButton {
@@ -64,7 +65,6 @@ class ZTavoCheckBox : public ZTavoIndicatorButton {
 public:
     explicit ZTavoCheckBox(ZObject *parent = nullptr);
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoCheckBox*"
-    void checkedWritten() override;
 };
 
 class ZTavoRadioButton : public ZTavoIndicatorButton {
@@ -79,5 +79,4 @@ class ZTavoSwitch : public ZTavoIndicatorButton {
 public:
     explicit ZTavoSwitch(ZObject *parent = nullptr);
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoSwitch*"
-    void checkedWritten() override;
 };
