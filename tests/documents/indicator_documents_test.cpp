@@ -1,6 +1,7 @@
 // CheckBox, RadioButton and Switch: the indicator's placement (empty, null and one-blank texts,
-// mirroring), the label's room for the indicator, each indicator's marks and borders, and the
-// switch handle clamp. Every test runs with the binding tables and without them.
+// mirroring), the label's room for the indicator; each indicator's marks and borders and the
+// switch handle clamp, in these buttons and in the delegates that carry the same indicators.
+// Every test runs with the binding tables and without them.
 #include "documentfixture.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,15 @@ namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const bool modes[] = {true, false};
 const char *const indicatorButtons[] = {"CheckBox", "RadioButton", "Switch"};
+// Every document with an indicator, by the indicator it carries.
+const char *const checkIndicators[] = {"CheckBox", "CheckDelegate"};
+const char *const radioIndicators[] = {"RadioButton", "RadioDelegate"};
+const char *const switchIndicators[] = {"Switch", "SwitchDelegate"};
+const char *const allIndicators[] = {"CheckBox", "RadioButton", "Switch", "CheckDelegate", "RadioDelegate",
+                                     "SwitchDelegate"};
 
 double indicatorWidth(const char *type) { return std::string(type) == "Switch" ? 56 : 28; }
+bool isSwitch(const char *type) { return std::string(type).starts_with("Switch"); }
 } // namespace
 
 TEST(IndicatorButtons, IndicatorPlacement) {
@@ -129,9 +137,9 @@ TEST(IndicatorButtons, FillAndFocusBorder) {
         {false, false, false, "base", "window", 1, "mid", "midlight"},
         {false, true, false, "base", "window", 2, "highlight", "highlight"},
     };
-    for (const char *type : indicatorButtons) {
-        const bool isSwitch = std::string(type) == "Switch";
-        const std::string box = isSwitch ? "indicator/0" : "indicator";
+    for (const char *type : allIndicators) {
+        const bool switchHandle = isSwitch(type);
+        const std::string box = switchHandle ? "indicator/0" : "indicator";
         for (bool native : modes) {
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
@@ -142,9 +150,9 @@ TEST(IndicatorButtons, FillAndFocusBorder) {
                 d.set("down", v(r.down));
                 d.set("visualFocus", v(r.visualFocus));
                 d.set("enabled", v(r.enabled));
-                EXPECT_EQ(d.role(box, "color"), isSwitch ? r.switchFill : r.fill);
+                EXPECT_EQ(d.role(box, "color"), switchHandle ? r.switchFill : r.fill);
                 EXPECT_EQ(d.num(box + "/border", "width"), r.border);
-                EXPECT_EQ(d.role(box + "/border", "color"), isSwitch ? r.switchBorderRole : r.borderRole);
+                EXPECT_EQ(d.role(box + "/border", "color"), switchHandle ? r.switchBorderRole : r.borderRole);
             }
         }
     }
@@ -155,19 +163,21 @@ TEST(CheckBox, CheckStateShowsOneMark) {
         const char *state;
         bool image, bar;
     } rows[] = {{"Unchecked", false, false}, {"Checked", true, false}, {"PartiallyChecked", false, true}};
-    for (bool native : modes) {
-        Doc d("CheckBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::string(r.state) + (native ? " native" : " interpreted"));
-            d.set("checkState", v(enumValue("Ze", "CheckState", r.state)));
-            EXPECT_EQ(d.flag("indicator/0", "visible"), r.image);
-            EXPECT_EQ(d.flag("indicator/1", "visible"), r.bar);
-            EXPECT_EQ(d.role("indicator/0", "color"), "text");
-            EXPECT_EQ(d.role("indicator/1", "color"), "text");
+    for (const char *type : checkIndicators) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(r.state) + (native ? " native" : " interpreted") + " " + type);
+                d.set("checkState", v(enumValue("Ze", "CheckState", r.state)));
+                EXPECT_EQ(d.flag("indicator/0", "visible"), r.image);
+                EXPECT_EQ(d.flag("indicator/1", "visible"), r.bar);
+                EXPECT_EQ(d.role("indicator/0", "color"), "text");
+                EXPECT_EQ(d.role("indicator/1", "color"), "text");
+            }
+            EXPECT_EQ(d.get("indicator/0", "source").value<ZUrl>().toString(),
+                      ZString(std::u16string_view(u"zrc:/ze/imports/ZeTavo/Controls/Ostel/images/check.png")));
         }
-        EXPECT_EQ(d.get("indicator/0", "source").value<ZUrl>().toString(),
-                  ZString(std::u16string_view(u"zrc:/ze/imports/ZeTavo/Controls/Ostel/images/check.png")));
     }
 }
 
@@ -175,17 +185,19 @@ TEST(CheckBox, MarksStayCentred) {
     struct Row {
         double size, barX, barY;
     } rows[] = {{28, 6, 12.5}, {40, 12, 18.5}, {10, -3, 3.5}};
-    for (bool native : modes) {
-        Doc d("CheckBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted"));
-            d.set("indicator", "width", v(r.size));
-            d.set("indicator", "height", v(r.size));
-            EXPECT_EQ(d.num("indicator/1", "x"), r.barX);
-            EXPECT_EQ(d.num("indicator/1", "y"), r.barY);
-            EXPECT_EQ(d.num("indicator/1", "width"), 16);
-            EXPECT_EQ(d.num("indicator/0", "x"), (r.size - d.num("indicator/0", "width")) * 0.5);
+    for (const char *type : checkIndicators) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted") + " " + type);
+                d.set("indicator", "width", v(r.size));
+                d.set("indicator", "height", v(r.size));
+                EXPECT_EQ(d.num("indicator/1", "x"), r.barX);
+                EXPECT_EQ(d.num("indicator/1", "y"), r.barY);
+                EXPECT_EQ(d.num("indicator/1", "width"), 16);
+                EXPECT_EQ(d.num("indicator/0", "x"), (r.size - d.num("indicator/0", "width")) * 0.5);
+            }
         }
     }
 }
@@ -194,24 +206,26 @@ TEST(RadioButton, CircleAndDot) {
     struct Row {
         double size, radius, dot;
     } rows[] = {{28, 14, 4}, {40, 20, 10}, {16, 8, -2}, {-4, -2, -12}};
-    for (bool native : modes) {
-        Doc d("RadioButton", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted"));
-            d.set("indicator", "width", v(r.size));
-            d.set("indicator", "height", v(r.size));
-            EXPECT_EQ(d.num("indicator", "radius"), r.radius);
-            EXPECT_EQ(d.num("indicator/0", "x"), r.dot);
-            EXPECT_EQ(d.num("indicator/0", "y"), r.dot);
-            EXPECT_EQ(d.num("indicator/0", "radius"), 10);
-        }
-        d.set("indicator", "width", v(kNan));
-        EXPECT_TRUE(std::isnan(d.num("indicator", "radius")));
-        for (bool checked : {false, true}) {
-            d.set("checked", v(checked));
-            EXPECT_EQ(d.flag("indicator/0", "visible"), checked);
-            EXPECT_EQ(d.role("indicator/0", "color"), "text"); // bound while hidden too
+    for (const char *type : radioIndicators) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::to_string(r.size) + (native ? " native" : " interpreted") + " " + type);
+                d.set("indicator", "width", v(r.size));
+                d.set("indicator", "height", v(r.size));
+                EXPECT_EQ(d.num("indicator", "radius"), r.radius);
+                EXPECT_EQ(d.num("indicator/0", "x"), r.dot);
+                EXPECT_EQ(d.num("indicator/0", "y"), r.dot);
+                EXPECT_EQ(d.num("indicator/0", "radius"), 10);
+            }
+            d.set("indicator", "width", v(kNan));
+            EXPECT_TRUE(std::isnan(d.num("indicator", "radius")));
+            for (bool checked : {false, true}) {
+                d.set("checked", v(checked));
+                EXPECT_EQ(d.flag("indicator/0", "visible"), checked);
+                EXPECT_EQ(d.role("indicator/0", "color"), "text"); // bound while hidden too
+            }
         }
     }
 }
@@ -225,49 +239,53 @@ TEST(Switch, HandleClamp) {
         {20, 0, 0},   {20, 0.5, 0},  {20, 1, 0}, // a track narrower than the handle
         {56, kNan, kNan}, {kNan, 0.5, kNan},
     };
-    for (bool native : modes) {
-        Doc d("Switch", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::to_string(r.trackWidth) + " at " + std::to_string(r.position) +
-                         (native ? " native" : " interpreted"));
-            d.set("indicator", "width", v(r.trackWidth));
-            d.set("position", v(r.position));
-            double x = d.num("indicator/0", "x");
-            if (std::isnan(r.x)) EXPECT_TRUE(std::isnan(x)) << x;
-            else {
-                EXPECT_EQ(x, r.x);
-                EXPECT_FALSE(std::signbit(x)) << "the clamp gives +0, never -0";
+    for (const char *type : switchIndicators) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::to_string(r.trackWidth) + " at " + std::to_string(r.position) +
+                             (native ? " native" : " interpreted") + " " + type);
+                d.set("indicator", "width", v(r.trackWidth));
+                d.set("position", v(r.position));
+                double x = d.num("indicator/0", "x");
+                if (std::isnan(r.x)) EXPECT_TRUE(std::isnan(x)) << x;
+                else {
+                    EXPECT_EQ(x, r.x);
+                    EXPECT_FALSE(std::signbit(x)) << "the clamp gives +0, never -0";
+                }
             }
+            d.set("indicator", "width", v(56.0));
+            d.set("position", v(0.25));
+            d.set("mirrored", v(true)); // visualPosition 0.75
+            EXPECT_EQ(d.num("indicator/0", "x"), 28);
         }
-        d.set("indicator", "width", v(56.0));
-        d.set("position", v(0.25));
-        d.set("mirrored", v(true)); // visualPosition 0.75
-        EXPECT_EQ(d.num("indicator/0", "x"), 28);
     }
 }
 
 TEST(Switch, TrackPaddingColourAndBehavior) {
-    for (bool native : modes) {
-        Doc d("Switch", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        struct Row {
-            double height, padding, handleY;
-        } rows[] = {{28, 6, 0}, {40, 12, 6}, {16, 0, -6}, {10, -3, -9}};
-        for (const Row &r : rows) {
-            SCOPED_TRACE(r.height);
-            d.set("indicator", "height", v(r.height));
-            EXPECT_EQ(d.num("indicator", "padding"), r.padding);
-            EXPECT_EQ(d.num("indicator/0", "y"), r.handleY);
-        }
-        for (bool checked : {false, true}) {
-            for (bool down : {false, true}) {
-                d.set("checked", v(checked));
-                d.set("down", v(down));
-                EXPECT_EQ(d.role("indicator", "color"), checked ? "dark" : "midlight") << checked << down;
-                ZObject *behavior = findByClass(d.at("indicator/0"), "Behavior");
-                ASSERT_NE(behavior, nullptr);
-                EXPECT_EQ(behavior->property("enabled").value<bool>(), !down);
+    for (const char *type : switchIndicators) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            struct Row {
+                double height, padding, handleY;
+            } rows[] = {{28, 6, 0}, {40, 12, 6}, {16, 0, -6}, {10, -3, -9}};
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(type) + " height " + std::to_string(r.height));
+                d.set("indicator", "height", v(r.height));
+                EXPECT_EQ(d.num("indicator", "padding"), r.padding);
+                EXPECT_EQ(d.num("indicator/0", "y"), r.handleY);
+            }
+            for (bool checked : {false, true}) {
+                for (bool down : {false, true}) {
+                    d.set("checked", v(checked));
+                    d.set("down", v(down));
+                    EXPECT_EQ(d.role("indicator", "color"), checked ? "dark" : "midlight") << checked << down;
+                    ZObject *behavior = findByClass(d.at("indicator/0"), "Behavior");
+                    ASSERT_NE(behavior, nullptr);
+                    EXPECT_EQ(behavior->property("enabled").value<bool>(), !down);
+                }
             }
         }
     }

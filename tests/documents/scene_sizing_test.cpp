@@ -30,6 +30,7 @@ struct SizingRow {
 const SizingRow sizingRows[] = {
     {"Button", 16},   {"RoundButton", 12}, {"ToolButton", 12}, {"TabButton", 12},
     {"CheckBox", 12}, {"RadioButton", 12}, {"Switch", 12},
+    {"ItemDelegate", 24}, {"SwipeDelegate", 24}, {"CheckDelegate", 24}, {"RadioDelegate", 24}, {"SwitchDelegate", 24},
 };
 } // namespace
 
@@ -90,6 +91,11 @@ TEST(SceneSizing, ImplicitSizeOfTheStatedContents) {
         {"RadioButton", 60, 17, 72, 40},
         {"Switch", 100, 17, 112, 40},
         {"CheckBox", 60, 17, 72, 40},
+        {"ItemDelegate", 50, 17, 100, 41},
+        {"SwipeDelegate", 50, 17, 100, 41},
+        {"RadioDelegate", 50, 17, 100, 52},
+        {"CheckDelegate", 50, 24, 100, 52},
+        {"SwitchDelegate", 50, 24, 100, 52},
     };
     for (bool native : modes) {
         for (const Row &r : rows) {

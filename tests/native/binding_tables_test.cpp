@@ -34,6 +34,8 @@ struct Expected {
 #define SIZES D, D
 // The content item bound to the control: spacing, mirrored, display, icon, text, font, color.
 #define ICON_LABEL D, B, I, V, S, V, V
+// A delegate's content item: spacing, mirrored, display, alignment, icon, text, font, color.
+#define DELEGATE_LABEL D, B, I, I, V, S, V, V
 
 const std::vector<Expected> kTables = {
     {"Control", {SIZES}},
@@ -65,6 +67,19 @@ const std::vector<Expected> kTables = {
     // track x, y, padding, color; handle x, y, color, border.width, border.color; Behavior
     // enabled; label leftPadding, rightPadding, text, font, color
     {"Switch", {SIZES, D, D, D, V, D, D, V, D, V, B, D, D, S, V, V}},
+    // icon.color, label (with the alignment), background visible, color
+    {"ItemDelegate", {SIZES, V, DELEGATE_LABEL, B, V}},
+    // icon.color, the swipe animation's easing type, label, background color
+    {"SwipeDelegate", {SIZES, V, I, DELEGATE_LABEL, V}},
+    // icon.color, label leftPadding, rightPadding and the label; the check indicator as in
+    // CheckBox; background visible, color
+    {"CheckDelegate", {SIZES, V, D, D, DELEGATE_LABEL, D, D, V, D, V, D, D, V, B, D, D, V, B, B, V}},
+    // icon.color, label paddings and the label; the radio indicator as in RadioButton;
+    // background visible, color
+    {"RadioDelegate", {SIZES, V, D, D, DELEGATE_LABEL, D, D, D, V, D, V, D, D, D, V, B, B, V}},
+    // icon.color; the switch indicator as in Switch; label paddings and the label; background
+    // visible, color
+    {"SwitchDelegate", {SIZES, V, D, D, D, V, D, D, V, D, V, B, D, D, DELEGATE_LABEL, B, V}},
 };
 
 const PrecompiledUnit *record(const std::string &document) {

@@ -190,6 +190,41 @@ TEST(NativeBindings, ButtonRunsNatively) {
     EXPECT_EQ(run.engine->valueSource(run.root, w), ZDekEngine::Native);
 }
 
+// The delegates through their states, display modes, texts and mirroring, and without an
+// indicator: the same values and the same reads natively and interpreted.
+TEST(NativeBindings, DelegateStatesMatchTheInterpreter) {
+    auto display = [](const char *key) {
+        const ZMetaObject *meta = ZMetaType::fromName("ZTavoAbstractButton*").metaObject();
+        int value = -1;
+        EXPECT_TRUE(meta && meta->findEnum("Display") && meta->findEnum("Display")->keyToValue(key, &value)) << key;
+        return ZVariant::fromValue(value);
+    };
+    auto text = [](const char16_t *s) { return ZVariant::fromValue(ZString(std::u16string_view(s))); };
+    void *noItem = nullptr;
+    for (const char *name : {"ItemDelegate", "SwipeDelegate", "CheckDelegate", "RadioDelegate", "SwitchDelegate"}) {
+        const NativeFixture *f = fixture(name);
+        ASSERT_NE(f, nullptr) << name;
+        SCOPED_TRACE(name);
+        EXPECT_STREQ(f->interpreted, "");
+        expectSameAsInterpreter(*f, {{"width", ZVariant::fromValue(300.0)},
+                                     {"text", text(u"Row")},
+                                     {"down", ZVariant::fromValue(true)},
+                                     {"visualFocus", ZVariant::fromValue(true)},
+                                     {"down", ZVariant::fromValue(false)},
+                                     {"highlighted", ZVariant::fromValue(true)},
+                                     {"display", display("IconOnly")},
+                                     {"display", display("TextUnderIcon")},
+                                     {"display", display("TextOnly")},
+                                     {"mirrored", ZVariant::fromValue(true)},
+                                     {"text", text(u" ")},
+                                     {"text", text(u"")},
+                                     {"checked", ZVariant::fromValue(true)},
+                                     {"height", ZVariant::fromValue(20.0)},
+                                     {"mirrored", ZVariant::fromValue(false)},
+                                     {"indicator", ZVariant(ZMetaType::fromName("ZTavoItem*"), &noItem)}});
+    }
+}
+
 TEST(NativeBindings, EdgeFormulasMatchTheInterpreter) {
     const NativeFixture *f = fixture("NativeEdge");
     ASSERT_NE(f, nullptr);

@@ -3,6 +3,7 @@
 #include "ze/dek/zdektypes.h"
 #include "ze/templates/ztavobuttons.h"
 #include "ze/templates/ztavocontainers.h"
+#include "ze/templates/ztavodelegates.h"
 #include "ze/templates/ztavononvisual.h"
 
 #include <memory>
@@ -26,6 +27,9 @@ TEST(TemplateRegistration, EveryElementCreatesItsClassWithAPointerTypeByName) {
         {"Container", "ZTavoContainer"},       {"ApplicationWindow", "ZTavoApplicationWindow"},
         {"Action", "ZTavoAction"},             {"ActionGroup", "ZTavoActionGroup"},
         {"ButtonGroup", "ZTavoButtonGroup"},
+        {"ItemDelegate", "ZTavoItemDelegate"}, {"SwipeDelegate", "ZTavoSwipeDelegate"},
+        {"CheckDelegate", "ZTavoCheckDelegate"}, {"RadioDelegate", "ZTavoRadioDelegate"},
+        {"SwitchDelegate", "ZTavoSwitchDelegate"},
     };
     for (auto [element, className] : table) {
         SCOPED_TRACE(element);
@@ -43,6 +47,11 @@ TEST(TemplateRegistration, EveryElementCreatesItsClassWithAPointerTypeByName) {
         EXPECT_TRUE(create(element)->metaObject()->inherits(indicator)) << element;
     EXPECT_FALSE(create("DelayButton")->metaObject()->inherits(indicator));
     EXPECT_TRUE(create("DelayButton")->metaObject()->inherits(&ZTavoAbstractButton::staticMetaObject));
+    // Every delegate is an item delegate, and none an indicator button.
+    for (const char *element : {"SwipeDelegate", "CheckDelegate", "RadioDelegate", "SwitchDelegate"}) {
+        EXPECT_TRUE(create(element)->metaObject()->inherits(&ZTavoItemDelegate::staticMetaObject)) << element;
+        EXPECT_FALSE(create(element)->metaObject()->inherits(indicator)) << element;
+    }
 }
 
 TEST(TemplateRegistration, PropertyTypesTellTheTruth) {
@@ -255,7 +264,10 @@ TEST(ButtonStates, KindsDifferInTheirDefaults) {
         bool checkable, autoExclusive;
     };
     const Row table[] = {{"Button", false, false},   {"TabButton", true, true},     {"CheckBox", true, false},
-                         {"RadioButton", true, true}, {"Switch", true, false},      {"DelayButton", false, false}};
+                         {"RadioButton", true, true}, {"Switch", true, false},      {"DelayButton", false, false},
+                         {"ItemDelegate", false, false}, {"SwipeDelegate", false, false},
+                         {"CheckDelegate", true, false}, {"RadioDelegate", true, true},
+                         {"SwitchDelegate", true, false}};
     for (const Row &r : table) {
         auto button = create(r.element);
         EXPECT_EQ(readFlag(*button, "checkable"), r.checkable) << r.element;
@@ -274,26 +286,29 @@ TEST(SwitchPosition, VisualPositionIsMirroredWithTheLayout) {
         {{}, false, false, 0},  {{}, true, false, 1},  {{}, true, true, 0},   {{}, false, true, 1},
         {0.25, false, false, 0.25}, {0.25, false, true, 0.75}, {0.6, true, true, 0.4},
     };
-    for (const PositionCase &c : table) {
-        auto sw = create("Switch");
-        writeFlag(*sw, "checked", c.checked);
-        writeFlag(*sw, "mirrored", c.mirrored);
-        if (c.position) write(*sw, "position", *c.position);
-        EXPECT_DOUBLE_EQ(readNumber(*sw, "visualPosition"), c.visual)
-            << c.position.value_or(-1) << " checked " << c.checked << " mirrored " << c.mirrored;
+    for (const char *element : {"Switch", "SwitchDelegate"}) {
+        SCOPED_TRACE(element);
+        for (const PositionCase &c : table) {
+            auto sw = create(element);
+            writeFlag(*sw, "checked", c.checked);
+            writeFlag(*sw, "mirrored", c.mirrored);
+            if (c.position) write(*sw, "position", *c.position);
+            EXPECT_DOUBLE_EQ(readNumber(*sw, "visualPosition"), c.visual)
+                << c.position.value_or(-1) << " checked " << c.checked << " mirrored " << c.mirrored;
+        }
+        // Checking moves the handle to the end again, announced.
+        auto sw = create(element);
+        write(*sw, "position", 0.4);
+        ChangeRecorder recorder;
+        recorder.watch(*sw);
+        writeFlag(*sw, "checked", true);
+        EXPECT_TRUE(recorder.saw("visualPosition"));
+        EXPECT_EQ(readNumber(*sw, "position"), 1);
+        recorder.names.clear();
+        writeFlag(*sw, "mirrored", true);
+        EXPECT_TRUE(recorder.saw("visualPosition"));
+        EXPECT_EQ(readNumber(*sw, "visualPosition"), 0);
     }
-    // Checking moves the handle to the end again, announced.
-    auto sw = create("Switch");
-    write(*sw, "position", 0.4);
-    ChangeRecorder recorder;
-    recorder.watch(*sw);
-    writeFlag(*sw, "checked", true);
-    EXPECT_TRUE(recorder.saw("visualPosition"));
-    EXPECT_EQ(readNumber(*sw, "position"), 1);
-    recorder.names.clear();
-    writeFlag(*sw, "mirrored", true);
-    EXPECT_TRUE(recorder.saw("visualPosition"));
-    EXPECT_EQ(readNumber(*sw, "visualPosition"), 0);
 }
 
 TEST(RoundButton, RadiusIsHalfTheSmallerSideUntilWritten) {
@@ -349,22 +364,77 @@ int checkState(const char *key) {
 TEST(CheckBoxState, CheckStateAndCheckedFollowEachOther) {
     const int unchecked = checkState("Unchecked"), partially = checkState("PartiallyChecked"),
               checked = checkState("Checked");
-    auto box = create("CheckBox");
-    EXPECT_EQ(box->property("checkState").value<int>(), unchecked);
-    writeFlag(*box, "checked", true);
-    EXPECT_EQ(box->property("checkState").value<int>(), checked);
+    for (const char *element : {"CheckBox", "CheckDelegate"}) {
+        SCOPED_TRACE(element);
+        auto box = create(element);
+        EXPECT_EQ(box->property("checkState").value<int>(), unchecked);
+        writeFlag(*box, "checked", true);
+        EXPECT_EQ(box->property("checkState").value<int>(), checked);
 
-    ChangeRecorder recorder;
-    recorder.watch(*box);
-    ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(partially)));
-    EXPECT_TRUE(readFlag(*box, "checked"));
-    ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(unchecked)));
-    EXPECT_FALSE(readFlag(*box, "checked"));
-    EXPECT_TRUE(recorder.saw("checked"));
-    // Checking ends a partial state written before.
-    ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(partially)));
-    writeFlag(*box, "checked", true);
-    EXPECT_EQ(box->property("checkState").value<int>(), checked);
+        ChangeRecorder recorder;
+        recorder.watch(*box);
+        ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(partially)));
+        EXPECT_TRUE(readFlag(*box, "checked"));
+        ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(unchecked)));
+        EXPECT_FALSE(readFlag(*box, "checked"));
+        EXPECT_TRUE(recorder.saw("checked"));
+        // Checking ends a partial state written before.
+        ASSERT_TRUE(box->setProperty("checkState", ZVariant::fromValue(partially)));
+        writeFlag(*box, "checked", true);
+        EXPECT_EQ(box->property("checkState").value<int>(), checked);
+    }
+}
+
+TEST(ItemDelegates, RowsTakeNoFocusAndStartUnhighlighted) {
+    int noFocus = -1, strongFocus = -1;
+    ASSERT_TRUE(ZMetaType::fromName("Ze").isValid());
+    const ZMetaEnum *policy = ZMetaType::fromName("Ze").metaObject()->findEnum("FocusPolicy");
+    ASSERT_TRUE(policy && policy->keyToValue("NoFocus", &noFocus) && policy->keyToValue("StrongFocus", &strongFocus));
+    for (const char *element : {"ItemDelegate", "SwipeDelegate", "CheckDelegate", "RadioDelegate", "SwitchDelegate"}) {
+        SCOPED_TRACE(element);
+        auto row = create(element);
+        EXPECT_EQ(row->property("focusPolicy").value<int>(-1), noFocus);
+        EXPECT_FALSE(readFlag(*row, "highlighted"));
+        ChangeRecorder recorder;
+        recorder.watch(*row);
+        writeFlag(*row, "highlighted", true);
+        EXPECT_TRUE(readFlag(*row, "highlighted"));
+        EXPECT_TRUE(recorder.saw("highlighted"));
+    }
+    EXPECT_EQ(create("Button")->property("focusPolicy").value<int>(-1), strongFocus);
+}
+
+TEST(SwipeDelegate, SwipeIsAGroupOwnedByTheDelegate) {
+    auto row = create("SwipeDelegate");
+    const ZMetaObject *meta = row->metaObject();
+    const ZMetaPropertyDecl *swipe = meta->property(meta->indexOfProperty("swipe"));
+    ASSERT_TRUE(swipe);
+    EXPECT_STREQ(swipe->type.name(), "ZTavoSwipe*");
+    EXPECT_FALSE(swipe->flags & ZMetaPropertyDecl::Writable);
+    ZVariant value = row->property("swipe");
+    ASSERT_EQ(value.metaType(), ZMetaType(&ZTavoSwipe::pointerMetaType));
+    ZObject *group = *static_cast<ZObject *const *>(value.constData());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->parent(), row.get());
+    EXPECT_EQ(*static_cast<ZObject *const *>(row->property("swipe").constData()), group) << "one group per delegate";
+    EXPECT_NE(*static_cast<ZObject *const *>(create("SwipeDelegate")->property("swipe").constData()), group);
+
+    // What an application and the style set on it, with their types and defaults.
+    const ZMetaObject *g = group->metaObject();
+    auto typeOf = [&](const char *name) {
+        const ZMetaPropertyDecl *p = g->property(g->indexOfProperty(name));
+        return p ? std::string(p->type.name()) : std::string("<none>");
+    };
+    EXPECT_EQ(typeOf("transition"), "ZTavoTransition*");
+    EXPECT_EQ(typeOf("position"), "double");
+    EXPECT_EQ(typeOf("left"), "ZDekComponent*");
+    EXPECT_EQ(typeOf("right"), "ZDekComponent*");
+    EXPECT_EQ(typeOf("behind"), "ZDekComponent*");
+    EXPECT_EQ(readNumber(*group, "position"), 0);
+    EXPECT_FALSE(readFlag(*group, "complete"));
+    EXPECT_TRUE(readFlag(*group, "enabled"));
+    write(*group, "position", -1);
+    EXPECT_EQ(readNumber(*group, "position"), -1);
 }
 
 TEST(ContainerContent, ContentSizeIsTheContentItemsUnlessWritten) {
