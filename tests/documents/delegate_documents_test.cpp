@@ -1,7 +1,7 @@
 // The item delegates: row states against background, blend operands and factor and label
-// colour; the alignment rule and what it looks up; the trailing indicators and the label's room
-// for them, with and without an indicator; the implicit sizes. Every test runs with the binding
-// tables and without them.
+// colour; the alignment rule and what it looks up; the label's room without an indicator; the
+// implicit sizes. Where the indicators stand and what they show are among the indicator tests.
+// Every test runs with the binding tables and without them.
 #include "documentfixture.h"
 
 #include "ze/tavo/ztavotextmetrics.h"
@@ -65,37 +65,45 @@ long count(const std::vector<std::string> &reads, const std::string &read) {
 }
 } // namespace
 
-// ItemDelegate and SwipeDelegate colour their background by the focus blend; ItemDelegate shows
-// it only while pressed, highlighted or focused and draws a highlighted row's label in
-// highlightedText, SwipeDelegate always shows it and keeps the label in text.
-TEST(ItemDelegates, RowStatesGiveBackgroundBlendAndLabel) {
+// One table of row states for all five rows. The background's base colour is midlight while
+// pressed and light otherwise: ItemDelegate and SwipeDelegate blend it towards highlight by 0.15
+// while focused, the check, radio and switch rows show it as it is. ItemDelegate shows its
+// background while pressed, highlighted or focused, SwipeDelegate always, the others while
+// pressed or highlighted. Only ItemDelegate draws a highlighted row's label in highlightedText;
+// every icon stays in text.
+TEST(ItemDelegates, RowStatesGiveBackgroundAndLabel) {
     struct Row {
         bool down, highlighted, visualFocus;
-        bool itemVisible;
-        const char *base; // first blend operand; the second is always `highlight`
-        double factor;
+        const char *base;
+        double factor; // of the focus blend
+        bool itemVisible, indicatorRowVisible;
         const char *itemLabel;
     } rows[] = {
-        {false, false, false, false, "light", 0.0, "text"},
-        {true, false, false, true, "midlight", 0.0, "text"},
-        {true, false, true, true, "midlight", 0.15, "text"},
-        {false, false, true, true, "light", 0.15, "text"},
-        {false, true, false, true, "light", 0.0, "highlightedText"},
-        {false, true, true, true, "light", 0.15, "highlightedText"},
-        {true, true, true, true, "midlight", 0.15, "highlightedText"},
+        {false, false, false, "light", 0.0, false, false, "text"},
+        {true, false, false, "midlight", 0.0, true, true, "text"},
+        {true, false, true, "midlight", 0.15, true, true, "text"},
+        {false, false, true, "light", 0.15, true, false, "text"},
+        {false, true, false, "light", 0.0, true, true, "highlightedText"},
+        {false, true, true, "light", 0.15, true, true, "highlightedText"},
+        {true, true, false, "midlight", 0.0, true, true, "highlightedText"},
+        {true, true, true, "midlight", 0.15, true, true, "highlightedText"},
     };
-    for (const char *type : {"ItemDelegate", "SwipeDelegate"}) {
-        const bool swipe = std::string(type) == "SwipeDelegate";
+    for (const char *type : allDelegates) {
+        const std::string t = type;
+        const bool blends = t == "ItemDelegate" || t == "SwipeDelegate";
         for (bool native : modes) {
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
             for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " down " + std::to_string(r.down) + " highlighted " +
+                SCOPED_TRACE(t + mode(native) + " down " + std::to_string(r.down) + " highlighted " +
                              std::to_string(r.highlighted) + " focus " + std::to_string(r.visualFocus));
                 applyRowState(d, r.down, r.highlighted, r.visualFocus);
-                EXPECT_EQ(d.flag("background", "visible"), swipe || r.itemVisible);
-                EXPECT_EQ(d.color("background", "color"), blendOf(d.engine, r.base, "highlight", r.factor));
-                EXPECT_EQ(d.role("contentItem", "color"), swipe ? "text" : r.itemLabel);
+                const bool visible =
+                    t == "ItemDelegate" ? r.itemVisible : t == "SwipeDelegate" ? true : r.indicatorRowVisible;
+                EXPECT_EQ(d.flag("background", "visible"), visible);
+                if (blends) EXPECT_EQ(d.color("background", "color"), blendOf(d.engine, r.base, "highlight", r.factor));
+                else EXPECT_EQ(d.role("background", "color"), r.base);
+                EXPECT_EQ(d.role("contentItem", "color"), t == "ItemDelegate" ? r.itemLabel : "text");
                 EXPECT_EQ(iconRole(d), "text");
             }
             EXPECT_TRUE(d.engine.takeWarnings().empty());
@@ -146,38 +154,19 @@ TEST(ItemDelegate, VisibilityStopsAtTheFirstTrueState) {
     }
 }
 
-// The check, radio and switch rows show their background while pressed or highlighted, in
-// midlight while pressed and light otherwise; visual focus alone neither shows nor tints it, and
-// label and icon stay in text.
-TEST(IndicatorDelegates, RowStatesGiveBackgroundAndLabel) {
-    struct Row {
-        bool down, highlighted, visualFocus;
-        bool visible;
-        const char *background;
-    } rows[] = {
-        {false, false, false, false, "light"},  {true, false, false, true, "midlight"},
-        {false, true, false, true, "light"},    {true, true, false, true, "midlight"},
-        {false, false, true, false, "light"},   {false, true, true, true, "light"},
-        {true, false, true, true, "midlight"},
-    };
+// The check, radio and switch rows read `highlighted` only when the row is not pressed.
+TEST(IndicatorDelegates, VisibilityReadsHighlightedOnlyWhenNotPressed) {
     for (const char *type : indicatorDelegates) {
         for (bool native : modes) {
+            SCOPED_TRACE(std::string(type) + mode(native));
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " down " + std::to_string(r.down) + " highlighted " +
-                             std::to_string(r.highlighted) + " focus " + std::to_string(r.visualFocus));
-                applyRowState(d, r.down, r.highlighted, r.visualFocus);
-                EXPECT_EQ(d.flag("background", "visible"), r.visible);
-                EXPECT_EQ(d.role("background", "color"), r.background);
-                EXPECT_EQ(d.role("contentItem", "color"), "text");
-                EXPECT_EQ(iconRole(d), "text");
-            }
-            // `highlighted` is read only when the row is not pressed.
             d.set("down", v(true));
-            EXPECT_EQ(count(evaluate(d, "background", "visible").reads, "member:highlighted"), 0);
+            EXPECT_EQ(evaluate(d, "background", "visible").reads,
+                      (std::vector<std::string>{"id:control", "member:down"}));
             d.set("down", v(false));
-            EXPECT_EQ(count(evaluate(d, "background", "visible").reads, "member:highlighted"), 1);
+            EXPECT_EQ(evaluate(d, "background", "visible").reads,
+                      (std::vector<std::string>{"id:control", "member:down", "id:control", "member:highlighted"}));
         }
     }
 }
@@ -251,102 +240,6 @@ TEST(ItemDelegates, ContentItemForwardsTheRow) {
     }
 }
 
-// Check and radio indicators stay at the trailing edge with or without a text; the switch track
-// does while the row has a text (one blank counts) and is centred in the padded area without.
-TEST(IndicatorDelegates, IndicatorAtTheTrailingEdge) {
-    struct Row {
-        const char16_t *text; // null: the null string
-        bool mirrored;
-        double width;
-        double x28, x56; // check and radio; switch
-    } rows[] = {
-        {u"Row", false, 300, 260, 232},
-        {u"Row", true, 300, 12, 12},
-        {u" ", false, 300, 260, 232},
-        {u" ", true, 300, 12, 12},
-        {u"", false, 300, 260, 122},
-        {u"", true, 300, 12, 122}, // centred whatever mirrored says
-        {nullptr, false, 300, 260, 122},
-        {u"", false, 100, 60, 22},
-        {u"Row", false, 60, 20, -8}, // narrower than its indicator's room: past the leading padding
-        {u"", false, 20, -20, -16},  // no available width: centred on the leading padding
-    };
-    for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " mirrored " + std::to_string(r.mirrored) + " width " +
-                             std::to_string(r.width) +
-                             (r.text ? " text '" + std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text)) + "'"
-                                     : " null text"));
-                d.set("text", r.text ? text(r.text) : v(ZString()));
-                d.set("mirrored", v(r.mirrored));
-                d.set("width", v(r.width));
-                EXPECT_EQ(d.num("indicator", "x"), indicatorWidth(type) == 56 ? r.x56 : r.x28);
-            }
-            // The placement follows the indicator's own width.
-            d.set("text", text(u"Row"));
-            d.set("mirrored", v(false));
-            d.set("width", v(300.0));
-            d.set("indicator", "width", v(40.0));
-            EXPECT_EQ(d.num("indicator", "x"), 248);
-        }
-    }
-}
-
-TEST(IndicatorDelegates, IndicatorCentredVertically) {
-    struct Row {
-        double height, y;
-    } rows[] = {{40, 6}, {52, 12}, {28, 0}, {20, -2}}; // 20: no available height
-    for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " height " + std::to_string(r.height));
-                d.set("height", v(r.height));
-                EXPECT_EQ(d.num("indicator", "y"), r.y);
-            }
-            d.set("height", v(52.0));
-            d.set("indicator", "height", v(20.0)); // follows the indicator's own height
-            EXPECT_EQ(d.num("indicator", "y"), 16);
-            d.set("topPadding", v(kNan));
-            EXPECT_TRUE(std::isnan(d.num("indicator", "y")));
-        }
-    }
-}
-
-// The label leaves the indicator's width and the spacing free on the indicator's side, also
-// when a switch row without text centres its track.
-TEST(IndicatorDelegates, LabelLeavesRoomForTheIndicator) {
-    for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            const double room = indicatorWidth(type) + 12;
-            struct Row {
-                bool mirrored;
-                const char16_t *text;
-                double left, right;
-            } rows[] = {{false, u"Row", 0, room}, {true, u"Row", room, 0}, {false, u"", 0, room}, {true, u"", room, 0}};
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " mirrored " + std::to_string(r.mirrored));
-                d.set("mirrored", v(r.mirrored));
-                d.set("text", text(r.text));
-                EXPECT_EQ(d.num("contentItem", "leftPadding"), r.left);
-                EXPECT_EQ(d.num("contentItem", "rightPadding"), r.right);
-            }
-            // The room follows the indicator's width and the row's spacing.
-            d.set("mirrored", v(false));
-            d.set("indicator", "width", v(50.0));
-            EXPECT_EQ(d.num("contentItem", "rightPadding"), 62);
-            d.set("spacing", v(4.0));
-            EXPECT_EQ(d.num("contentItem", "rightPadding"), 54);
-        }
-    }
-}
-
 // A row whose indicator was taken away: the padding on the indicator's side reads the width of
 // no item, which fails with the engine's error pending and gives 0; the other side is 0 without
 // reading the indicator at all.
@@ -386,32 +279,20 @@ TEST(IndicatorDelegates, WithoutAnIndicatorTheIndicatorSidePaddingFails) {
     }
 }
 
-// The implicit-size rule once the content outgrows the background (the stated sizes of a small
-// content are among the scene's sizing tests), and a not-a-number term in either direction.
-TEST(ItemDelegates, ImplicitSize) {
-    struct Row {
-        const char *type;
-        double contentWidth, contentHeight;
-        double width, height;
-    } rows[] = {
-        {"ItemDelegate", 120, 30, 144, 54},  {"SwipeDelegate", 77, 16, 101, 40},
-        {"CheckDelegate", 80, 30, 104, 54},  {"RadioDelegate", 80, 20, 104, 52},
-        {"SwitchDelegate", 150, 40, 174, 64},
-    };
-    for (bool native : modes) {
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::string(r.type) + mode(native) + " content " + std::to_string(r.contentWidth));
-            Doc d(r.type, native);
+// A not-a-number term makes the implicit size in its direction not-a-number, and only there.
+TEST(ItemDelegates, ANotANumberTermReachesItsDirectionOnly) {
+    for (const char *type : allDelegates) {
+        for (bool native : modes) {
+            SCOPED_TRACE(std::string(type) + mode(native));
+            Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("contentItem", "implicitWidth", v(r.contentWidth));
-            d.set("contentItem", "implicitHeight", v(r.contentHeight));
-            EXPECT_EQ(d.num("", "implicitWidth"), r.width);
-            EXPECT_EQ(d.num("", "implicitHeight"), r.height);
             d.set("bottomInset", v(kNan));
             EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
-            EXPECT_EQ(d.num("", "implicitWidth"), r.width);
+            EXPECT_EQ(d.num("", "implicitWidth"), 100);
+            d.set("bottomInset", v(0.0));
             d.set("leftPadding", v(kNan));
             EXPECT_TRUE(std::isnan(d.num("", "implicitWidth")));
+            EXPECT_FALSE(std::isnan(d.num("", "implicitHeight")));
         }
     }
 }

@@ -1,6 +1,6 @@
-// CheckBox, RadioButton and Switch: the indicator's placement (empty, null and one-blank texts,
-// mirroring), the label's room for the indicator; each indicator's marks and borders and the
-// switch handle clamp, in these buttons and in the delegates that carry the same indicators.
+// The check, radio and switch indicators in the buttons CheckBox, RadioButton and Switch and in
+// the delegates that carry the same indicators: placement (empty, null and one-blank texts,
+// mirroring), the label's room, each indicator's marks and borders, the switch handle clamp.
 // Every test runs with the binding tables and without them.
 #include "documentfixture.h"
 
@@ -22,29 +22,41 @@ const char *const switchIndicators[] = {"Switch", "SwitchDelegate"};
 const char *const allIndicators[] = {"CheckBox", "RadioButton", "Switch", "CheckDelegate", "RadioDelegate",
                                      "SwitchDelegate"};
 
-double indicatorWidth(const char *type) { return std::string(type) == "Switch" ? 56 : 28; }
 bool isSwitch(const char *type) { return std::string(type).starts_with("Switch"); }
+bool isDelegate(const char *type) { return std::string(type).ends_with("Delegate"); }
+double indicatorWidth(const char *type) { return isSwitch(type) ? 56 : 28; }
 } // namespace
 
-TEST(IndicatorButtons, IndicatorPlacement) {
+// Where the indicator stands. The buttons put it at the leading edge while they have a text
+// and centre it in the padded area without one. The check and radio delegates put it at the
+// trailing edge with or without a text; the switch delegate does while it has a text and centres
+// it without one. One blank is a text; the null string is none.
+TEST(IndicatorDocuments, IndicatorPlacement) {
     struct Row {
         const char16_t *text; // null: the null string
         bool mirrored;
         double width;
-        // x for a 28-wide and for the 56-wide indicator
-        double x28, x56;
+        // x in a button and in a delegate, for a 28-wide and for the 56-wide indicator
+        double button28, button56, delegate28, delegate56;
     } rows[] = {
-        {u"Label", false, 120, 6, 6},
-        {u"Label", true, 120, 86, 58},
-        {u"Label", true, 100, 66, 38},
-        {u" ", true, 120, 86, 58}, // one blank is a text: the indicator stays at the leading edge
-        {u"", false, 100, 36, 22},
-        {u"", true, 100, 36, 22}, // centred whatever mirrored says
-        {nullptr, true, 100, 36, 22},
-        {u"", false, 40, 6, -8},
-        {u"", false, 60, 16, 2},
+        {u"Label", false, 120, 6, 6, 80, 52},
+        {u"Label", true, 120, 86, 58, 12, 12},
+        {u"Label", true, 100, 66, 38, 12, 12},
+        {u" ", true, 120, 86, 58, 12, 12},
+        {u" ", false, 300, 6, 6, 260, 232},
+        {u"", false, 100, 36, 22, 60, 22},
+        {u"", true, 100, 36, 22, 12, 22}, // centred whatever mirrored says
+        {nullptr, true, 100, 36, 22, 12, 22},
+        {u"", false, 40, 6, -8, 0, -8},
+        {u"", false, 60, 16, 2, 20, 2},
+        {u"Label", true, 300, 266, 238, 12, 12},
+        {u"", false, 300, 136, 122, 260, 122},
+        {nullptr, false, 300, 136, 122, 260, 122},
+        {u"Label", false, 60, 6, 6, 20, -8}, // narrower than the delegate's room
+        {u"", false, 20, -4, -18, -20, -16}, // no available width in a delegate
     };
-    for (const char *type : indicatorButtons) {
+    for (const char *type : allIndicators) {
+        const bool delegate = isDelegate(type), wide = indicatorWidth(type) == 56;
         for (bool native : modes) {
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
@@ -56,17 +68,26 @@ TEST(IndicatorButtons, IndicatorPlacement) {
                 d.set("text", r.text ? text(r.text) : v(ZString()));
                 d.set("mirrored", v(r.mirrored));
                 d.set("width", v(r.width));
-                EXPECT_EQ(d.num("indicator", "x"), indicatorWidth(type) == 56 ? r.x56 : r.x28);
+                EXPECT_EQ(d.num("indicator", "x"),
+                          delegate ? (wide ? r.delegate56 : r.delegate28) : (wide ? r.button56 : r.button28));
             }
+            // At the right-hand edge the placement follows the indicator's own width.
+            d.set("text", text(u"Label"));
+            d.set("mirrored", v(!delegate));
+            d.set("width", v(300.0));
+            d.set("indicator", "width", v(40.0));
+            EXPECT_EQ(d.num("indicator", "x"), delegate ? 248 : 254);
         }
     }
 }
 
-TEST(IndicatorButtons, VerticalCentringAndImplicitSize) {
+// Padded vertical centring (paddings 6 in the buttons, 12 in the delegates): an indicator taller
+// than the room sticks out above and below alike.
+TEST(IndicatorDocuments, IndicatorCentredVertically) {
     struct Row {
-        double height, y;
-    } rows[] = {{40, 6}, {32, 2}, {28, 0}, {20, -4}}; // taller than the room: above and below alike
-    for (const char *type : indicatorButtons) {
+        double height, button, delegate;
+    } rows[] = {{40, 6, 6}, {52, 12, 12}, {32, 2, 2}, {28, 0, 0}, {20, -4, -2}};
+    for (const char *type : allIndicators) {
         for (bool native : modes) {
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
@@ -74,11 +95,23 @@ TEST(IndicatorButtons, VerticalCentringAndImplicitSize) {
                 SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " height " +
                              std::to_string(r.height));
                 d.set("height", v(r.height));
-                EXPECT_EQ(d.num("indicator", "y"), r.y);
+                EXPECT_EQ(d.num("indicator", "y"), isDelegate(type) ? r.delegate : r.button);
             }
+            d.set("height", v(52.0));
+            d.set("indicator", "height", v(20.0)); // follows the indicator's own height
+            EXPECT_EQ(d.num("indicator", "y"), 16);
             d.set("topPadding", v(kNan));
             EXPECT_TRUE(std::isnan(d.num("indicator", "y")));
-            d.set("topPadding", v(6.0));
+        }
+    }
+}
+
+TEST(IndicatorButtons, ImplicitSize) {
+    for (const char *type : indicatorButtons) {
+        for (bool native : modes) {
+            SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted"));
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
             // No background: the indicator term 28 + 6 + 6 beats the content's and 0.
             ZTavoItem *content = sizedItem(d.root, 60, 17);
             d.set("contentItem", itemValue(content));
@@ -92,33 +125,56 @@ TEST(IndicatorButtons, VerticalCentringAndImplicitSize) {
     }
 }
 
-TEST(IndicatorButtons, LabelLeavesRoomForTheIndicator) {
-    for (const char *type : indicatorButtons) {
+// The label leaves the indicator's width and the spacing free on the indicator's side: the
+// leading side in the buttons, the trailing side in the delegates, with or without a text.
+TEST(IndicatorDocuments, LabelLeavesRoomForTheIndicator) {
+    for (const char *type : allIndicators) {
+        const bool trailing = isDelegate(type);
         for (bool native : modes) {
             Doc d(type, native);
             ASSERT_NE(d.root, nullptr) << d.error;
-            const double room = indicatorWidth(type) + 6;
+            const double spacing = trailing ? 12 : 6;
+            const double room = indicatorWidth(type) + spacing;
             struct Row {
                 bool mirrored;
                 const char16_t *text;
-                double left, right;
-            } rows[] = {{false, u"Label", room, 0}, {true, u"Label", 0, room}, {false, u"", room, 0}};
+            } rows[] = {{false, u"Label"}, {true, u"Label"}, {false, u""}, {true, u""}};
             for (const Row &r : rows) {
                 SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted") + " mirrored " +
                              std::to_string(r.mirrored));
                 d.set("mirrored", v(r.mirrored));
                 d.set("text", text(r.text));
-                EXPECT_EQ(d.num("contentItem", "leftPadding"), r.left);
-                EXPECT_EQ(d.num("contentItem", "rightPadding"), r.right);
+                const bool roomOnTheLeft = trailing ? r.mirrored : !r.mirrored;
+                EXPECT_EQ(d.num("contentItem", "leftPadding"), roomOnTheLeft ? room : 0);
+                EXPECT_EQ(d.num("contentItem", "rightPadding"), roomOnTheLeft ? 0 : room);
             }
-            EXPECT_EQ(d.role("contentItem", "color"), "windowText");
+            EXPECT_EQ(d.role("contentItem", "color"), trailing ? "text" : "windowText");
             EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), d.get("", "text").value<ZString>());
-            // Without an indicator both paddings are 0, and nothing fails.
+            // The room follows the indicator's width and the control's spacing.
+            d.set("mirrored", v(!trailing)); // the room on the right
+            d.set("indicator", "width", v(50.0));
+            EXPECT_EQ(d.num("contentItem", "rightPadding"), 50 + spacing);
+            d.set("spacing", v(4.0));
+            EXPECT_EQ(d.num("contentItem", "rightPadding"), 54);
+            EXPECT_EQ(d.num("contentItem", "leftPadding"), 0);
+        }
+    }
+}
+
+// The buttons test for the indicator: without one both paddings are 0, and nothing fails (the
+// delegates' own case is among the delegate tests).
+TEST(IndicatorButtons, WithoutAnIndicatorBothPaddingsAreZero) {
+    for (const char *type : indicatorButtons) {
+        for (bool native : modes) {
+            SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted"));
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
             d.engine.takeWarnings();
             d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
             EXPECT_EQ(d.num("contentItem", "leftPadding"), 0);
             EXPECT_EQ(d.num("contentItem", "rightPadding"), 0);
             EXPECT_FALSE(d.engine.jsEngine()->hasError());
+            EXPECT_TRUE(d.engine.takeWarnings().empty());
         }
     }
 }

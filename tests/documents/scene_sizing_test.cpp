@@ -96,6 +96,11 @@ TEST(SceneSizing, ImplicitSizeOfTheStatedContents) {
         {"RadioDelegate", 50, 17, 100, 52},
         {"CheckDelegate", 50, 24, 100, 52},
         {"SwitchDelegate", 50, 24, 100, 52},
+        {"ItemDelegate", 120, 30, 144, 54},
+        {"SwipeDelegate", 77, 16, 101, 40},
+        {"CheckDelegate", 80, 30, 104, 54},
+        {"RadioDelegate", 80, 20, 104, 52},
+        {"SwitchDelegate", 150, 40, 174, 64},
     };
     for (bool native : modes) {
         for (const Row &r : rows) {

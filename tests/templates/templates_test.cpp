@@ -17,6 +17,13 @@ std::unique_ptr<ZObject> create(const char *element) {
     return std::unique_ptr<ZObject>(type && type->create ? type->create(nullptr) : nullptr);
 }
 
+// The type name of property `name` of `o`'s class; "<none>" when it has none.
+std::string propertyType(const ZObject &o, const char *name) {
+    const ZMetaObject *meta = o.metaObject();
+    const ZMetaPropertyDecl *p = meta->property(meta->indexOfProperty(name));
+    return p ? std::string(p->type.name()) : std::string("<none>");
+}
+
 TEST(TemplateRegistration, EveryElementCreatesItsClassWithAPointerTypeByName) {
     const std::pair<const char *, const char *> table[] = {
         {"Control", "ZTavoControl"},           {"AbstractButton", "ZTavoAbstractButton"},
@@ -56,11 +63,7 @@ TEST(TemplateRegistration, EveryElementCreatesItsClassWithAPointerTypeByName) {
 
 TEST(TemplateRegistration, PropertyTypesTellTheTruth) {
     auto button = create("Button");
-    const ZMetaObject *meta = button->metaObject();
-    auto typeOf = [&](const char *name) {
-        const ZMetaPropertyDecl *p = meta->property(meta->indexOfProperty(name));
-        return p ? std::string(p->type.name()) : std::string("<none>");
-    };
+    auto typeOf = [&](const char *name) { return propertyType(*button, name); };
     EXPECT_EQ(typeOf("leftPadding"), "double");
     EXPECT_EQ(typeOf("down"), "bool");
     EXPECT_EQ(typeOf("display"), "int");
@@ -420,11 +423,7 @@ TEST(SwipeDelegate, SwipeIsAGroupOwnedByTheDelegate) {
     EXPECT_NE(*static_cast<ZObject *const *>(create("SwipeDelegate")->property("swipe").constData()), group);
 
     // What an application and the style set on it, with their types and defaults.
-    const ZMetaObject *g = group->metaObject();
-    auto typeOf = [&](const char *name) {
-        const ZMetaPropertyDecl *p = g->property(g->indexOfProperty(name));
-        return p ? std::string(p->type.name()) : std::string("<none>");
-    };
+    auto typeOf = [&](const char *name) { return propertyType(*group, name); };
     EXPECT_EQ(typeOf("transition"), "ZTavoTransition*");
     EXPECT_EQ(typeOf("position"), "double");
     EXPECT_EQ(typeOf("left"), "ZDekComponent*");
