@@ -342,3 +342,35 @@ TEST(SwipeDelegate, SwipeTransition) {
         EXPECT_EQ(d.engine.valueSource(animation, easing), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
     }
 }
+
+// In the scene: the row lays its label out over the padded area and its background over the whole
+// row; the label's text area ends one spacing before the indicator (starts one spacing after it
+// when mirrored), at every width.
+TEST(IndicatorDelegates, LabelTextAreaStopsShortOfTheIndicator) {
+    for (const char *type : indicatorDelegates) {
+        for (bool native : modes) {
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            d.set("text", text(u"Row"));
+            for (double width : {300.0, 180.0}) {
+                for (bool mirrored : {false, true}) {
+                    SCOPED_TRACE(std::string(type) + mode(native) + " width " + std::to_string(width) + " mirrored " +
+                                 std::to_string(mirrored));
+                    d.set("width", v(width));
+                    d.set("mirrored", v(mirrored));
+                    EXPECT_EQ(d.num("contentItem", "x"), 12);
+                    EXPECT_EQ(d.num("contentItem", "width"), width - 24);
+                    EXPECT_EQ(d.num("background", "width"), width);
+                    EXPECT_EQ(d.num("background", "height"), d.num("", "height"));
+                    const double textLeft = d.num("contentItem", "x") + d.num("contentItem", "leftPadding");
+                    const double textRight =
+                        d.num("contentItem", "x") + d.num("contentItem", "width") - d.num("contentItem", "rightPadding");
+                    const double indicatorLeft = d.num("indicator", "x");
+                    const double indicatorRight = indicatorLeft + d.num("indicator", "width");
+                    if (mirrored) EXPECT_EQ(textLeft, indicatorRight + 12);
+                    else EXPECT_EQ(textRight, indicatorLeft - 12);
+                }
+            }
+        }
+    }
+}
