@@ -131,8 +131,11 @@ TEST(EngineBindings, EachDependentRunsOncePerChange) {
     in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(2.0));
     auto trace = in.engine.takeLookupTrace();
     // leftPadding reads padding once; width reads Math, leftPadding and calls max, once each.
-    std::vector<ZDekEngine::TraceEntry> want = {
-        {"scope", "padding"}, {"type", "Math"}, {"scope", "leftPadding"}, {"call", "max"}};
+    // Each read is attributed to the binding that made it.
+    std::vector<ZDekEngine::TraceEntry> want = {{"scope", "padding", in.root, "leftPadding"},
+                                                {"type", "Math", in.root, "width"},
+                                                {"scope", "leftPadding", in.root, "width"},
+                                                {"call", "max", in.root, "width"}};
     EXPECT_EQ(trace, want);
 }
 

@@ -231,7 +231,7 @@ TEST(NativeBindings, TableEntryRunsNativelyWithTheSameValues) {
         }
         auto trace = engine.takeLookupTrace();
         ASSERT_EQ(trace.size(), 2u);
-        EXPECT_EQ(trace[0], (ZDekEngine::TraceEntry{"scope", "padding"}));
+        EXPECT_EQ(trace[0], (ZDekEngine::TraceEntry{"scope", "padding", o, "leftPadding"}));
     }
 }
 

@@ -165,6 +165,16 @@ const ZMetaEnum *ZMetaObject::findEnum(std::string_view name) const {
     return nullptr;
 }
 
+const ZMetaEnum *ZMetaObject::propertyEnum(int index) const {
+    const ZMetaPropertyDecl *decl = property(index);
+    if (!decl || !decl->enumName) return nullptr;
+    std::string_view name = decl->enumName;
+    size_t dot = name.rfind('.');
+    const ZMetaObject *owner = dot == std::string_view::npos ? propertyOwner(index)
+                                                             : ZMetaType::fromName(name.substr(0, dot)).metaObject();
+    return owner ? owner->findEnum(dot == std::string_view::npos ? name : name.substr(dot + 1)) : nullptr;
+}
+
 const ZMetaMethodDecl *ZMetaObject::findMethod(std::string_view name) const {
     for (const ZMetaObject *m = this; m; m = m->superClass())
         for (const ZMetaMethodDecl &decl : m->d_.methods)

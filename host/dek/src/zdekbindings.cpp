@@ -417,6 +417,7 @@ void EngineData::objectDestroyed(ZObject *object) {
     auto lastSource = firstSource;
     while (lastSource != sources.end() && lastSource->first.first == object) ++lastSource;
     sources.erase(firstSource, lastSource);
+    objectIds.erase(object);
 }
 
 } // namespace ZDekPrivate

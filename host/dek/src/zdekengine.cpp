@@ -135,6 +135,11 @@ ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int prope
     return it == d_->sources.end() ? Default : it->second;
 }
 
+std::string ZDekEngine::objectId(const ZObject *object) const {
+    auto it = d_->objectIds.find(object);
+    return it == d_->objectIds.end() ? std::string() : it->second;
+}
+
 bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
     return d_->bindingByTarget.count({object, propertyIndex, std::string()}) != 0;
 }

@@ -269,6 +269,7 @@ public:
     std::map<std::tuple<const ZObject *, int, std::string>, uint64_t> bindingByTarget;
     std::map<std::pair<const ZObject *, int>, std::set<uint64_t>> dependents;
     std::map<std::pair<const ZObject *, int>, ZDekEngine::ValueSource> sources;
+    std::map<const ZObject *, std::string> objectIds; // the ids documents gave their objects
     // Bindings whose scope is another object than their target, by scope: they go with either.
     // Entries may name bindings removed since; they are checked when their scope goes.
     std::map<const ZObject *, std::vector<uint64_t>> scopedBindings;

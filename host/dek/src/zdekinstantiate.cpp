@@ -214,7 +214,10 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         for (int p = m->propertyOffset(); p < m->propertyCount(); ++p)
             if (m->property(p)->flags & ZMetaPropertyDecl::Required) required.push_back({obj, p});
     }
-    if (r.id != 0) ctx->ids[doc->str(r.id)] = obj;
+    if (r.id != 0) {
+        ctx->ids[doc->str(r.id)] = obj;
+        d->objectIds[obj] = doc->str(r.id);
+    }
     if (!apply(doc, index, obj, obj, ctx)) return obj; // the error is recorded; the tree is dropped
     return obj;
 }

@@ -12,7 +12,15 @@ namespace ZDekPrivate {
 using namespace dek::unit;
 
 void EngineData::traceRead(const char *kind, const std::string &name) {
-    if (trace) traceLog.push_back({kind, name});
+    if (!trace) return;
+    ZDekEngine::TraceEntry entry{kind, name};
+    if (const Binding *b = current ? current->binding : nullptr) {
+        const ZMetaPropertyDecl *decl = b->target ? b->target->metaObject()->property(b->property) : nullptr;
+        entry.object = b->target;
+        entry.property = decl ? decl->name : "";
+        if (!b->field.empty()) entry.property += "." + b->field;
+    }
+    traceLog.push_back(std::move(entry));
 }
 
 bool EngineData::readTracked(ZObject *object, int property, Value *out) {

@@ -72,10 +72,10 @@ ZMetaObject::Data iconLabelData() {
         .property<ZString>("text", ZString())
         .property<ZFont>("font", ZFont())
         .property<ZColor>("color", ZColor(0, 0, 0))
-        .property<int>("display", keyValue(displayKeys(), "TextBesideIcon"))
+        .property<int>("display", keyValue(displayKeys(), "TextBesideIcon")).ofEnum("Display")
         .property<double>("spacing", 0.0)
         .property<bool>("mirrored", false)
-        .property<int>("alignment", zeValue("AlignmentFlag", "AlignCenter"));
+        .property<int>("alignment", zeValue("AlignmentFlag", "AlignCenter")).ofEnum("Ze.AlignmentFlag");
     ZTavoDecl::paddings(d);
     d.override(ZTavoDecl::fallbackProperty(
              "implicitWidth", ZMetaType::fromType<double>(),

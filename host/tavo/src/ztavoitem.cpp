@@ -71,6 +71,7 @@ ZMetaObject::Data itemData() {
         .property<bool>("antialiasing", true)
         .property<double>("baselineOffset", 0.0)
         .property<int>("transformOrigin", 4)
+        .ofEnum("TransformOrigin")
         .enumeration("TransformOrigin", {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4},
                                          {"Right", 5}, {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
     // `enabled` is the item's own flag and its parent's: a disabled parent disables its children.

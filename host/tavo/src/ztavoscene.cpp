@@ -212,11 +212,11 @@ ZMetaObject::Data textData() {
         .property<ZFont>("font", ZFont())
         .property<ZColor>("color", ZColor(0, 0, 0))
         .property<ZColor>("linkColor", ZColor(0, 0, 255))
-        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft"))
-        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop"))
-        .property<int>("elide", keyValue(elideKeys(), "ElideNone"))
-        .property<int>("wrapMode", keyValue(wrapKeys(), "NoWrap"))
-        .property<int>("textFormat", keyValue(textFormatKeys(), "AutoText"))
+        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft")).ofEnum("HAlignment")
+        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop")).ofEnum("VAlignment")
+        .property<int>("elide", keyValue(elideKeys(), "ElideNone")).ofEnum("TextElideMode")
+        .property<int>("wrapMode", keyValue(wrapKeys(), "NoWrap")).ofEnum("WrapMode")
+        .property<int>("textFormat", keyValue(textFormatKeys(), "AutoText")).ofEnum("TextFormat")
         .property<int>("maximumLineCount", INT_MAX)
         .property<double>("lineHeight", 1.0)
         .property<bool>("truncated", false, ZMetaPropertyDecl::ReadOnly);
@@ -236,9 +236,9 @@ ZMetaObject::Data textInputData() {
         .property<ZColor>("color", ZColor(0, 0, 0))
         .property<ZColor>("selectionColor", ZColor(0, 0, 128))
         .property<ZColor>("selectedTextColor", ZColor(255, 255, 255))
-        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft"))
-        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop"))
-        .property<int>("echoMode", keyValue(echoModeKeys(), "Normal"))
+        .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft")).ofEnum("HAlignment")
+        .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop")).ofEnum("VAlignment")
+        .property<int>("echoMode", keyValue(echoModeKeys(), "Normal")).ofEnum("EchoMode")
         .property("validator", pointer(ZTavoValidator::pointerMetaType), nullPointer(ZTavoValidator::pointerMetaType))
         .property<bool>("readOnly", false)
         .property<bool>("selectByMouse", true)
@@ -261,7 +261,7 @@ ZMetaObject::Data positionerData() {
 }
 ZMetaObject::Data rowData() {
     return ZClassDecl("ZTavoRow", &ZTavoPositioner::staticMetaObject)
-        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight"))
+        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight")).ofEnum("Ze.LayoutDirection")
         .data();
 }
 ZMetaObject::Data columnData() { return ZClassDecl("ZTavoColumn", &ZTavoPositioner::staticMetaObject).data(); }
@@ -273,8 +273,8 @@ ZMetaObject::Data gridData() {
                               [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
         .raw(fallbackProperty("columnSpacing", ZMetaType::fromType<double>(),
                               [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
-        .property<int>("flow", keyValue(gridFlowKeys(), "LeftToRight"))
-        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight"))
+        .property<int>("flow", keyValue(gridFlowKeys(), "LeftToRight")).ofEnum("Flow")
+        .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight")).ofEnum("Ze.LayoutDirection")
         .enumeration("Flow", gridFlowKeys())
         .data();
 }
@@ -295,8 +295,8 @@ ZMetaObject::Data flickableData() {
         .property<double>("contentX", 0.0)
         .property<double>("contentY", 0.0)
         .property<bool>("interactive", true)
-        .property<int>("boundsBehavior", keyValue(boundsBehaviorKeys(), "DragAndOvershootBounds"))
-        .property<int>("flickableDirection", keyValue(flickableDirectionKeys(), "AutoFlickDirection"))
+        .property<int>("boundsBehavior", keyValue(boundsBehaviorKeys(), "DragAndOvershootBounds")).ofEnum("BoundsBehaviorFlag")
+        .property<int>("flickableDirection", keyValue(flickableDirectionKeys(), "AutoFlickDirection")).ofEnum("FlickableDirection")
         .property<double>("maximumFlickVelocity", 2500.0)
         .property<bool>("moving", false, ZMetaPropertyDecl::ReadOnly)
         .enumeration("BoundsBehaviorFlag", boundsBehaviorKeys())
@@ -313,7 +313,7 @@ ZMetaObject::Data itemViewData() {
                   ZMetaPropertyDecl::ReadOnly)
         .property("highlight", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
         .property<bool>("highlightFollowsCurrentItem", true)
-        .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange"))
+        .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange")).ofEnum("HighlightRangeMode")
         .property<double>("preferredHighlightBegin", 0.0)
         .property<double>("preferredHighlightEnd", 0.0)
         .property<int>("highlightMoveDuration", 150)
@@ -325,9 +325,9 @@ ZMetaObject::Data itemViewData() {
 }
 ZMetaObject::Data listViewData() {
     return ZClassDecl("ZTavoListView", &ZTavoItemView::staticMetaObject)
-        .property<int>("orientation", keyValue(orientationKeys(), "Vertical"))
+        .property<int>("orientation", keyValue(orientationKeys(), "Vertical")).ofEnum("Orientation")
         .property<double>("spacing", 0.0)
-        .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap"))
+        .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap")).ofEnum("SnapMode")
         .property<double>("highlightMoveVelocity", 400.0)
         .property("header", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
         .property("footer", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
@@ -415,7 +415,7 @@ ZMetaObject::Data smoothedAnimationData() {
     return ZClassDecl("ZTavoSmoothedAnimation", &ZTavoNumberAnimation::staticMetaObject)
         .property<double>("velocity", 200.0)
         .overrideDefault<int>("duration", -1)
-        .property<int>("reversingMode", keyValue(reversingModeKeys(), "Eased"))
+        .property<int>("reversingMode", keyValue(reversingModeKeys(), "Eased")).ofEnum("ReversingMode")
         .property<double>("maximumEasingTime", -1.0)
         .enumeration("ReversingMode", reversingModeKeys())
         .data();

@@ -61,6 +61,7 @@ ZMetaObject::Data abstractButtonData() {
                 return key && enumValue(o->metaObject(), "Display", key, &value) ? value : 0;
             },
             {}))
+        .ofEnum("Display")
         .raw(valueTypeProperty("icon", "ZTavoIcon"))
         .raw(linkedItemProperty("indicator", itemWritten))
         .computed<double>("implicitIndicatorWidth",
@@ -135,6 +136,7 @@ void declareCheckState(ZClassDecl &decl) {
     ZMetaPropertyDecl state = fallbackProperty<int>(
         "checkState",
         [](const ZObject *o) { return checkStateValue(flag(o, "checked") ? "Checked" : "Unchecked"); }, {"checked"});
+    state.enumName = "Ze.CheckState";
     state.setter = [](ZObject *o, const ZVariant &v) {
         int index = o->metaObject()->indexOfProperty("checked");
         bool checked = v.value<int>() != checkStateValue("Unchecked");

@@ -100,6 +100,7 @@ ZMetaObject::Data controlData() {
                 return key && enumValue("Ze", "FocusPolicy", key, &value) ? value : 0;
             },
             {}))
+        .ofEnum("Ze.FocusPolicy")
         .classInfo("DefaultFocusPolicy", "NoFocus")
         .classInfo("DefaultProperty", "contentData");
     return decl.data();

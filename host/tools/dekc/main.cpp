@@ -23,11 +23,28 @@
 
 namespace {
 
+constexpr char usageLine[] =
+    "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME [--notes FILE]] "
+    "FILE.dek\n";
+
 int usage(const char *why) {
-    std::cerr << "dekc: " << why << "\n"
-              << "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME "
-                 "[--notes FILE]] FILE.dek\n";
+    std::cerr << "dekc: " << why << "\n" << usageLine << "(dekc --help explains the options)\n";
     return 2;
+}
+
+int help() {
+    std::cout << usageLine
+              << "Compiles one document into its compiled unit; exit status 0, 1 when the document is refused\n"
+                 "(the message gives file:line:column), 2 for a usage error.\n"
+                 "  --import-path DIR  where imported modules are found (also ZE_IMPORT_PATH); repeatable\n"
+                 "  --dump             print the compiled unit as a listing\n"
+                 "  --ast              print the parsed document\n"
+                 "  --emit-unit FILE   write the compiled unit's bytes\n"
+                 "  --cpp FILE         write the C++ source of the unit, its native bindings and binding table\n"
+                 "  --name NAME        the document's C++ name (with --cpp)\n"
+                 "  --notes FILE       the document's compile notes (with --cpp)\n"
+                 "  --help             this text\n";
+    return 0;
 }
 
 bool readAll(const std::string &path, std::string &out) {
@@ -73,7 +90,9 @@ int main(int argc, char **argv) {
             into = argv[++i];
             return true;
         };
-        if (a == "--import-path") {
+        if (a == "--help" || a == "-h") {
+            return help();
+        } else if (a == "--import-path") {
             std::string dir;
             if (!value(dir)) return usage("--import-path needs a directory");
             options.importPaths.push_back(dir);

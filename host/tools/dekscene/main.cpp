@@ -1,7 +1,11 @@
 // dekscene: loads the module ZeTavo.Controls.Ostel from the import path (plugin loader, metadata,
 // plugin instance, type registration), applies the style to the theme, instantiates one of its
-// documents and prints the object tree with every property's value and how it was computed.
-// `dekscene --style` prints what the style provides (name, versions, palette, colours).
+// documents, applies the requested writes and prints the object tree with every property's
+// value and how it was computed. Other commands show what the style and the module provide.
+#include "scenetext.h"
+#include "scenetree.h"
+#include "sceneset.h"
+
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
@@ -10,60 +14,207 @@
 #include "ze/zconfig.h"
 #include "ze/zresource.h"
 
-#include "ze/dek/zdekcomponent.h"
-#include "ze/zurl.h"
-
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+using namespace dekscene;
 
 namespace {
 constexpr char moduleUri[] = "ZeTavo.Controls.Ostel";
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: dekscene NAME [--import-path DIR]... [--set prop=value]... [--json] [--trace] [--interpret]\n"
-                 "       dekscene --style [--import-path DIR]...\n"
-                 "       dekscene --resources [--import-path DIR]...\n"
-                 "       dekscene --cat zrc:/PATH [--import-path DIR]...\n"
-                 "  Loads %s, applies the style to the theme and instantiates document NAME;\n"
-                 "  prints its object tree with every property's value and how it was computed\n"
-                 "  (constant, interpreted, native, assigned, derived, default). --interpret ignores the\n"
-                 "  binding tables. --style prints the style name, versions, palette and colours.\n"
-                 "  --resources lists what the module serves under its resource directory\n"
-                 "  (name, size, compressed or not); --cat prints one served file.\n",
-                 moduleUri);
+constexpr char helpText[] = R"HELP(usage: dekscene NAME [--set PATH=VALUE]... [--json] [--trace] [--interpret] [--import-path DIR]...
+       dekscene --list [--json] [--import-path DIR]...
+       dekscene --style [--json] [--import-path DIR]...
+       dekscene --resources [--import-path DIR]...
+       dekscene --cat zrc:/PATH [--import-path DIR]...
+       dekscene --help
+
+Loads the module ZeTavo.Controls.Ostel as an application does (import path, dekdir, plugin,
+unit-cache hook, compiled unit, binding table), applies the style to the theme, instantiates
+document NAME, applies each --set in order and prints the object tree: every object with how it
+is reached, every property with its value and how it was computed.
+
+  --set PATH=VALUE   an application's write, made after the document is created, so that the
+                     bindings that read the property are evaluated again; repeatable. PATH is a
+                     property of the root (down), of an object below it (indicator.width,
+                     background.color, palette.button, contentItem.text, indicator[0].color)
+                     or a field of a value type (font.pixelSize, icon.name). VALUE by type:
+                       double   6, -2.5, 1e3, inf, -inf, nan (also Infinity, NaN)
+                       int      300, -1; an enumeration by key or value (display=IconOnly,
+                                checkState=2); flags as keys joined by | (AlignLeft|AlignTop)
+                       bool     true, false
+                       colour   #rrggbb, #aarrggbb
+                       string   as given (text=Hello); url as given
+                       object   null (indicator=null)
+  --json             the same as JSON (schema below)
+  --trace            also the names each binding read, grouped by object and binding
+  --interpret        ignore the binding tables: every binding runs in the interpreter
+  --list             the module's documents, their versions and whether each is present
+  --style            the style's name, the module's versions, the theme palette, the Ostel colours
+  --resources        what the module serves under its resource directory
+  --cat zrc:/PATH    one file the module serves, as it is
+  --import-path DIR  where modules are found (the build's import directory when none is given;
+                     also ZE_IMPORT_PATH); repeatable
+  --help             this text
+
+Text output: one line per object, "LABEL: CLASS (id ID)", then one row per property: name,
+value, source. Children are labelled with the property that holds them (contentItem,
+background, indicator, palette, border), else their id, else [n], their position among the
+children no property holds; the same labels make the paths of --set.
+Values: numbers in the shortest form that reads back to the same double, and NaN, Infinity,
+-Infinity, -0; strings in double quotes with JSON escapes; colours #aarrggbb; objects as
+CLASS (PATH), "(root)" for the root; value types as {field: value, ...}; undefined; null.
+Sources: constant, native, interpreted (a binding), assigned (--set), derived (computed by the
+host from other properties), default.
+
+JSON output (--json), one object:
+  {"document": NAME, "set": [ASSIGNMENT...], "warnings": [MESSAGE...],
+   "root": NODE, "trace": [TRACED...]}               ("trace" only with --trace)
+  NODE:    {"label": LABEL ("" for the root), "path": PATH ("" for the root), "type": CLASS,
+            "id": ID (when it has one), "properties": [PROPERTY...], "children": [NODE...]}
+  PROPERTY: {"name": NAME, "type": TYPE (double, int, bool, ZString, ZColor, ZTavoItem*, ...),
+            "value": VALUE, "source": SOURCE}
+  VALUE:   a number; "NaN", "Infinity" or "-Infinity" (strings) for the non-finite numbers;
+           true/false; a string; a colour as "#aarrggbb"; an object as {"type": CLASS,
+           "path": PATH} ("path" when the tree holds it); a value type as {FIELD: VALUE, ...};
+           null for undefined, a null object and a colour that is not set
+  TRACED:  {"path": PATH or null (outside the tree), "type": CLASS or null,
+            "bindings": [{"property": NAME ("font.pixelSize" for a field),
+                          "evaluations": [[{"kind": KIND, "name": NAME}...]...]}...]}
+           KIND: scope, id, member, singleton, enum, attached, call, type, context
+--list --json: {"module": URI, "documents": [{"name": NAME, "file": FILE, "versions":
+  ["2.0", "6.0"], "singleton": BOOL, "present": BOOL}...]}
+--style --json: {"style": NAME, "module": URI, "directory": DIR, "versions": ["2.0", ...],
+  "palette": {GROUP: {ROLE: {"color": "#aarrggbb", "set": BOOL}}}, "ostel": {NAME: "#aarrggbb"}}
+
+Exit status: 0 on success, 1 when the module or the document cannot be loaded, 2 for a usage
+error (an unknown option or document, a missing or misplaced argument, a --set that is refused).
+Messages go to standard error; warnings of bindings as "warning: ...".
+)HELP";
+
+// A usage error; `pointToHelp` for errors in the options themselves.
+int usageError(const std::string &message, bool pointToHelp = true) {
+    std::fprintf(stderr, "dekscene: %s\n%s", message.c_str(), pointToHelp ? "(dekscene --help explains the options)\n" : "");
+    return 2;
 }
 
-const char *groupName(int group) {
-    static const char *names[] = {"active", "disabled", "inactive"};
-    return names[group];
+int loadError(const std::string &message) {
+    std::fprintf(stderr, "dekscene: %s\n", message.c_str());
+    return 1;
 }
 
-void printPalette(const ZPalette &palette) {
-    std::printf("palette:\n");
-    for (int g = 0; g < ZPalette::NColorGroups; ++g) {
-        std::printf("  %s:\n", groupName(g));
-        for (const ZPalette::RoleInfo &role : ZPalette::roles()) {
-            if (role.role == ZPalette::NoRole) continue;
-            std::printf("    %-16s %s%s\n", role.scriptName,
-                        palette.color(ZPalette::ColorGroup(g), role.role).name().c_str(),
-                        palette.isBrushSet(ZPalette::ColorGroup(g), role.role) ? "" : "  (default)");
+enum class Command { Scene, List, Style, Resources, Cat };
+
+const char *commandOption(Command c) {
+    switch (c) {
+    case Command::Scene: return "a document";
+    case Command::List: return "--list";
+    case Command::Style: return "--style";
+    case Command::Resources: return "--resources";
+    case Command::Cat: return "--cat";
+    }
+    return "";
+}
+
+struct Options {
+    Command command = Command::Scene;
+    bool commandGiven = false;
+    std::string name, catLocator;
+    std::vector<std::string> importPaths, sets;
+    bool json = false, trace = false, interpret = false;
+};
+
+// Each option, whether it takes a value, and the commands it applies to.
+struct OptionInfo {
+    const char *name;
+    bool takesValue;
+    std::set<Command> commands;
+};
+const std::vector<OptionInfo> &optionTable() {
+    using C = Command;
+    static const std::vector<OptionInfo> table = {
+        {"--set", true, {C::Scene}},
+        {"--json", false, {C::Scene, C::List, C::Style}},
+        {"--trace", false, {C::Scene}},
+        {"--interpret", false, {C::Scene}},
+        {"--import-path", true, {C::Scene, C::List, C::Style, C::Resources, C::Cat}},
+        {"--list", false, {}},
+        {"--style", false, {}},
+        {"--resources", false, {}},
+        {"--cat", true, {}},
+    };
+    return table;
+}
+
+// Parses the command line; an exit status when it is not one to run (help, a usage error).
+std::optional<int> parseArguments(int argc, char **argv, Options *o) {
+    std::vector<std::string> given; // options in the order given, checked against the command
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(helpText, stdout);
+            return 0;
         }
+        if (a.empty() || a[0] != '-') {
+            if (!o->name.empty()) return usageError("more than one document named ('" + o->name + "' and '" + a + "')");
+            o->name = a;
+            continue;
+        }
+        const OptionInfo *info = nullptr;
+        for (const OptionInfo &opt : optionTable())
+            if (a == opt.name) info = &opt;
+        if (!info) {
+            std::vector<std::string> names;
+            for (const OptionInfo &opt : optionTable()) names.push_back(opt.name);
+            names.push_back("--help");
+            std::vector<std::string> close = closestNames(a, names);
+            return usageError("unknown option '" + a + "'" + (close.empty() ? "" : "; did you mean " + listOr(close) + "?"));
+        }
+        std::string value;
+        if (info->takesValue) {
+            if (i + 1 >= argc) {
+                if (a == "--set") return usageError("--set needs PATH=VALUE, such as --set down=true");
+                if (a == "--cat") return usageError("--cat needs a resource, such as --cat zrc:/ze/imports/ZeTavo/Controls/Ostel/dekdir");
+                return usageError(a + " needs a directory");
+            }
+            value = argv[++i];
+        }
+        Command c = o->command;
+        if (a == "--list") c = Command::List;
+        else if (a == "--style") c = Command::Style;
+        else if (a == "--resources") c = Command::Resources;
+        else if (a == "--cat") c = Command::Cat, o->catLocator = value;
+        if (info->commands.empty()) {
+            if (o->commandGiven && c != o->command)
+                return usageError(a + " cannot be combined with " + commandOption(o->command));
+            if (o->commandGiven) return usageError(a + " is given twice");
+            o->command = c;
+            o->commandGiven = true;
+            continue;
+        }
+        given.push_back(a);
+        if (a == "--set") o->sets.push_back(value);
+        else if (a == "--import-path") o->importPaths.push_back(value);
+        else if (a == "--json") o->json = true;
+        else if (a == "--trace") o->trace = true;
+        else if (a == "--interpret") o->interpret = true;
     }
+    for (const std::string &a : given)
+        for (const OptionInfo &opt : optionTable())
+            if (a == opt.name && !opt.commands.count(o->command))
+                return usageError(a + " applies to a document, not to " + commandOption(o->command));
+    if (o->command == Command::Scene && o->name.empty())
+        return usageError("no document named; dekscene --list shows the documents, such as dekscene Button");
+    if (o->command != Command::Scene && !o->name.empty())
+        return usageError(std::string(commandOption(o->command)) + " takes no document name ('" + o->name + "')");
+    return std::nullopt;
 }
 
-void printSingletonColors(ZObject *style) {
-    const ZMetaObject *meta = style->metaObject();
-    std::printf("Ostel (%s):\n", meta->className());
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        ZVariant value = style->readProperty(i);
-        const ZColor *color = value.get<ZColor>();
-        std::printf("  %-30s %s\n", meta->property(i)->name, color ? color->name().c_str() : "undefined");
-    }
-}
 // Imports the style module from the import path (the build's when none is given); null after
 // printing why when it cannot be loaded.
 const ZDekModule *importStyleModule(std::vector<std::string> importPaths) {
@@ -71,136 +222,158 @@ const ZDekModule *importStyleModule(std::vector<std::string> importPaths) {
     for (const std::string &p : importPaths) zAddImportPath(p);
     std::string error;
     const ZDekModule *module = zImportModule(moduleUri, &error);
-    if (!module) std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+    if (!module) loadError(error);
     return module;
 }
-} // namespace
 
-int runStyle(const std::vector<std::string> &importPaths) {
-    const ZDekModule *module = importStyleModule(importPaths);
-    if (!module) return 1;
-    auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin);
-    if (!style) {
-        std::fprintf(stderr, "dekscene: the plugin of %s is not a style plugin\n", moduleUri);
-        return 1;
-    }
-    ZTavoTheme *theme = ZTavoTheme::instance();
-    style->setUpTheme(theme);
-
-    std::printf("style: %s\n", style->styleName().toUtf8().c_str());
-    std::printf("module %s from %s\n", moduleUri, module->directory.c_str());
-    std::printf("versions:");
-    for (ZTypeRevision v : ZDekPrivate::registeredModuleVersions(moduleUri))
-        std::printf(" %d.%d", v.majorVersion(), v.minorVersion());
-    std::printf("\n");
-    printPalette(theme->palette(ZTavoTheme::System));
-
-    ZDekEngine engine;
-    if (ZObject *ostel = engine.singletonInstance(moduleUri, "Ostel", 6, 6)) printSingletonColors(ostel);
-    else std::printf("Ostel: not available\n");
-    return 0;
+// The files the module serves from its resource directory.
+std::set<std::string> presentFiles() {
+    std::set<std::string> files;
+    if (auto entries = zResourceList(ZE_OSTEL_RESOURCE_DIR))
+        for (const ZResourceInfo &e : *entries)
+            if (!e.isDirectory) files.insert(e.name);
+    return files;
 }
 
-namespace {
-std::string jsonEscape(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\', out += c;
-        else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else out += c;
+// The documents of the module by name, in the order of dekdir, with every version listed.
+struct ListedDocument {
+    std::string name, file;
+    std::vector<std::string> versions;
+    bool singleton = false;
+    bool present = false;
+};
+std::vector<ListedDocument> listedDocuments(const ZDekModule &module) {
+    std::vector<ListedDocument> out;
+    std::map<std::string, size_t> index;
+    std::set<std::string> files = presentFiles();
+    for (const ZDekModuleDefinition::TypeLine &t : module.definition.types) {
+        auto [it, added] = index.emplace(t.name, out.size());
+        if (added) out.push_back({t.name, t.file, {}, t.singleton, files.count(t.file) != 0});
+        out[it->second].versions.push_back(std::to_string(t.major) + "." + std::to_string(t.minor));
     }
+    // Oldest version first, whatever the order of the lines.
+    auto older = [](const std::string &a, const std::string &b) {
+        int am = 0, an = 0, bm = 0, bn = 0;
+        std::sscanf(a.c_str(), "%d.%d", &am, &an);
+        std::sscanf(b.c_str(), "%d.%d", &bm, &bn);
+        return am != bm ? am < bm : an < bn;
+    };
+    for (ListedDocument &d : out) std::sort(d.versions.begin(), d.versions.end(), older);
     return out;
 }
 
-std::string valueText(const ZVariant &v) {
-    if (!v.isValid()) return "undefined";
-    if (const double *d = v.get<double>()) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", *d);
-        return buf;
-    }
-    if (const int *i = v.get<int>()) return std::to_string(*i);
-    if (const bool *b = v.get<bool>()) return *b ? "true" : "false";
-    if (const ZString *s = v.get<ZString>()) return "\"" + s->toUtf8() + "\"";
-    if (const ZUrl *u = v.get<ZUrl>()) return u->toString().toUtf8();
-    if (const ZColor *c = v.get<ZColor>()) return c->name();
-    if (const ZVariant *inner = v.get<ZVariant>()) return valueText(*inner);
-    if (v.metaType().flags() & ZMetaType::PointerToZObject) {
-        ZObject *o = *static_cast<ZObject *const *>(v.constData());
-        return o ? std::string(o->metaObject()->className()) : "null";
-    }
-    return v.toDebugString();
+std::string jsonStringList(const std::vector<std::string> &list) {
+    std::string s = "[";
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + quoted(list[i]);
+    return s + "]";
 }
 
-struct Printer {
-    ZDekEngine &engine;
-    bool json;
-    void print(const ZObject *o, int depth) {
-        const ZMetaObject *m = o->metaObject();
-        std::string pad(size_t(depth) * 2, ' ');
-        if (json) std::printf("%s{\"type\": \"%s\", \"properties\": [", depth ? "" : "", jsonEscape(m->className()).c_str());
-        else std::printf("%s%s\n", pad.c_str(), m->className());
-        bool first = true;
-        for (int i = 0; i < m->propertyCount(); ++i) {
-            const ZMetaPropertyDecl *p = m->property(i);
-            std::string value = valueText(o->readProperty(i));
-            ZDekEngine::ValueSource how = engine.valueSource(o, i);
-            // A host property computed from others (leftPadding from padding, ...) is derived, not a default.
-            const char *source = how == ZDekEngine::Default && p->getter && !o->isPropertyWritten(i)
-                                     ? "derived"
-                                     : ZDekEngine::valueSourceName(how);
-            if (json)
-                std::printf("%s{\"name\": \"%s\", \"value\": \"%s\", \"source\": \"%s\"}", first ? "" : ", ",
-                            jsonEscape(p->name).c_str(), jsonEscape(value).c_str(), source);
-            else std::printf("%s  %-28s %-30s %s\n", pad.c_str(), p->name, value.c_str(), source);
-            first = false;
-        }
-        if (json) std::printf("], \"children\": [");
-        first = true;
-        for (const ZObject *child : o->children()) {
-            if (json && !first) std::printf(", ");
-            print(child, depth + 1);
-            first = false;
-        }
-        if (json) std::printf("]}");
-        if (json && depth == 0) std::printf("\n");
+int runList(const Options &o) {
+    const ZDekModule *module = importStyleModule(o.importPaths);
+    if (!module) return 1;
+    std::vector<ListedDocument> docs = listedDocuments(*module);
+    if (o.json) {
+        std::printf("{\"module\": %s, \"documents\": [", quoted(moduleUri).c_str());
+        for (size_t i = 0; i < docs.size(); ++i)
+            std::printf("%s\n  {\"name\": %s, \"file\": %s, \"versions\": %s, \"singleton\": %s, \"present\": %s}", i ? "," : "",
+                        quoted(docs[i].name).c_str(), quoted(docs[i].file).c_str(), jsonStringList(docs[i].versions).c_str(),
+                        docs[i].singleton ? "true" : "false", docs[i].present ? "true" : "false");
+        std::printf("]}\n");
+        return 0;
     }
-};
-
-// A value for `--set` parsed by the property's type.
-bool parseValue(ZMetaType type, const std::string &text, ZVariant *out) {
-    if (type == ZMetaType::fromType<double>()) {
-        char *end = nullptr;
-        double d = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end) return false;
-        *out = ZVariant::fromValue(d);
-    } else if (type == ZMetaType::fromType<int>()) {
-        char *end = nullptr;
-        long v = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
-        *out = ZVariant::fromValue(int(v));
-    } else if (type == ZMetaType::fromType<bool>()) {
-        if (text != "true" && text != "false") return false;
-        *out = ZVariant::fromValue(text == "true");
-    } else if (type == ZMetaType::fromType<ZString>()) {
-        *out = ZVariant::fromValue(ZString::fromUtf8(text));
-    } else if (type == ZMetaType::fromType<ZUrl>()) {
-        *out = ZVariant::fromValue(ZUrl::fromUtf8(text));
-    } else if (type.id() == ZMetaType::ZColorId) {
-        ZColor c = ZColor::fromString(ZString::fromUtf8(text).view());
-        if (!c.isValid()) return false;
-        *out = ZVariant(type, &c);
-    } else {
-        return false;
+    std::printf("%s: %zu documents\n", moduleUri, docs.size());
+    for (const ListedDocument &d : docs) {
+        std::string versions;
+        for (const std::string &v : d.versions) versions += (versions.empty() ? "" : " ") + v;
+        std::printf("  %-22s %-10s %-12s%s\n", d.name.c_str(), versions.c_str(), d.present ? "present" : "not present",
+                    d.singleton ? "  singleton" : "");
     }
-    return true;
+    return 0;
 }
-} // namespace
 
-namespace {
+const char *groupName(int group) {
+    static const char *names[] = {"active", "disabled", "inactive"};
+    return names[group];
+}
+
+int runStyle(const Options &o) {
+    const ZDekModule *module = importStyleModule(o.importPaths);
+    if (!module) return 1;
+    auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin);
+    if (!style) return loadError(std::string("the plugin of ") + moduleUri + " is not a style plugin");
+    ZTavoTheme *theme = ZTavoTheme::instance();
+    style->setUpTheme(theme);
+    const ZPalette &palette = theme->palette(ZTavoTheme::System);
+    std::vector<std::string> versions;
+    for (ZTypeRevision v : ZDekPrivate::registeredModuleVersions(moduleUri))
+        versions.push_back(std::to_string(v.majorVersion()) + "." + std::to_string(v.minorVersion()));
+    ZDekEngine engine;
+    ZObject *ostel = engine.singletonInstance(moduleUri, "Ostel", 6, 6);
+    auto ostelColor = [&](int i) {
+        const ZColor *c = ostel->readProperty(i).get<ZColor>();
+        return c ? c->name() : std::string();
+    };
+    const std::string styleName = style->styleName().toUtf8();
+
+    if (o.json) {
+        std::printf("{\"style\": %s, \"module\": %s, \"directory\": %s, \"versions\": %s,\n \"palette\": {", quoted(styleName).c_str(),
+                    quoted(moduleUri).c_str(), quoted(module->directory).c_str(), jsonStringList(versions).c_str());
+        for (int g = 0; g < ZPalette::NColorGroups; ++g) {
+            std::printf("%s\n  %s: {", g ? "," : "", quoted(groupName(g)).c_str());
+            bool first = true;
+            for (const ZPalette::RoleInfo &role : ZPalette::roles()) {
+                if (role.role == ZPalette::NoRole) continue;
+                auto group = ZPalette::ColorGroup(g);
+                std::printf("%s%s: {\"color\": %s, \"set\": %s}", first ? "" : ", ", quoted(role.scriptName).c_str(),
+                            quoted(palette.color(group, role.role).name()).c_str(),
+                            palette.isBrushSet(group, role.role) ? "true" : "false");
+                first = false;
+            }
+            std::printf("}");
+        }
+        std::printf("},\n \"ostel\": ");
+        if (!ostel) std::printf("null");
+        else {
+            const ZMetaObject *meta = ostel->metaObject();
+            std::printf("{");
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                std::string c = ostelColor(i);
+                std::printf("%s\n  %s: %s", i > meta->propertyOffset() ? "," : "", quoted(meta->property(i)->name).c_str(),
+                            c.empty() ? "null" : quoted(c).c_str());
+            }
+            std::printf("}");
+        }
+        std::printf("}\n");
+        return 0;
+    }
+
+    std::printf("style: %s\n", styleName.c_str());
+    std::printf("module %s from %s\n", moduleUri, module->directory.c_str());
+    std::printf("versions:");
+    for (const std::string &v : versions) std::printf(" %s", v.c_str());
+    std::printf("\npalette:\n");
+    for (int g = 0; g < ZPalette::NColorGroups; ++g) {
+        std::printf("  %s:\n", groupName(g));
+        for (const ZPalette::RoleInfo &role : ZPalette::roles()) {
+            if (role.role == ZPalette::NoRole) continue;
+            auto group = ZPalette::ColorGroup(g);
+            std::printf("    %-16s %s%s\n", role.scriptName, palette.color(group, role.role).name().c_str(),
+                        palette.isBrushSet(group, role.role) ? "" : "  (default)");
+        }
+    }
+    if (!ostel) {
+        std::printf("Ostel: not available\n");
+        return 0;
+    }
+    const ZMetaObject *meta = ostel->metaObject();
+    std::printf("Ostel (%s):\n", meta->className());
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        std::string c = ostelColor(i);
+        std::printf("  %-30s %s\n", meta->property(i)->name, c.empty() ? "undefined" : c.c_str());
+    }
+    return 0;
+}
+
 // Lists a resource directory and everything below it.
 void listResources(const std::string &path, int depth) {
     std::string error;
@@ -221,86 +394,77 @@ void listResources(const std::string &path, int depth) {
 }
 
 // --resources and --cat: what the loaded module serves.
-int runResources(const std::vector<std::string> &importPaths, const std::string &catLocator) {
-    if (!importStyleModule(importPaths)) return 1;
-    std::string error;
-    if (catLocator.empty()) {
+int runResources(const Options &o) {
+    if (!importStyleModule(o.importPaths)) return 1;
+    if (o.command == Command::Resources) {
         std::printf("%s/\n", ZE_OSTEL_RESOURCE_DIR);
         listResources(ZE_OSTEL_RESOURCE_DIR, 1);
         return 0;
     }
-    auto path = zResourcePathFromLocator(catLocator);
-    if (!path) {
-        std::fprintf(stderr, "dekscene: '%s' is not a resource path or zrc: URL\n", catLocator.c_str());
-        return 1;
-    }
+    auto path = zResourcePathFromLocator(o.catLocator);
+    if (!path) return usageError("'" + o.catLocator + "' is not a resource path or zrc: URL");
+    std::string error;
     auto bytes = zResourceRead(*path, &error);
-    if (!bytes) {
-        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bytes) return loadError(o.catLocator + ": " + error);
     std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+    return 0;
+}
+
+int runScene(const Options &o) {
+    const ZDekModule *module = importStyleModule(o.importPaths);
+    if (!module) return 1;
+    std::vector<ListedDocument> docs = listedDocuments(*module);
+    const ListedDocument *doc = nullptr;
+    for (const ListedDocument &d : docs)
+        if (d.name == o.name) doc = &d;
+    if (!doc) {
+        std::vector<std::string> names;
+        for (const ListedDocument &d : docs) names.push_back(d.name);
+        std::vector<std::string> close = closestNames(o.name, names);
+        return usageError(std::string(moduleUri) + " has no document '" + o.name + "'" +
+                          (close.empty() ? "" : "; did you mean " + listOr(close) + "?") + " (dekscene --list shows them)",
+                          false);
+    }
+    if (!doc->present) {
+        std::string versions;
+        for (const std::string &v : doc->versions) versions += (versions.empty() ? "" : ", ") + v;
+        return loadError(o.name + " is listed by " + moduleUri + " (" + versions + ") but its document " + doc->file +
+                         " is not present in this build (dekscene --list shows which documents are)");
+    }
+    if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
+
+    ZDekEngine engine;
+    engine.setUseBindingTables(!o.interpret);
+    engine.setLookupTrace(o.trace);
+    std::string error;
+    ZObject *root = engine.createType(moduleUri, o.name, &error);
+    if (!root) return loadError(error);
+    for (const std::string &s : o.sets)
+        if (!applyAssignment(engine, root, s, &error)) return usageError(error, false);
+
+    std::vector<std::string> warnings = engine.takeWarnings();
+    for (const std::string &w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    std::vector<ZDekEngine::TraceEntry> trace;
+    if (o.trace) trace = engine.takeLookupTrace();
+    Scene scene = captureScene(engine, root, o.trace ? &trace : nullptr);
+    scene.document = o.name;
+    scene.assignments = o.sets;
+    scene.warnings = warnings;
+    if (o.json) printJson(scene, stdout);
+    else printText(scene, stdout);
     return 0;
 }
 } // namespace
 
 int main(int argc, char **argv) {
-    std::string name, catLocator;
-    bool resources = false, styleOnly = false;
-    std::vector<std::string> importPaths, sets;
-    bool json = false, trace = false, interpret = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--style") styleOnly = true;
-        else if (a == "--import-path" && i + 1 < argc) importPaths.push_back(argv[++i]);
-        else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
-        else if (a == "--json") json = true;
-        else if (a == "--trace") trace = true;
-        else if (a == "--interpret") interpret = true;
-        else if (a == "--resources") resources = true;
-        else if (a == "--cat" && i + 1 < argc) catLocator = argv[++i];
-        else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else if (!a.empty() && a[0] != '-' && name.empty()) name = a;
-        else {
-            std::fprintf(stderr, "dekscene: unknown argument '%s'\n", a.c_str());
-            usage();
-            return 2;
-        }
+    Options options;
+    if (std::optional<int> status = parseArguments(argc, argv, &options)) return *status;
+    switch (options.command) {
+    case Command::List: return runList(options);
+    case Command::Style: return runStyle(options);
+    case Command::Resources:
+    case Command::Cat: return runResources(options);
+    case Command::Scene: break;
     }
-    if (styleOnly) return runStyle(importPaths);
-    if (resources || !catLocator.empty()) return runResources(importPaths, catLocator);
-    if (name.empty()) {
-        usage();
-        return 2;
-    }
-    const ZDekModule *module = importStyleModule(importPaths);
-    if (!module) return 1;
-    std::string error;
-    if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
-
-    ZDekEngine engine;
-    engine.setUseBindingTables(!interpret);
-    engine.setLookupTrace(trace);
-    ZObject *root = engine.createType(moduleUri, name, &error);
-    if (!root) {
-        std::fprintf(stderr, "dekscene: %s\n", error.c_str());
-        return 1;
-    }
-    for (const std::string &s : sets) {
-        size_t eq = s.find('=');
-        int index = eq == std::string::npos ? -1 : root->metaObject()->indexOfProperty(s.substr(0, eq));
-        ZVariant value;
-        if (index < 0 || !parseValue(root->metaObject()->property(index)->type, s.substr(eq + 1), &value) ||
-            !engine.setPropertyValue(root, s.substr(0, eq), value)) {
-            std::fprintf(stderr, "dekscene: cannot set '%s'\n", s.c_str());
-            return 1;
-        }
-    }
-    for (const std::string &w : engine.takeWarnings()) std::fprintf(stderr, "warning: %s\n", w.c_str());
-    if (trace)
-        for (const auto &t : engine.takeLookupTrace()) std::fprintf(json ? stderr : stdout, "read %-9s %s\n", t.kind.c_str(), t.name.c_str());
-    Printer{engine, json}.print(root, 0);
-    return 0;
+    return runScene(options);
 }

@@ -55,6 +55,28 @@ struct Entry {
     std::exit(1);
 }
 
+constexpr char usageLine[] =
+    "usage: zrcc --bundle NAME --manifest FILE --output OUT.cpp [--header OUT.h] [--define-static] [--blob OUT.bin]\n";
+
+[[noreturn]] void usageError(const std::string &message) {
+    std::fprintf(stderr, "zrcc: %s\n%s(zrcc --help explains the options)\n", message.c_str(), usageLine);
+    std::exit(2);
+}
+
+[[noreturn]] void help() {
+    std::printf("%s", usageLine);
+    std::printf("Compiles the files a manifest lists into a resource bundle; exit status 0, 1 when a file\n"
+                "cannot be read or written, 2 for a usage error.\n"
+                "  --bundle NAME    the bundle's name, a C++ identifier\n"
+                "  --manifest FILE  one file per line: resource path, source file, compress|plain (tabs)\n"
+                "  --output OUT.cpp the bundle's arrays and registration routines\n"
+                "  --header OUT.h   a header declaring them\n"
+                "  --define-static  register the bundle from a static object when the library loads\n"
+                "  --blob OUT.bin   the three arrays as one file as well\n"
+                "  --help           this text\n");
+    std::exit(0);
+}
+
 // Resource paths in manifests are ASCII or UTF-8; only the BMP is needed for file names, but
 // supplementary characters are encoded as surrogate pairs all the same.
 std::u16string toUtf16(const std::string &s) {
@@ -274,19 +296,20 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) die("missing value for " + a);
+            if (i + 1 >= argc) usageError("missing value for " + a);
             return argv[++i];
         };
-        if (a == "--bundle") o.bundle = value();
+        if (a == "--help" || a == "-h") help();
+        else if (a == "--bundle") o.bundle = value();
         else if (a == "--manifest") o.manifest = value();
         else if (a == "--output") o.output = value();
         else if (a == "--header") o.header = value();
         else if (a == "--blob") o.blob = value();
         else if (a == "--define-static") o.defineStatic = true;
-        else die("unknown argument " + a);
+        else usageError("unknown argument " + a);
     }
-    if (!isIdentifier(o.bundle)) die("--bundle needs a C++ identifier");
-    if (o.manifest.empty() || o.output.empty()) die("usage: zrcc --bundle NAME --manifest FILE --output OUT.cpp [--header OUT.h] [--define-static] [--blob OUT.bin]");
+    if (!isIdentifier(o.bundle)) usageError("--bundle needs a C++ identifier");
+    if (o.manifest.empty() || o.output.empty()) usageError("--manifest and --output are needed");
 
     Entry root;
     std::ifstream manifest(o.manifest);

@@ -61,6 +61,9 @@ struct ZMetaPropertyDecl {
     Getter getter;                  // computed properties
     Setter setter;                  // side effects of a write (optional)
     std::vector<const char *> dependsOn; // names of properties the getter reads
+    // The enumeration whose values an integer property holds: a name of the declaring class or
+    // its bases ("Display"), or qualified by the type that declares it ("Ze.CheckState").
+    const char *enumName = nullptr;
     int revision = 0;
     // Fields of value types (fonts, icons): read and write one field of a value held elsewhere.
     std::function<ZVariant(const void *value)> valueGetter;
@@ -149,6 +152,8 @@ public:
     const ZMetaEnum &ownEnum(int localIndex) const { return d_.enums[size_t(localIndex)]; }
     // Searches this class, then its bases.
     const ZMetaEnum *findEnum(std::string_view name) const;
+    // The enumeration property `index` holds values of (its enumName); null when it has none.
+    const ZMetaEnum *propertyEnum(int index) const;
 
     const ZMetaMethodDecl *findMethod(std::string_view name) const;
 
@@ -252,6 +257,11 @@ public:
     }
     // Adjusts the property declared last (a setter hook, extra dependencies, ...).
     ZMetaPropertyDecl &last() { return d_.properties.back(); }
+    // The property declared last holds values of enumeration `name` (see ZMetaPropertyDecl::enumName).
+    ZClassDecl &ofEnum(const char *name) {
+        last().enumName = name;
+        return *this;
+    }
     ZClassDecl &enumeration(const char *name, std::vector<ZMetaEnumKey> keys, bool isFlag = false) {
         zApplyTestEnumValues(keys, isFlag);
         d_.enums.push_back(ZMetaEnum{name, isFlag, std::move(keys)});

@@ -91,6 +91,8 @@ public:
     // An application's write: replaces any binding of the property, then writes.
     bool setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value);
     ValueSource valueSource(const ZObject *object, int propertyIndex) const;
+    // The id the object's document gave it; empty when it has none.
+    std::string objectId(const ZObject *object) const;
     bool hasBinding(const ZObject *object, int propertyIndex) const;
     // Re-evaluates every binding of `object` now (benchmarks, tests); returns how many ran.
     int reevaluateBindings(ZObject *object);
@@ -102,10 +104,13 @@ public:
     // Errors reported while evaluating bindings since the last call (also left in jsEngine()).
     std::vector<std::string> takeWarnings();
 
-    // Lookup trace: every name a binding reads, by which kind of read, in order.
+    // Lookup trace: every name a binding reads, by which kind of read, in order, with the
+    // binding that read it (its target object and property, "font.pixelSize" for a field).
     struct TraceEntry {
         std::string kind; // scope, id, member, singleton, enum, attached, call, type, context
         std::string name;
+        const ZObject *object = nullptr;
+        std::string property;
         friend bool operator==(const TraceEntry &, const TraceEntry &) = default;
     };
     void setLookupTrace(bool on);
