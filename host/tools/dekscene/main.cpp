@@ -79,7 +79,8 @@ JSON output (--json), one object:
             "id": ID (when it has one), "properties": [PROPERTY...], "children": [NODE...]}
   PROPERTY: {"name": NAME, "type": TYPE (double, int, bool, ZString, ZColor, ZTavoItem*, ...),
             "value": VALUE, "source": SOURCE}
-  VALUE:   a number; "NaN", "Infinity" or "-Infinity" (strings) for the non-finite numbers;
+  VALUE:   a number (-0 as -0.0, so that it reads back as a negative zero); "NaN",
+           "Infinity" or "-Infinity" (strings) for the non-finite numbers;
            true/false; a string; a colour as "#aarrggbb"; an object as {"type": CLASS,
            "path": PATH} ("path" when the tree holds it); a value type as {FIELD: VALUE, ...};
            null for undefined, a null object and a colour that is not set
@@ -264,7 +265,7 @@ std::vector<ListedDocument> listedDocuments(const ZDekModule &module) {
 
 std::string jsonStringList(const std::vector<std::string> &list) {
     std::string s = "[";
-    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + quoted(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + jsonQuoted(list[i]);
     return s + "]";
 }
 
@@ -273,10 +274,10 @@ int runList(const Options &o) {
     if (!module) return 1;
     std::vector<ListedDocument> docs = listedDocuments(*module);
     if (o.json) {
-        std::printf("{\"module\": %s, \"documents\": [", quoted(moduleUri).c_str());
+        std::printf("{\"module\": %s, \"documents\": [", jsonQuoted(moduleUri).c_str());
         for (size_t i = 0; i < docs.size(); ++i)
             std::printf("%s\n  {\"name\": %s, \"file\": %s, \"versions\": %s, \"singleton\": %s, \"present\": %s}", i ? "," : "",
-                        quoted(docs[i].name).c_str(), quoted(docs[i].file).c_str(), jsonStringList(docs[i].versions).c_str(),
+                        jsonQuoted(docs[i].name).c_str(), jsonQuoted(docs[i].file).c_str(), jsonStringList(docs[i].versions).c_str(),
                         docs[i].singleton ? "true" : "false", docs[i].present ? "true" : "false");
         std::printf("]}\n");
         return 0;
@@ -316,16 +317,16 @@ int runStyle(const Options &o) {
     const std::string styleName = style->styleName().toUtf8();
 
     if (o.json) {
-        std::printf("{\"style\": %s, \"module\": %s, \"directory\": %s, \"versions\": %s,\n \"palette\": {", quoted(styleName).c_str(),
-                    quoted(moduleUri).c_str(), quoted(module->directory).c_str(), jsonStringList(versions).c_str());
+        std::printf("{\"style\": %s, \"module\": %s, \"directory\": %s, \"versions\": %s,\n \"palette\": {", jsonQuoted(styleName).c_str(),
+                    jsonQuoted(moduleUri).c_str(), jsonQuoted(module->directory).c_str(), jsonStringList(versions).c_str());
         for (int g = 0; g < ZPalette::NColorGroups; ++g) {
-            std::printf("%s\n  %s: {", g ? "," : "", quoted(groupName(g)).c_str());
+            std::printf("%s\n  %s: {", g ? "," : "", jsonQuoted(groupName(g)).c_str());
             bool first = true;
             for (const ZPalette::RoleInfo &role : ZPalette::roles()) {
                 if (role.role == ZPalette::NoRole) continue;
                 auto group = ZPalette::ColorGroup(g);
-                std::printf("%s%s: {\"color\": %s, \"set\": %s}", first ? "" : ", ", quoted(role.scriptName).c_str(),
-                            quoted(palette.color(group, role.role).name()).c_str(),
+                std::printf("%s%s: {\"color\": %s, \"set\": %s}", first ? "" : ", ", jsonQuoted(role.scriptName).c_str(),
+                            jsonQuoted(palette.color(group, role.role).name()).c_str(),
                             palette.isBrushSet(group, role.role) ? "true" : "false");
                 first = false;
             }
@@ -338,8 +339,8 @@ int runStyle(const Options &o) {
             std::printf("{");
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
                 std::string c = ostelColor(i);
-                std::printf("%s\n  %s: %s", i > meta->propertyOffset() ? "," : "", quoted(meta->property(i)->name).c_str(),
-                            c.empty() ? "null" : quoted(c).c_str());
+                std::printf("%s\n  %s: %s", i > meta->propertyOffset() ? "," : "", jsonQuoted(meta->property(i)->name).c_str(),
+                            c.empty() ? "null" : jsonQuoted(c).c_str());
             }
             std::printf("}");
         }

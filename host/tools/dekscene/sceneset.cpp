@@ -221,7 +221,7 @@ std::string readOnly(const std::string &where, const ZObject *o, const ZMetaProp
 
 bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assignment, std::string *error) {
     auto fail = [&](const std::string &why) {
-        *error = "--set " + quoted(assignment) + ": " + why;
+        *error = "--set " + jsonQuoted(assignment) + ": " + why;
         return false;
     };
     size_t eq = assignment.find('=');

@@ -51,7 +51,7 @@ bool parseNumber(std::string_view text, double *value, bool *outOfRange) {
     return true;
 }
 
-std::string quoted(std::string_view text) {
+std::string jsonQuoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {

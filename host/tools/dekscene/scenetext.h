@@ -18,7 +18,7 @@ bool parseNumber(std::string_view text, double *value, bool *outOfRange = nullpt
 
 // `text` in double quotes with JSON's escapes (\" \\ \n \t \r \b \f, \u00XX for other controls);
 // bytes of UTF-8 sequences are kept as they are.
-std::string quoted(std::string_view text);
+std::string jsonQuoted(std::string_view text);
 
 // Up to three of `candidates` that are close to `name` (a small edit distance, ignoring case, or
 // a common prefix), closest first.

@@ -174,7 +174,7 @@ std::string valueText(const Value &v) {
     case Value::Null: return "null";
     case Value::Boolean: return v.boolean ? "true" : "false";
     case Value::Number: return formatNumber(v.number);
-    case Value::String: return quoted(v.text);
+    case Value::String: return jsonQuoted(v.text);
     case Value::Color: return v.text;
     case Value::Object: return v.inTree ? v.text + " (" + (v.path.empty() ? "root" : v.path) + ")" : v.text;
     case Value::Fields: {
@@ -234,21 +234,23 @@ std::string jsonValue(const Value &v) {
     case Value::Boolean: return v.boolean ? "true" : "false";
     case Value::Number: {
         // JSON has no spelling for the non-finite numbers: they are the strings text output uses.
+        // A negative zero is written -0.0, which JSON readers take as a double and keep its sign.
         std::string n = formatNumber(v.number);
-        return std::isfinite(v.number) ? n : quoted(n);
+        if (n == "-0") return "-0.0";
+        return std::isfinite(v.number) ? n : jsonQuoted(n);
     }
     case Value::String:
     case Value::Color:
-    case Value::Other: return quoted(v.text);
+    case Value::Other: return jsonQuoted(v.text);
     case Value::Object: {
-        std::string s = "{\"type\": " + quoted(v.text);
-        if (v.inTree) s += ", \"path\": " + quoted(v.path);
+        std::string s = "{\"type\": " + jsonQuoted(v.text);
+        if (v.inTree) s += ", \"path\": " + jsonQuoted(v.path);
         return s + "}";
     }
     case Value::Fields: {
         std::string s = "{";
         for (size_t i = 0; i < v.fields.size(); ++i)
-            s += (i ? ", " : "") + quoted(v.fields[i].first) + ": " + jsonValue(v.fields[i].second);
+            s += (i ? ", " : "") + jsonQuoted(v.fields[i].first) + ": " + jsonValue(v.fields[i].second);
         return s + "}";
     }
     }
@@ -258,14 +260,14 @@ std::string jsonValue(const Value &v) {
 namespace {
 void jsonNode(const Node &n, int depth, std::FILE *out) {
     std::string pad(size_t(depth) * 2, ' ');
-    std::fprintf(out, "{\"label\": %s, \"path\": %s, \"type\": %s", quoted(n.label).c_str(), quoted(n.path).c_str(),
-                 quoted(n.type).c_str());
-    if (!n.id.empty()) std::fprintf(out, ", \"id\": %s", quoted(n.id).c_str());
+    std::fprintf(out, "{\"label\": %s, \"path\": %s, \"type\": %s", jsonQuoted(n.label).c_str(), jsonQuoted(n.path).c_str(),
+                 jsonQuoted(n.type).c_str());
+    if (!n.id.empty()) std::fprintf(out, ", \"id\": %s", jsonQuoted(n.id).c_str());
     std::fprintf(out, ",\n%s \"properties\": [", pad.c_str());
     for (size_t i = 0; i < n.properties.size(); ++i) {
         const Property &p = n.properties[i];
         std::fprintf(out, "%s\n%s  {\"name\": %s, \"type\": %s, \"value\": %s, \"source\": %s}", i ? "," : "", pad.c_str(),
-                     quoted(p.name).c_str(), quoted(p.type).c_str(), jsonValue(p.value).c_str(), quoted(p.source).c_str());
+                     jsonQuoted(p.name).c_str(), jsonQuoted(p.type).c_str(), jsonValue(p.value).c_str(), jsonQuoted(p.source).c_str());
     }
     std::fprintf(out, "],\n%s \"children\": [", pad.c_str());
     for (size_t i = 0; i < n.children.size(); ++i) {
@@ -277,13 +279,13 @@ void jsonNode(const Node &n, int depth, std::FILE *out) {
 
 std::string jsonStrings(const std::vector<std::string> &list) {
     std::string s = "[";
-    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + quoted(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + jsonQuoted(list[i]);
     return s + "]";
 }
 } // namespace
 
 void printJson(const Scene &scene, std::FILE *out) {
-    std::fprintf(out, "{\"document\": %s,\n \"set\": %s,\n \"warnings\": %s,\n \"root\": ", quoted(scene.document).c_str(),
+    std::fprintf(out, "{\"document\": %s,\n \"set\": %s,\n \"warnings\": %s,\n \"root\": ", jsonQuoted(scene.document).c_str(),
                  jsonStrings(scene.assignments).c_str(), jsonStrings(scene.warnings).c_str());
     jsonNode(scene.root, 0, out);
     if (scene.traced) {
@@ -291,15 +293,15 @@ void printJson(const Scene &scene, std::FILE *out) {
         for (size_t i = 0; i < scene.trace.size(); ++i) {
             const TracedObject &o = scene.trace[i];
             std::fprintf(out, "%s\n  {\"path\": %s, \"type\": %s, \"bindings\": [", i ? "," : "",
-                         o.inTree ? quoted(o.path).c_str() : "null", o.inTree ? quoted(o.type).c_str() : "null");
+                         o.inTree ? jsonQuoted(o.path).c_str() : "null", o.inTree ? jsonQuoted(o.type).c_str() : "null");
             for (size_t j = 0; j < o.bindings.size(); ++j) {
                 const TracedBinding &b = o.bindings[j];
-                std::fprintf(out, "%s\n    {\"property\": %s, \"evaluations\": [", j ? "," : "", quoted(b.property).c_str());
+                std::fprintf(out, "%s\n    {\"property\": %s, \"evaluations\": [", j ? "," : "", jsonQuoted(b.property).c_str());
                 for (size_t k = 0; k < b.evaluations.size(); ++k) {
                     std::fprintf(out, "%s[", k ? ", " : "");
                     for (size_t r = 0; r < b.evaluations[k].size(); ++r)
                         std::fprintf(out, "%s{\"kind\": %s, \"name\": %s}", r ? ", " : "",
-                                     quoted(b.evaluations[k][r].kind).c_str(), quoted(b.evaluations[k][r].name).c_str());
+                                     jsonQuoted(b.evaluations[k][r].kind).c_str(), jsonQuoted(b.evaluations[k][r].name).c_str());
                     std::fprintf(out, "]");
                 }
                 std::fprintf(out, "]}");

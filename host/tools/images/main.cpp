@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
                     "exit status 0, 1 when a file cannot be written, 2 for a usage error.\n");
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '\0') {
+    if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') { // an option is not a directory
         std::fprintf(stderr, "usage: zeimages <output dir>\n");
         return 2;
     }
