@@ -13,18 +13,6 @@
 namespace dekscene {
 
 namespace {
-bool isObjectPointer(ZMetaType type) { return type.flags() & ZMetaType::PointerToZObject; }
-
-// The field meta-object of a value type (font, icon); null for other types.
-const ZMetaObject *fieldsOf(ZMetaType type) {
-    if (!type.isValid() || isObjectPointer(type)) return nullptr;
-    const ZMetaObject *m = type.metaObject();
-    if (!m || m->propertyCount() == 0) return nullptr;
-    for (int i = 0; i < m->propertyCount(); ++i)
-        if (!m->property(i)->valueGetter || !m->property(i)->valueSetter) return nullptr;
-    return m;
-}
-
 std::string typeName(ZMetaType type) { return type.name() ? type.name() : "value of unknown type"; }
 
 std::string fieldNames(const ZMetaObject *fields) {
@@ -105,7 +93,7 @@ bool parseEnum(const ZMetaEnum &e, std::string_view text, int *value, std::strin
 bool parseValue(ZMetaType type, const ZMetaEnum *e, std::string_view text, ZVariant *out, std::string *why) {
     const std::string quotedText = "'" + std::string(text) + "'";
     bool outOfRange = false;
-    if (isObjectPointer(type)) {
+    if (holdsObject(type)) {
         if (text != "null") {
             *why = "it holds an object (" + typeName(type) + "): only null can be set here; set a property of the object "
                    "with a dotted path instead";
@@ -253,7 +241,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             continue;
         }
         const ZMetaPropertyDecl *decl = m->property(index);
-        if (!last && isObjectPointer(decl->type)) {
+        if (!last && holdsObject(decl->type)) {
             ZVariant held = object->readProperty(index);
             ZObject *next = held.isValid() ? *static_cast<ZObject *const *>(held.constData()) : nullptr;
             if (!next) return fail("'" + name + "' of " + describe(where, object) + " is null: it has no '" + segments[s + 1] + "'");
@@ -263,7 +251,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         }
         if (!(decl->flags & ZMetaPropertyDecl::Writable)) return fail(readOnly(where, object, decl));
         if (!last) {
-            const ZMetaObject *fields = fieldsOf(decl->type);
+            const ZMetaObject *fields = valueTypeFields(decl->type);
             if (!fields)
                 return fail("'" + name + "' of " + describe(where, object) + " is a " + typeName(decl->type) +
                             ": it has no '" + segments[s + 1] + "'");
@@ -290,7 +278,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
                 return fail(describe(where, object) + " refused the write of '" + name + "'");
             return true;
         }
-        if (const ZMetaObject *fields = fieldsOf(decl->type)) {
+        if (const ZMetaObject *fields = valueTypeFields(decl->type)) {
             // The example names a numeric field where there is one (font.pixelSize, icon.width).
             int example = 0;
             for (int i = 0; i < fields->propertyCount(); ++i) {

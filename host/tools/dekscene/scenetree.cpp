@@ -10,21 +10,20 @@
 
 namespace dekscene {
 
-namespace {
-bool isObjectPointer(ZMetaType type) { return type.flags() & ZMetaType::PointerToZObject; }
+bool holdsObject(ZMetaType type) { return type.flags() & ZMetaType::PointerToZObject; }
 
-const ZObject *objectIn(const ZVariant &v) {
-    return isObjectPointer(v.metaType()) ? *static_cast<const ZObject *const *>(v.constData()) : nullptr;
-}
-
-// The fields of a value type (fonts, icons): a meta-object whose properties read one field each.
-const ZMetaObject *fieldsOf(ZMetaType type) {
-    if (!type.isValid() || isObjectPointer(type)) return nullptr;
+const ZMetaObject *valueTypeFields(ZMetaType type) {
+    if (!type.isValid() || holdsObject(type)) return nullptr;
     const ZMetaObject *m = type.metaObject();
     if (!m || m->propertyCount() == 0) return nullptr;
     for (int i = 0; i < m->propertyCount(); ++i)
-        if (!m->property(i)->valueGetter) return nullptr;
+        if (!m->property(i)->valueGetter || !m->property(i)->valueSetter) return nullptr;
     return m;
+}
+
+namespace {
+const ZObject *objectIn(const ZVariant &v) {
+    return holdsObject(v.metaType()) ? *static_cast<const ZObject *const *>(v.constData()) : nullptr;
 }
 
 const char *sourceName(const ZDekEngine &engine, const ZObject *o, int index) {
@@ -41,7 +40,7 @@ std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObj
     std::map<const ZObject *, std::string> byProperty;
     for (int i = 0; i < m->propertyCount(); ++i) {
         const ZMetaPropertyDecl *p = m->property(i);
-        if (!isObjectPointer(p->type)) continue;
+        if (!holdsObject(p->type)) continue;
         const ZObject *held = objectIn(object->readProperty(i));
         if (held && held->parent() == object) byProperty.emplace(held, p->name); // the first property wins
     }
@@ -77,11 +76,11 @@ Value valueOf(const ZVariant &v) {
     else if (const ZColor *c = v.get<ZColor>()) {
         if (c->isValid()) out.kind = Value::Color, out.text = c->name();
         else out.kind = Value::Null; // no colour of its own
-    } else if (isObjectPointer(v.metaType())) {
+    } else if (holdsObject(v.metaType())) {
         out.object = objectIn(v);
         out.kind = out.object ? Value::Object : Value::Null;
         if (out.object) out.text = out.object->metaObject()->className();
-    } else if (const ZMetaObject *fields = fieldsOf(v.metaType())) {
+    } else if (const ZMetaObject *fields = valueTypeFields(v.metaType())) {
         out.kind = Value::Fields;
         for (int i = 0; i < fields->propertyCount(); ++i)
             out.fields.emplace_back(fields->property(i)->name, valueOf(fields->property(i)->valueGetter(v.constData())));

@@ -11,6 +11,12 @@
 
 namespace dekscene {
 
+// Whether a property of `type` holds an object (rather than a value).
+bool holdsObject(ZMetaType type);
+// The field meta-object of a value type (fonts, icons: one property per field, each read and
+// written through valueGetter/valueSetter); null for other types.
+const ZMetaObject *valueTypeFields(ZMetaType type);
+
 // A child of an object and the label that reaches it: the property of the parent that holds
 // it, else its document id, else "[n]", its position among the children no property holds.
 struct LabelledChild {
