@@ -99,7 +99,7 @@ TEST(SceneText, StringsAreQuotedWithJsonEscapes) {
         {"\x1b", "\"\\u001b\""},
         {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
     };
-    for (const Case &c : cases) EXPECT_EQ(jsonQuoted(c.text), c.quoted);
+    for (const Case &c : cases) EXPECT_EQ(zJsonQuoted(c.text), c.quoted);
 }
 
 TEST(SceneText, SuggestsTheClosestNames) {

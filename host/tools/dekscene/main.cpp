@@ -265,7 +265,7 @@ std::vector<ListedDocument> listedDocuments(const ZDekModule &module) {
 
 std::string jsonStringList(const std::vector<std::string> &list) {
     std::string s = "[";
-    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + jsonQuoted(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + zJsonQuoted(list[i]);
     return s + "]";
 }
 
@@ -274,10 +274,10 @@ int runList(const Options &o) {
     if (!module) return 1;
     std::vector<ListedDocument> docs = listedDocuments(*module);
     if (o.json) {
-        std::printf("{\"module\": %s, \"documents\": [", jsonQuoted(moduleUri).c_str());
+        std::printf("{\"module\": %s, \"documents\": [", zJsonQuoted(moduleUri).c_str());
         for (size_t i = 0; i < docs.size(); ++i)
             std::printf("%s\n  {\"name\": %s, \"file\": %s, \"versions\": %s, \"singleton\": %s, \"present\": %s}", i ? "," : "",
-                        jsonQuoted(docs[i].name).c_str(), jsonQuoted(docs[i].file).c_str(), jsonStringList(docs[i].versions).c_str(),
+                        zJsonQuoted(docs[i].name).c_str(), zJsonQuoted(docs[i].file).c_str(), jsonStringList(docs[i].versions).c_str(),
                         docs[i].singleton ? "true" : "false", docs[i].present ? "true" : "false");
         std::printf("]}\n");
         return 0;
@@ -317,16 +317,16 @@ int runStyle(const Options &o) {
     const std::string styleName = style->styleName().toUtf8();
 
     if (o.json) {
-        std::printf("{\"style\": %s, \"module\": %s, \"directory\": %s, \"versions\": %s,\n \"palette\": {", jsonQuoted(styleName).c_str(),
-                    jsonQuoted(moduleUri).c_str(), jsonQuoted(module->directory).c_str(), jsonStringList(versions).c_str());
+        std::printf("{\"style\": %s, \"module\": %s, \"directory\": %s, \"versions\": %s,\n \"palette\": {", zJsonQuoted(styleName).c_str(),
+                    zJsonQuoted(moduleUri).c_str(), zJsonQuoted(module->directory).c_str(), jsonStringList(versions).c_str());
         for (int g = 0; g < ZPalette::NColorGroups; ++g) {
-            std::printf("%s\n  %s: {", g ? "," : "", jsonQuoted(groupName(g)).c_str());
+            std::printf("%s\n  %s: {", g ? "," : "", zJsonQuoted(groupName(g)).c_str());
             bool first = true;
             for (const ZPalette::RoleInfo &role : ZPalette::roles()) {
                 if (role.role == ZPalette::NoRole) continue;
                 auto group = ZPalette::ColorGroup(g);
-                std::printf("%s%s: {\"color\": %s, \"set\": %s}", first ? "" : ", ", jsonQuoted(role.scriptName).c_str(),
-                            jsonQuoted(palette.color(group, role.role).name()).c_str(),
+                std::printf("%s%s: {\"color\": %s, \"set\": %s}", first ? "" : ", ", zJsonQuoted(role.scriptName).c_str(),
+                            zJsonQuoted(palette.color(group, role.role).name()).c_str(),
                             palette.isBrushSet(group, role.role) ? "true" : "false");
                 first = false;
             }
@@ -339,8 +339,8 @@ int runStyle(const Options &o) {
             std::printf("{");
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
                 std::string c = ostelColor(i);
-                std::printf("%s\n  %s: %s", i > meta->propertyOffset() ? "," : "", jsonQuoted(meta->property(i)->name).c_str(),
-                            c.empty() ? "null" : jsonQuoted(c).c_str());
+                std::printf("%s\n  %s: %s", i > meta->propertyOffset() ? "," : "", zJsonQuoted(meta->property(i)->name).c_str(),
+                            c.empty() ? "null" : zJsonQuoted(c).c_str());
             }
             std::printf("}");
         }

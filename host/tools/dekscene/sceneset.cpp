@@ -209,7 +209,7 @@ std::string readOnly(const std::string &where, const ZObject *o, const ZMetaProp
 
 bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assignment, std::string *error) {
     auto fail = [&](const std::string &why) {
-        *error = "--set " + jsonQuoted(assignment) + ": " + why;
+        *error = "--set " + zJsonQuoted(assignment) + ": " + why;
         return false;
     };
     size_t eq = assignment.find('=');

@@ -2,6 +2,8 @@
 // error messages make.
 #pragma once
 
+#include "ze/zutf.h" // zJsonQuoted, the quoting of strings
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +17,6 @@ std::string formatNumber(double value);
 // ("6", "-2.5", "1e3") or "inf", "infinity", "nan" in any case. Nothing else (no hexadecimal,
 // no "nan(...)", no trailing text); `outOfRange` tells a decimal beyond the range of a double.
 bool parseNumber(std::string_view text, double *value, bool *outOfRange = nullptr);
-
-// `text` in double quotes with JSON's escapes (\" \\ \n \t \r \b \f, \u00XX for other controls);
-// bytes of UTF-8 sequences are kept as they are.
-std::string jsonQuoted(std::string_view text);
 
 // Up to three of `candidates` that are close to `name` (a small edit distance, ignoring case, or
 // a common prefix), closest first.

@@ -173,7 +173,7 @@ std::string valueText(const Value &v) {
     case Value::Null: return "null";
     case Value::Boolean: return v.boolean ? "true" : "false";
     case Value::Number: return formatNumber(v.number);
-    case Value::String: return jsonQuoted(v.text);
+    case Value::String: return zJsonQuoted(v.text);
     case Value::Color: return v.text;
     case Value::Object: return v.inTree ? v.text + " (" + (v.path.empty() ? "root" : v.path) + ")" : v.text;
     case Value::Fields: {
@@ -236,20 +236,20 @@ std::string jsonValue(const Value &v) {
         // A negative zero is written -0.0, which JSON readers take as a double and keep its sign.
         std::string n = formatNumber(v.number);
         if (n == "-0") return "-0.0";
-        return std::isfinite(v.number) ? n : jsonQuoted(n);
+        return std::isfinite(v.number) ? n : zJsonQuoted(n);
     }
     case Value::String:
     case Value::Color:
-    case Value::Other: return jsonQuoted(v.text);
+    case Value::Other: return zJsonQuoted(v.text);
     case Value::Object: {
-        std::string s = "{\"type\": " + jsonQuoted(v.text);
-        if (v.inTree) s += ", \"path\": " + jsonQuoted(v.path);
+        std::string s = "{\"type\": " + zJsonQuoted(v.text);
+        if (v.inTree) s += ", \"path\": " + zJsonQuoted(v.path);
         return s + "}";
     }
     case Value::Fields: {
         std::string s = "{";
         for (size_t i = 0; i < v.fields.size(); ++i)
-            s += (i ? ", " : "") + jsonQuoted(v.fields[i].first) + ": " + jsonValue(v.fields[i].second);
+            s += (i ? ", " : "") + zJsonQuoted(v.fields[i].first) + ": " + jsonValue(v.fields[i].second);
         return s + "}";
     }
     }
@@ -259,14 +259,14 @@ std::string jsonValue(const Value &v) {
 namespace {
 void jsonNode(const Node &n, int depth, std::FILE *out) {
     std::string pad(size_t(depth) * 2, ' ');
-    std::fprintf(out, "{\"label\": %s, \"path\": %s, \"type\": %s", jsonQuoted(n.label).c_str(), jsonQuoted(n.path).c_str(),
-                 jsonQuoted(n.type).c_str());
-    if (!n.id.empty()) std::fprintf(out, ", \"id\": %s", jsonQuoted(n.id).c_str());
+    std::fprintf(out, "{\"label\": %s, \"path\": %s, \"type\": %s", zJsonQuoted(n.label).c_str(), zJsonQuoted(n.path).c_str(),
+                 zJsonQuoted(n.type).c_str());
+    if (!n.id.empty()) std::fprintf(out, ", \"id\": %s", zJsonQuoted(n.id).c_str());
     std::fprintf(out, ",\n%s \"properties\": [", pad.c_str());
     for (size_t i = 0; i < n.properties.size(); ++i) {
         const Property &p = n.properties[i];
         std::fprintf(out, "%s\n%s  {\"name\": %s, \"type\": %s, \"value\": %s, \"source\": %s}", i ? "," : "", pad.c_str(),
-                     jsonQuoted(p.name).c_str(), jsonQuoted(p.type).c_str(), jsonValue(p.value).c_str(), jsonQuoted(p.source).c_str());
+                     zJsonQuoted(p.name).c_str(), zJsonQuoted(p.type).c_str(), jsonValue(p.value).c_str(), zJsonQuoted(p.source).c_str());
     }
     std::fprintf(out, "],\n%s \"children\": [", pad.c_str());
     for (size_t i = 0; i < n.children.size(); ++i) {
@@ -278,13 +278,13 @@ void jsonNode(const Node &n, int depth, std::FILE *out) {
 
 std::string jsonStrings(const std::vector<std::string> &list) {
     std::string s = "[";
-    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + jsonQuoted(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + zJsonQuoted(list[i]);
     return s + "]";
 }
 } // namespace
 
 void printJson(const Scene &scene, std::FILE *out) {
-    std::fprintf(out, "{\"document\": %s,\n \"set\": %s,\n \"warnings\": %s,\n \"root\": ", jsonQuoted(scene.document).c_str(),
+    std::fprintf(out, "{\"document\": %s,\n \"set\": %s,\n \"warnings\": %s,\n \"root\": ", zJsonQuoted(scene.document).c_str(),
                  jsonStrings(scene.assignments).c_str(), jsonStrings(scene.warnings).c_str());
     jsonNode(scene.root, 0, out);
     if (scene.traced) {
@@ -292,15 +292,15 @@ void printJson(const Scene &scene, std::FILE *out) {
         for (size_t i = 0; i < scene.trace.size(); ++i) {
             const TracedObject &o = scene.trace[i];
             std::fprintf(out, "%s\n  {\"path\": %s, \"type\": %s, \"bindings\": [", i ? "," : "",
-                         o.inTree ? jsonQuoted(o.path).c_str() : "null", o.inTree ? jsonQuoted(o.type).c_str() : "null");
+                         o.inTree ? zJsonQuoted(o.path).c_str() : "null", o.inTree ? zJsonQuoted(o.type).c_str() : "null");
             for (size_t j = 0; j < o.bindings.size(); ++j) {
                 const TracedBinding &b = o.bindings[j];
-                std::fprintf(out, "%s\n    {\"property\": %s, \"evaluations\": [", j ? "," : "", jsonQuoted(b.property).c_str());
+                std::fprintf(out, "%s\n    {\"property\": %s, \"evaluations\": [", j ? "," : "", zJsonQuoted(b.property).c_str());
                 for (size_t k = 0; k < b.evaluations.size(); ++k) {
                     std::fprintf(out, "%s[", k ? ", " : "");
                     for (size_t r = 0; r < b.evaluations[k].size(); ++r)
                         std::fprintf(out, "%s{\"kind\": %s, \"name\": %s}", r ? ", " : "",
-                                     jsonQuoted(b.evaluations[k][r].kind).c_str(), jsonQuoted(b.evaluations[k][r].name).c_str());
+                                     zJsonQuoted(b.evaluations[k][r].kind).c_str(), zJsonQuoted(b.evaluations[k][r].name).c_str());
                     std::fprintf(out, "]");
                 }
                 std::fprintf(out, "]}");

@@ -1,8 +1,9 @@
-// UTF-8 <-> UTF-16 conversion, header-only so that the standalone tools and libraries share it.
-// Strict decoding refuses truncated and overlong forms, surrogates and values past U+10FFFF.
+// UTF-8 <-> UTF-16 conversion and quoting, header-only so that the standalone tools and libraries
+// share it. Strict decoding refuses truncated and overlong forms, surrogates and values past U+10FFFF.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,4 +102,30 @@ inline std::string zUtf16ToUtf8(std::u16string_view s) {
         }
     }
     return out;
+}
+
+// `text` in double quotes with JSON's escapes (\" \\ \n \t \r \b \f, \u00xx for the other
+// control characters and DEL); the bytes of UTF-8 sequences are kept as they are.
+inline std::string zJsonQuoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
 }

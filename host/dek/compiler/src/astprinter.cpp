@@ -1,5 +1,7 @@
 #include "ze/dek/compiler/astprinter.h"
 
+#include "ze/zutf.h"
+
 #include <cstdio>
 
 namespace ze::dek::compiler {
@@ -7,28 +9,6 @@ namespace ze::dek::compiler {
 namespace {
 
 std::string loc(Location l) { return "@" + std::to_string(l.line) + ":" + std::to_string(l.column); }
-
-std::string quote(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04X", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 class Printer {
 public:
@@ -40,7 +20,7 @@ public:
         line(0, "document");
         for (const Import &i : doc.imports) {
             std::string s = "import ";
-            s += i.kind == Import::Kind::Directory ? quote(i.uri) : i.uri;
+            s += i.kind == Import::Kind::Directory ? zJsonQuoted(i.uri) : i.uri;
             if (i.version) s += " " + std::to_string(i.version->first) + "." + std::to_string(i.version->second);
             if (!i.alias.empty()) s += " as " + i.alias;
             line(1, s + at(i.loc));
@@ -97,7 +77,7 @@ public:
             line(depth, head + "bool " + (v.boolean ? "true" : "false") + where);
             return;
         case ValueKind::String:
-            line(depth, head + "string " + quote(v.string) + where);
+            line(depth, head + "string " + zJsonQuoted(v.string) + where);
             return;
         case ValueKind::Script:
             line(depth, head + "script " + printExpression(*v.expr) + where);
@@ -163,7 +143,7 @@ std::string printExpression(const Expr &e) {
     };
     switch (e.kind) {
     case ExprKind::Number: return e.text;
-    case ExprKind::String: return quote(e.text);
+    case ExprKind::String: return zJsonQuoted(e.text);
     case ExprKind::Boolean: return e.boolean ? "true" : "false";
     case ExprKind::Null: return "null";
     case ExprKind::Undefined: return "undefined";
