@@ -48,8 +48,9 @@ TEST(SceneCommandLine, UsageErrors) {
         {{"--resources", "--json"}, 2, "--json applies to a document, not to --resources", ""},
         {{"--list", "--set", "down=true"}, 2, "--set applies to a document, not to --list", ""},
         {{"--cat", "nothing"}, 2, "'nothing' is not a resource path or zrc: URL", ""},
-        {{"Buton"}, 2, "ZeTavo.Controls.Ostel has no document 'Buton'; did you mean Button? (dekscene --list shows them)", ""},
-        {{"Nothing"}, 2, "has no document 'Nothing' (dekscene --list shows them)", ""},
+        {{"Buton"}, 2, "ZeTavo.Controls.Ostel has no document 'Buton'; did you mean Button?\ndocuments present: AbstractButton, ", ""},
+        {{"Nothing"}, 2, "has no document 'Nothing'\ndocuments present: AbstractButton, Action, ", ""},
+        {{"Nothing"}, 2, " (dekscene --list shows every listed one)", ""},
     };
     for (const CommandCase &c : cases) check(c);
 }

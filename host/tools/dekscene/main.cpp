@@ -311,7 +311,8 @@ int runStyle(const Options &o) {
     ZDekEngine engine;
     ZObject *ostel = engine.singletonInstance(moduleUri, "Ostel", 6, 6);
     auto ostelColor = [&](int i) {
-        const ZColor *c = ostel->readProperty(i).get<ZColor>();
+        ZVariant value = ostel->readProperty(i);
+        const ZColor *c = value.get<ZColor>();
         return c ? c->name() : std::string();
     };
     const std::string styleName = style->styleName().toUtf8();
@@ -419,11 +420,16 @@ int runScene(const Options &o) {
     for (const ListedDocument &d : docs)
         if (d.name == o.name) doc = &d;
     if (!doc) {
-        std::vector<std::string> names;
-        for (const ListedDocument &d : docs) names.push_back(d.name);
+        std::vector<std::string> names, present;
+        for (const ListedDocument &d : docs) {
+            names.push_back(d.name);
+            if (d.present) present.push_back(d.name);
+        }
         std::vector<std::string> close = closestNames(o.name, names);
+        std::sort(present.begin(), present.end());
         return usageError(std::string(moduleUri) + " has no document '" + o.name + "'" +
-                          (close.empty() ? "" : "; did you mean " + listOr(close) + "?") + " (dekscene --list shows them)",
+                              (close.empty() ? "" : "; did you mean " + listOr(close) + "?") +
+                              "\ndocuments present: " + listAnd(present) + " (dekscene --list shows every listed one)",
                           false);
     }
     if (!doc->present) {
