@@ -181,6 +181,13 @@ TEST(SceneAssignments, BindingsFollowTheWrites) {
         // Value-type fields: the content item takes the control's font and icon.
         {{"Button", "--set", "font.pixelSize=20"}, "contentItem", "font", json{{"family", ""}, {"pixelSize", 20}}},
         {{"Button", "--set", "icon.name=edit"}, "contentItem", "icon", json{{"name", "edit"}}},
+        // A field written keeps it against its binding (the icon colour follows `checked`
+        // otherwise); the other fields keep their bindings.
+        {{"Button", "--set", "icon.color=#ff0000", "--set", "checked=true"}, "", "icon", json{{"color", "#ffff0000"}}},
+        {{"Button", "--set", "icon.name=edit", "--set", "checked=true"}, "", "icon", json{{"name", "edit"}, {"color", "#ffffffff"}}},
+        // A field of the content item's font replaces its binding to the control's font.
+        {{"Button", "--set", "contentItem.font.pixelSize=20", "--set", "font.pixelSize=30"}, "contentItem", "font",
+         json{{"pixelSize", 20}}},
         // Enumerations by key: the content item shows only the icon.
         {{"Button", "--set", "display=IconOnly"}, "contentItem", "display", 0},
         // Later writes win; a state set after creation re-evaluates the pressed blend.

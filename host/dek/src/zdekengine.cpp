@@ -122,10 +122,33 @@ bool ZDekEngine::useBindingTables() const { return d_->useTables; }
 
 bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
     if (!object) return false;
-    int index = object->metaObject()->indexOfProperty(property);
+    const size_t dot = property.find('.');
+    const int index = object->metaObject()->indexOfProperty(property.substr(0, dot));
     if (index < 0) return false;
-    d_->removeBinding(object, index);
-    if (!object->writeProperty(index, value)) return false;
+    ZVariant written = value;
+    if (dot == std::string_view::npos) {
+        // The whole value: its own binding and those of its fields go.
+        std::vector<std::string> fields;
+        for (auto it = d_->bindingByTarget.lower_bound({object, index, std::string()});
+             it != d_->bindingByTarget.end() && std::get<0>(it->first) == object && std::get<1>(it->first) == index; ++it)
+            fields.push_back(std::get<2>(it->first));
+        for (const std::string &field : fields) d_->removeBinding(object, index, field);
+    } else {
+        // One field: the value is read, changed in that field and written back whole, so the
+        // binding of the whole value and that of the field go; the other fields keep theirs.
+        const std::string field(property.substr(dot + 1));
+        const ZMetaPropertyDecl *decl = object->metaObject()->property(index);
+        const ZMetaObject *fields = decl->type.metaObject();
+        const int fi = fields && !(decl->type.flags() & ZMetaType::PointerToZObject) ? fields->indexOfProperty(field) : -1;
+        const ZMetaPropertyDecl *fd = fi >= 0 ? fields->property(fi) : nullptr;
+        if (!fd || !fd->valueSetter || (value.isValid() && value.metaType() != fd->type)) return false;
+        written = object->readProperty(index);
+        if (!written.isValid() || written.metaType() != decl->type) written = ZVariant(decl->type);
+        fd->valueSetter(written.data(), value);
+        d_->removeBinding(object, index);
+        d_->removeBinding(object, index, field);
+    }
+    if (!object->writeProperty(index, written)) return false;
     d_->sources[{object, index}] = Assigned;
     return true;
 }

@@ -271,10 +271,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             std::string why;
             if (!parseValue(field->type, nullptr, text, &fieldValue, &why))
                 return fail("cannot set '" + name + "." + field->name + "': " + why);
-            ZVariant whole = object->readProperty(index);
-            if (!whole.isValid() || whole.metaType() != decl->type) whole = ZVariant(decl->type);
-            field->valueSetter(whole.data(), fieldValue);
-            if (!engine.setPropertyValue(object, name, whole))
+            if (!engine.setPropertyValue(object, name + "." + field->name, fieldValue))
                 return fail(describe(where, object) + " refused the write of '" + name + "'");
             return true;
         }

@@ -88,7 +88,9 @@ public:
     void setUseBindingTables(bool on);
     bool useBindingTables() const;
 
-    // An application's write: replaces any binding of the property, then writes.
+    // An application's write: replaces any binding of the property (and of its fields), then
+    // writes. `property` may name one field of a value-type property ("font.pixelSize"): the
+    // value is then that field's, and the bindings of the whole value and of that field go.
     bool setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value);
     ValueSource valueSource(const ZObject *object, int propertyIndex) const;
     // The id the object's document gave it; empty when it has none.
