@@ -68,7 +68,7 @@ background, indicator, palette, border), else their id, else [n], their position
 children no property holds; the same labels make the paths of --set.
 Values: numbers in the shortest form that reads back to the same double, and NaN, Infinity,
 -Infinity, -0; strings in double quotes with JSON escapes; colours #aarrggbb; objects as
-CLASS (PATH), "(root)" for the root; value types as {field: value, ...}; undefined; null.
+CLASS (PATH), with "root" for the root; value types as {field: value, ...}; undefined; null.
 Sources: constant, native, interpreted (a binding), assigned (--set), derived (computed by the
 host from other properties), default.
 
