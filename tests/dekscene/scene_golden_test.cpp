@@ -32,6 +32,8 @@ const std::vector<GoldenCase> &goldenCases() {
           "--set", "x=-0", "--set", "topPadding=0.1", "--set", "rightPadding=inf", "--set", "palette.windowText=#80102030"}},
         // No indicator, a not-a-number width, mirrored.
         {"Switch-no-indicator", {"Switch", "--set", "indicator=null", "--set", "width=nan", "--set", "mirrored=true"}},
+        // A delegate reads its indicator's width without a test: the engine's error is a warning.
+        {"CheckDelegate-no-indicator", {"CheckDelegate", "--set", "indicator=null", "--set", "display=IconOnly"}},
     };
     return cases;
 }
