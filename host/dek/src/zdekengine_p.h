@@ -223,6 +223,52 @@ struct Evaluation {
     bool undefinedResult = false;
 };
 
+// ---- states (zdekstates.cpp) ----
+// One change a PropertyChanges object makes while its state is active: a binding of the document
+// (constant or script) of a property of the object's `target`, or of an object reached by a path
+// of group names from an id (`control.contentItem.opacity`).
+struct StateChange {
+    std::shared_ptr<Document> doc;
+    dek::unit::BindingRecord binding; // its name is the property's
+    std::shared_ptr<Context> ctx;
+    std::vector<std::string> path; // the group names before the property; empty: of `target`
+};
+
+// The value of a constant binding record as a value of `type`; false when it cannot be one.
+bool constantValue(const Document &doc, const dek::unit::BindingRecord &b, ZMetaType type, ZVariant *out);
+
+// The states of one item: follows its `state`, its `states` and each state's `when`, `name` and
+// `extend`; applies the chosen state's changes and, on leaving it, restores what the properties
+// had before (values, and bindings with their dependencies).
+class StateGroup : public ZPropertyObserver {
+public:
+    StateGroup(EngineData *d, ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes);
+    ~StateGroup() override;
+    StateGroup(const StateGroup &) = delete;
+    StateGroup &operator=(const StateGroup &) = delete;
+    // Chooses the state again and applies it when it differs from the active one.
+    void update();
+
+private:
+    struct Saved; // what one property had before the active state changed it
+    ZObject *choose();
+    void enter(ZObject *state);
+    void leave();
+    void applyChange(ZObject *changes, const StateChange &change);
+    void watch(ZObject *object);
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void objectDestroyed(ZObject *object) override;
+
+    EngineData *d_;
+    ZObject *owner_;  // the group goes with it
+    std::map<const ZObject *, std::vector<StateChange>> changes_; // by PropertyChanges object
+    std::vector<ZPointer<ZObject>> watched_;
+    ZObject *active_ = nullptr; // one of the watched states, forgotten when it goes
+    bool activeByWhen_ = false;
+    std::vector<std::unique_ptr<Saved>> saved_;
+    bool updating_ = false, again_ = false;
+};
+
 // The binding context handed to native binding functions.
 struct NativeFrame : AOTCompiledContext {
     EngineData *d = nullptr;
@@ -321,6 +367,16 @@ public:
     bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
     ZObject *findId(const Context *ctx, const std::string &name) const;
     bool interpret(Evaluation &ev, uint32_t function, Value *result);
+
+    // ---- states ----
+    std::map<const ZObject *, std::unique_ptr<StateGroup>> stateGroups; // by owner
+    // Starts following the states of `owner`, given the changes of the PropertyChanges objects
+    // built with it, and applies the state chosen now.
+    void followStates(ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes);
+    // Takes the binding of (target, property) out of the live tables, for a state that replaces
+    // it; null when there is none. reattachBinding puts it back and evaluates it.
+    std::unique_ptr<Binding> detachBinding(const ZObject *target, int property);
+    void reattachBinding(std::unique_ptr<Binding> binding);
 
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;

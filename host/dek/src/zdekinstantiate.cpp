@@ -3,6 +3,7 @@
 #include "zdekengine_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/zobjectlist.h"
 
 #include <cmath>
 
@@ -17,22 +18,13 @@ constexpr int kMaxDepth = 48;
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
 bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObject) != 0; }
 
-struct StateChange {
-    ZObject *changes; // the PropertyChanges object
-    std::shared_ptr<Document> doc;
-    uint32_t record;
-    BindingRecord binding;
-    std::shared_ptr<Context> ctx;
-};
-
 // One instantiation: the bindings it made, to be evaluated once the tree stands.
 struct Builder {
     EngineData *d;
     std::vector<Binding *> bindings;
     std::vector<std::pair<ZObject *, int>> required;
-    std::map<ZObject *, std::vector<ZObject *>> stateLists; // owner -> its State objects
-    std::map<ZObject *, std::vector<StateChange>> changes;  // PropertyChanges -> its changes
-    std::map<ZObject *, std::vector<ZObject *>> stateChildren;
+    std::vector<ZObject *> stateOwners;                          // objects given states
+    std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
     std::string error;
     int depth = 0;
 
@@ -48,7 +40,12 @@ struct Builder {
                const std::shared_ptr<Context> &ctx);
     bool applyFields(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, int property,
                      ZObject *scope, const std::shared_ptr<Context> &ctx);
-    bool constant(Document &doc, const BindingRecord &b, ZMetaType type, ZVariant *out);
+    // Keeps the bindings of a PropertyChanges object (below the groups of `path`) for its state.
+    bool collectChanges(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *changesObject,
+                        std::vector<std::string> path, const std::shared_ptr<Context> &ctx);
+    // Gives `child` to the list or object property `property` of `target`; false when the property
+    // holds neither.
+    bool attachChild(ZObject *target, int property, ZObject *child);
     void finish();
 };
 
@@ -118,7 +115,9 @@ const ZMetaObject *Builder::dynamicMeta(Document &doc, uint32_t index, const ZMe
     return meta;
 }
 
-bool Builder::constant(Document &doc, const BindingRecord &b, ZMetaType type, ZVariant *out) {
+} // namespace
+
+bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, ZVariant *out) {
     Value v;
     switch (bindingKind(b)) {
     case BindingKind::Boolean: v = Value::boolean(b.value != 0); break;
@@ -138,6 +137,8 @@ bool Builder::constant(Document &doc, const BindingRecord &b, ZMetaType type, ZV
     }
     return valueToVariant(v, type, out);
 }
+
+namespace {
 
 ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *parent,
                          const std::shared_ptr<Context> &ctx) {
@@ -240,7 +241,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
             continue;
         }
         ZVariant value;
-        if (!constant(*doc, b, fd->type, &value))
+        if (!constantValue(*doc, b, fd->type, &value))
             return fail(doc->where(b.valueLocation) + ": cannot assign to " + decl->name + "." + field);
         d->removeBinding(target, property, field);
         d->engineWrite(target, property, field, value);
@@ -249,14 +250,49 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
     return true;
 }
 
+bool Builder::collectChanges(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *changesObject,
+                             std::vector<std::string> path, const std::shared_ptr<Context> &ctx) {
+    const ZDekUnitView &v = *doc->view;
+    ObjectRecord r = v.object(index);
+    for (uint32_t k = 0; k < r.bindingCount; ++k) {
+        BindingRecord b = v.binding(index, k);
+        const BindingKind kind = bindingKind(b);
+        if (kind == BindingKind::GroupProperty) {
+            std::vector<std::string> deeper = path;
+            deeper.push_back(doc->str(b.name));
+            if (!collectChanges(doc, b.value, changesObject, std::move(deeper), ctx)) return false;
+        } else if (kind == BindingKind::Object || kind == BindingKind::AttachedProperty) {
+            return fail(doc->where(b.location) + ": PropertyChanges: an object cannot be a change");
+        } else {
+            changes[changesObject].push_back({doc, b, ctx, path});
+        }
+    }
+    return true;
+}
+
+bool Builder::attachChild(ZObject *target, int property, ZObject *child) {
+    const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
+    if (!decl) return false;
+    ZVariant value;
+    if (decl->type == ZMetaType::fromType<ZObjectList>()) {
+        ZObjectList list = target->readProperty(property).value<ZObjectList>();
+        list.append(child);
+        value = ZVariant::fromValue(list);
+    } else if (!isObjectPointer(decl->type) || !valueToVariant(Value::object(child), decl->type, &value)) {
+        return false;
+    }
+    d->engineWrite(target, property, {}, value);
+    d->sources[{target, property}] = ZDekEngine::Constant;
+    return true;
+}
+
 bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, ZObject *scope,
                     const std::shared_ptr<Context> &ctx) {
     const ZDekUnitView &v = *doc->view;
     ObjectRecord r = v.object(index);
     const ZMetaObject *meta = target->metaObject();
-    bool isChanges = std::string_view(meta->className()).find("PropertyChanges") != std::string_view::npos;
-    bool isState = !isChanges && std::string_view(meta->className()).find("State") != std::string_view::npos &&
-                   meta->indexOfProperty("when") >= 0;
+    const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
+    const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
         BindingKind kind = bindingKind(b);
@@ -270,16 +306,23 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Object && b.name == 0) {
-            // A default-property child: owned by the target, which makes it a child item.
+            // A default-property child: owned by the target, which makes it a child item, and the
+            // value of the target's default property when that holds objects (a Behavior's
+            // animation, a Transition's animations, a State's changes).
             ZObject *child = object(doc, b.value, target, ctx);
             if (!child) return false;
-            if (isState) stateChildren[target].push_back(child);
+            if (const char *defaultName = meta->classInfoValue("DefaultProperty"))
+                attachChild(target, meta->indexOfProperty(defaultName), child);
             continue;
         }
         int property = meta->indexOfProperty(name);
         if (property < 0) {
-            if (isChanges && kind != BindingKind::Object && kind != BindingKind::GroupProperty) {
-                changes[target].push_back({target, doc, index, b, ctx});
+            if (isChanges && kind == BindingKind::GroupProperty) {
+                if (!collectChanges(doc, b.value, target, {name}, ctx)) return false;
+                continue;
+            }
+            if (isChanges && kind != BindingKind::Object) {
+                changes[target].push_back({doc, b, ctx, {}});
                 continue;
             }
             return fail(doc->where(b.location) + ": Cannot assign to non-existent property \"" + name + "\"");
@@ -319,14 +362,14 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             }
             ZObject *child = object(doc, b.value, target, ctx);
             if (!child) return false;
-            if (flags & kBindingListItem) {
-                if (name == "states") stateLists[target].push_back(child);
-                continue; // list items are owned by the target; the list is the children
-            }
-            if (name == "states") {
-                stateLists[target].push_back(child);
+            if (decl->type == ZMetaType::fromType<ZObjectList>()) {
+                // One object or the items of a list: each joins the list (and is owned by the target).
+                attachChild(target, property, child);
+                if (name == "states" && std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
+                    stateOwners.push_back(target);
                 continue;
             }
+            if (flags & kBindingListItem) continue; // list items are owned by the target; the list is the children
             Value cv = Value::object(child);
             ZVariant value;
             if (!valueToVariant(cv, decl->type, &value))
@@ -338,7 +381,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         ZVariant value;
-        if (!constant(*doc, b, decl->type, &value))
+        if (!constantValue(*doc, b, decl->type, &value))
             return fail(doc->where(b.valueLocation) + ": cannot assign this value to " + name + " (" +
                         describeType(decl->type) + ")");
         d->removeBinding(target, property);
@@ -354,50 +397,13 @@ void Builder::finish() {
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->bindingByTarget.count({obj, p, std::string()}))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
-    // States: the first whose `when` holds, else the one the owner's `state` names.
-    for (auto &[owner, states] : stateLists) {
-        int stateIndex = owner->metaObject()->indexOfProperty("state");
-        ZString wanted = stateIndex >= 0 ? owner->readProperty(stateIndex).value<ZString>() : ZString();
-        ZObject *active = nullptr;
-        for (ZObject *s : states) {
-            int when = s->metaObject()->indexOfProperty("when");
-            if (when >= 0 && s->isPropertyWritten(when) && s->readProperty(when).value<bool>()) {
-                active = s;
-                break;
-            }
-        }
-        if (!active && !wanted.isEmpty())
-            for (ZObject *s : states)
-                if (s->property("name").value<ZString>() == wanted) active = s;
-        if (!active) continue;
-        for (ZObject *pc : stateChildren[active]) {
-            ZObject *target = nullptr;
-            int ti = pc->metaObject()->indexOfProperty("target");
-            if (ti >= 0) {
-                ZVariant tv = pc->readProperty(ti);
-                if (tv.isValid() && (tv.metaType().flags() & ZMetaType::PointerToZObject))
-                    target = *static_cast<ZObject *const *>(tv.constData());
-            }
-            if (!target) continue;
-            for (StateChange &c : changes[pc]) {
-                std::string name = c.doc->str(c.binding.name);
-                int p = target->metaObject()->indexOfProperty(name);
-                if (p < 0) {
-                    fail(c.doc->where(c.binding.location) + ": PropertyChanges: no property \"" + name + "\"");
-                    continue;
-                }
-                if (bindingKind(c.binding) == BindingKind::Script) {
-                    Binding *nb = d->addBinding(target, p, {}, c.doc, c.binding.value, c.binding.location, c.ctx, target);
-                    d->run(nb);
-                    continue;
-                }
-                ZVariant value;
-                if (!constant(*c.doc, c.binding, target->metaObject()->property(p)->type, &value)) continue;
-                d->removeBinding(target, p);
-                d->engineWrite(target, p, {}, value);
-                d->sources[{target, p}] = ZDekEngine::Constant;
-            }
-        }
+    // States follow their item from now on; the one chosen now is applied at once.
+    for (ZObject *owner : stateOwners) {
+        std::map<const ZObject *, std::vector<StateChange>> own;
+        for (ZObject *state : owner->property("states").value<ZObjectList>().objects())
+            for (ZObject *pc : state->property("changes").value<ZObjectList>().objects())
+                if (auto found = changes.find(pc); found != changes.end()) own[pc] = std::move(found->second);
+        d->followStates(owner, std::move(own));
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "ze/tavo/ztavoitem.h"
 
 #include "ze/dek/zdektypes.h"
+#include "ze/zobjectlist.h"
 
 #include <algorithm>
 
@@ -72,6 +73,11 @@ ZMetaObject::Data itemData() {
         .property<double>("baselineOffset", 0.0)
         .property<int>("transformOrigin", 4)
         .ofEnum("TransformOrigin")
+        // The item's states and the transitions between them; the engine applies the state that
+        // `state` names or whose `when` holds.
+        .property<ZString>("state", ZString())
+        .property<ZObjectList>("states", ZObjectList())
+        .property<ZObjectList>("transitions", ZObjectList())
         .enumeration("TransformOrigin", {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4},
                                          {"Right", 5}, {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
     // `enabled` is the item's own flag and its parent's: a disabled parent disables its children.

@@ -7,6 +7,7 @@
 #include "ze/tavo/ztavotextmetrics.h"
 
 #include "ze/dek/zdektypes.h"
+#include "ze/zobjectlist.h"
 
 #include <climits>
 
@@ -422,7 +423,7 @@ ZMetaObject::Data smoothedAnimationData() {
 }
 ZMetaObject::Data animationGroupData() {
     return ZClassDecl("ZTavoAnimationGroup", &ZTavoAbstractAnimation::staticMetaObject)
-        .property<ZVariant>("animations", ZVariant())
+        .property<ZObjectList>("animations", ZObjectList())
         .classInfo("DefaultProperty", "animations")
         .data();
 }
@@ -450,7 +451,7 @@ ZMetaObject::Data transitionData() {
         .property<bool>("reversible", false)
         .property<bool>("enabled", true)
         .property<bool>("running", false, ZMetaPropertyDecl::ReadOnly)
-        .property<ZVariant>("animations", ZVariant())
+        .property<ZObjectList>("animations", ZObjectList())
         .classInfo("DefaultProperty", "animations")
         .data();
 }
@@ -459,7 +460,7 @@ ZMetaObject::Data stateData() {
         .property<ZString>("name", ZString())
         .property<bool>("when", false)
         .property<ZString>("extend", ZString())
-        .property<ZVariant>("changes", ZVariant())
+        .property<ZObjectList>("changes", ZObjectList())
         .classInfo("DefaultProperty", "changes")
         .data();
 }
@@ -468,6 +469,9 @@ ZMetaObject::Data propertyChangesData() {
         .property<ZObject *>("target", nullptr)
         .property<bool>("explicit", false)
         .property<bool>("restoreEntryValues", true)
+        // Its other bindings name properties of other objects (of `target`, or a path from an
+        // id): the engine applies them while the object's state is active.
+        .classInfo("DEK.BindsOtherObjects", "true")
         .data();
 }
 ZMetaObject::Data windowAttachedData() {

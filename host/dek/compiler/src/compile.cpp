@@ -253,6 +253,7 @@ ResolvedType Generator::resolveType(const std::string &name, Location where, boo
 bool Generator::checkProperty(uint32_t object, const Name &name) {
     const ObjectState &o = objects_[object];
     if (o.className.empty() || o.declared.count(name.text) || property(object, name.text)) return true;
+    if (const TypeClass *c = types_.findClass(o.className); c && c->bindsOtherObjects) return true;
     error(name.loc, "unknown property '" + name.text + "' of " + o.className);
     return false;
 }

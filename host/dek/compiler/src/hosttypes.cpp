@@ -52,6 +52,7 @@ private:
         if (name.empty() || classes_.count(name)) return name;
         TypeClass &c = classes_[name];
         c.name = name;
+        if (const char *other = meta->classInfoValue("DEK.BindsOtherObjects")) c.bindsOtherObjects = std::string_view(other) == "true";
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const ZMetaPropertyDecl *p = meta->property(i);
             if (!p || !p->name) continue;

@@ -29,6 +29,10 @@ struct TypeClass {
     std::vector<TypeProperty> properties;
     std::vector<TypeEnum> enums;
     std::vector<std::string> methods;
+    // Bindings of names the class does not declare are changes of other objects' properties
+    // (PropertyChanges): they are kept for the engine and not checked against this class. The
+    // host's database sets it for the classes whose meta-object (or a base's) says so.
+    bool bindsOtherObjects = false;
 };
 
 struct TypeElement {
