@@ -96,11 +96,9 @@ ZMetaObject::Data iconLabelData() {
 }
 ZMetaObject::Data checkLabelData() { return ZClassDecl("ZTavoCheckLabel", &ZTavoText::staticMetaObject).data(); }
 ZMetaObject::Data colorImageData() {
-    return ZClassDecl("ZTavoColorImage", &ZTavoItem::staticMetaObject)
-        .property<ZUrl>("source", ZUrl())
+    return ZClassDecl("ZTavoColorImage", &ZTavoImage::staticMetaObject)
         .property<ZColor>("color", ZColor())
         .property<ZColor>("defaultColor", ZColor())
-        .property<bool>("cache", true)
         .property<ZVariant>("transform", ZVariant())
         .data();
 }
@@ -200,7 +198,7 @@ ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
 ZE_IMPL_DEFINE(ZTavoColor, ZObject, colorData)
 ZE_IMPL_DEFINE(ZTavoIconLabel, ZTavoItem, iconLabelData)
 ZE_IMPL_DEFINE(ZTavoCheckLabel, ZTavoText, checkLabelData)
-ZE_IMPL_DEFINE(ZTavoColorImage, ZTavoItem, colorImageData)
+ZE_IMPL_DEFINE(ZTavoColorImage, ZTavoImage, colorImageData)
 ZE_IMPL_DEFINE(ZTavoPaddedRectangle, ZTavoRectangle, paddedRectangleData)
 ZE_IMPL_DEFINE(ZTavoClippedText, ZTavoText, clippedTextData)
 ZE_IMPL_DEFINE(ZTavoItemGroup, ZTavoItem, itemGroupData)

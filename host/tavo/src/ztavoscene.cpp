@@ -4,6 +4,7 @@
 // This file's meta-objects take their property offsets from ZTavoItem's meta-object when they are
 // constructed, so it must come after ztavoitem.cpp in the library (the source list is sorted).
 #include "ze/tavo/ztavoscene.h"
+#include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
 #include "ze/dek/zdektypes.h"
@@ -625,6 +626,7 @@ const SceneType sceneTypes[] = {
     ZE_SCENE_TYPE(ZTavoRectangle, "Rectangle"),
     ZE_SCENE_TYPE(ZTavoText, "Text"),
     ZE_SCENE_TYPE(ZTavoTextInput, "TextInput"),
+    ZE_SCENE_TYPE(ZTavoImage, "Image"),
     ZE_SCENE_TYPE(ZTavoFocusScope, "FocusScope"),
     ZE_SCENE_TYPE(ZTavoPositioner, nullptr),
     ZE_SCENE_TYPE(ZTavoRow, "Row"),

@@ -4,6 +4,7 @@
 // zcontrolsimpltypes.cpp; the implicit sizes use the scene's text metrics.
 #pragma once
 
+#include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavoscene.h"
 #include "ze/zcolor.h"
 
@@ -25,7 +26,7 @@ public:
 
 ZE_TAVO_CLASS(ZTavoIconLabel, ZTavoItem)
 ZE_TAVO_CLASS(ZTavoCheckLabel, ZTavoText)
-ZE_TAVO_CLASS(ZTavoColorImage, ZTavoItem)
+ZE_TAVO_CLASS(ZTavoColorImage, ZTavoImage) // an image tinted in `color`; sized by its source
 ZE_TAVO_CLASS(ZTavoPaddedRectangle, ZTavoRectangle)
 ZE_TAVO_CLASS(ZTavoClippedText, ZTavoText)
 ZE_TAVO_CLASS(ZTavoItemGroup, ZTavoItem)

@@ -1,0 +1,54 @@
+#include "ze/tavo/ztavoimage.h"
+
+#include "ze/tavo/ztavoscene.h"
+#include "ze/zimagereader.h"
+#include "ze/zresource.h"
+
+namespace {
+ZMetaObject::Data imageData() {
+    auto implicit = [](double ZTavoImage::Size::*side) {
+        return [side](const ZObject *o) {
+            const ZTavoImage *image = ze_objectcast<ZTavoImage>(o);
+            return ZVariant::fromValue(image ? image->sourceSize().*side : 0.0);
+        };
+    };
+    return ZClassDecl("ZTavoImage", &ZTavoItem::staticMetaObject)
+        .property<ZUrl>("source", ZUrl())
+        .property<bool>("cache", true)
+        .override(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
+                                              implicit(&ZTavoImage::Size::width), {"source"}))
+        .override(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
+                                              implicit(&ZTavoImage::Size::height), {"source"}))
+        .data();
+}
+} // namespace
+
+const ZMetaTypeInterface ZTavoImage::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoImage, "ZTavoImage*");
+const ZMetaObject ZTavoImage::staticMetaObject(imageData());
+ZE_OBJECT_IMPL(ZTavoImage, ZTavoItem)
+
+ZTavoImage::ZTavoImage(ZObject *parent) : ZTavoItem(parent) {}
+
+ZTavoImage::Size ZTavoImage::sourceSize() const {
+    const ZUrl source = property("source").value<ZUrl>();
+    if (!measuredOnce_ || !(source == measured_)) {
+        size_ = imageSize(source);
+        measured_ = source;
+        measuredOnce_ = true;
+    }
+    return size_;
+}
+
+ZTavoImage::Size ZTavoImage::imageSize(const ZUrl &source) {
+    // Only what the resource system serves: a source never reaches the file system or the network.
+    const std::string locator = source.toString().toUtf8();
+    if (locator.rfind("zrc:", 0) != 0) return {};
+    const std::optional<std::string> path = zResourcePathFromLocator(locator);
+    if (!path) return {};
+    const std::optional<std::vector<uint8_t>> bytes = zResourceRead(*path);
+    if (!bytes) return {};
+    const std::optional<ZImageHeader> header = zReadPngHeader(bytes->data(), bytes->size());
+    if (!header) return {};
+    const double density = zImageFileDensity(*path);
+    return {header->width / density, header->height / density};
+}
