@@ -120,8 +120,8 @@ ZMetaObject::Data clippedTextData() {
             [](const ZObject *o) { return ZVariant::fromValue(num(o, "height")); }, {"height"}))
         .data();
 }
-// An item group is as large as its largest child's implicit size. The children are read when the
-// size is asked for; a change of a child's size is not announced (see the report of this module).
+// An item group is as large as its largest child's implicit size; the group announces a change
+// of it whenever a child comes, goes or changes its implicit size.
 ZMetaObject::Data itemGroupData() {
     auto largest = [](const ZObject *o, const char *name) {
         double m = 0;
@@ -201,6 +201,19 @@ ZE_IMPL_DEFINE(ZTavoCheckLabel, ZTavoText, checkLabelData)
 ZE_IMPL_DEFINE(ZTavoColorImage, ZTavoImage, colorImageData)
 ZE_IMPL_DEFINE(ZTavoPaddedRectangle, ZTavoRectangle, paddedRectangleData)
 ZE_IMPL_DEFINE(ZTavoClippedText, ZTavoText, clippedTextData)
-ZE_IMPL_DEFINE(ZTavoItemGroup, ZTavoItem, itemGroupData)
+const ZMetaTypeInterface ZTavoItemGroup::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoItemGroup, "ZTavoItemGroup*");
+const ZMetaObject ZTavoItemGroup::staticMetaObject(itemGroupData());
+ZE_OBJECT_IMPL(ZTavoItemGroup, ZTavoItem)
+
+ZTavoItemGroup::ZTavoItemGroup(ZObject *parent)
+    : ZTavoItem(parent), watch_(this, {"width", "height"}, {"implicitWidth", "implicitHeight"},
+                                [this](bool ofChildren) { childrenChanged(ofChildren); }) {}
+
+void ZTavoItemGroup::childrenChanged(bool ofChildren) {
+    if (ofChildren)
+        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+    const Geometry over{0, 0, width(), height()};
+    for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
+}
 ZE_IMPL_DEFINE(ZTavoPlaceholderText, ZTavoText, placeholderTextData)
 ZE_IMPL_DEFINE(ZTavoTumblerView, ZTavoItem, tumblerViewData)

@@ -4,6 +4,7 @@
 #include "ze/zobjectlist.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
@@ -14,11 +15,15 @@ ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
 enum class Axis { X, Y, Width, Height };
 double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
     const std::optional<ZTavoItem::Geometry> &laidOut = item->laidOutGeometry();
+    // A side the layout leaves open (not a number) keeps the usual fallback.
+    auto given = [&](double ZTavoItem::Geometry::*side) { return laidOut && !std::isnan((*laidOut).*side); };
     switch (axis) {
-    case Axis::X: return laidOut ? laidOut->x : 0.0;
-    case Axis::Y: return laidOut ? laidOut->y : 0.0;
-    case Axis::Width: return laidOut ? laidOut->width : item->property("implicitWidth").value<double>();
-    case Axis::Height: return laidOut ? laidOut->height : item->property("implicitHeight").value<double>();
+    case Axis::X: return given(&ZTavoItem::Geometry::x) ? laidOut->x : 0.0;
+    case Axis::Y: return given(&ZTavoItem::Geometry::y) ? laidOut->y : 0.0;
+    case Axis::Width:
+        return given(&ZTavoItem::Geometry::width) ? laidOut->width : item->property("implicitWidth").value<double>();
+    case Axis::Height:
+        return given(&ZTavoItem::Geometry::height) ? laidOut->height : item->property("implicitHeight").value<double>();
     }
     return 0.0;
 }
@@ -78,6 +83,12 @@ ZMetaObject::Data itemData() {
         .property<ZString>("state", ZString())
         .property<ZObjectList>("states", ZObjectList())
         .property<ZObjectList>("transitions", ZObjectList())
+        // The child items, announced as changed whenever one comes or goes.
+        .computed<ZObjectList>("children", [](const ZObject *o) {
+            ZObjectList list;
+            for (ZTavoItem *child : static_cast<const ZTavoItem *>(o)->childItems()) list.append(child);
+            return list;
+        })
         .enumeration("TransformOrigin", {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4},
                                          {"Right", 5}, {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
     // `enabled` is the item's own flag and its parent's: a disabled parent disables its children.
@@ -155,6 +166,9 @@ void ZTavoItem::setParentItem(ZTavoItem *parent) {
     int index = metaObject()->indexOfProperty("parent");
     setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
     notifyPropertyChanged(index);
+    static const int children = ZTavoItemProperty::index("children");
+    for (ZTavoItem *changed : {old, parent})
+        if (changed) changed->notifyPropertyChanged(children);
 }
 
 void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {

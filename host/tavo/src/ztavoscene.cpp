@@ -10,7 +10,9 @@
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 
+#include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace {
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
@@ -259,6 +261,21 @@ ZMetaObject::Data positionerData() {
     ZClassDecl d("ZTavoPositioner", &ZTavoItem::staticMetaObject);
     d.property<double>("spacing", 0.0);
     paddings(d);
+    // The children's extent plus the paddings; a change of a child is announced by the positioner.
+    auto implicit = [](bool horizontal) {
+        return [horizontal](const ZObject *o) {
+            const ZTavoPositioner *p = ze_objectcast<ZTavoPositioner>(o);
+            const ZTavoPositioner::Extent e = p ? p->extent() : ZTavoPositioner::Extent{};
+            const bool along = p && (p->flow() == ZTavoPositioner::Flow::Horizontal) == horizontal;
+            return ZVariant::fromValue((along ? e.along : e.across) +
+                                       (horizontal ? num(o, "leftPadding") + num(o, "rightPadding")
+                                                   : num(o, "topPadding") + num(o, "bottomPadding")));
+        };
+    };
+    d.override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(), implicit(true),
+                                {"spacing", "leftPadding", "rightPadding"}))
+        .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(), implicit(false),
+                                   {"spacing", "topPadding", "bottomPadding"}));
     return d.data();
 }
 ZMetaObject::Data rowData() {
@@ -532,10 +549,62 @@ ZE_TAVO_DEFINE_SIMPLE(ZTavoIntValidator, ZTavoValidator, intValidatorData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoText, ZTavoItem, textData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoTextInput, ZTavoItem, textInputData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPositioner, ZTavoItem, positionerData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoRow, ZTavoPositioner, rowData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoColumn, ZTavoPositioner, columnData)
+ZE_TAVO_DEFINE(ZTavoPositioner, ZTavoItem, positionerData)
+ZE_TAVO_DEFINE(ZTavoRow, ZTavoPositioner, rowData)
+ZE_TAVO_DEFINE(ZTavoColumn, ZTavoPositioner, columnData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoGrid, ZTavoPositioner, gridData)
+ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) {}
+ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
+
+namespace {
+// A child that takes room in the flow: visible, and of some size.
+bool placed(const ZTavoItem *child) {
+    return child->property("visible").value<bool>(true) && (child->width() > 0 || child->height() > 0);
+}
+} // namespace
+
+ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
+    : ZTavoItem(parent), flow_(flow),
+      watch_(this, {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection"},
+             {"width", "height", "visible"}, [this](bool ofChildren) { layOut(ofChildren); }) {}
+
+ZTavoPositioner::Extent ZTavoPositioner::extent() const {
+    Extent e;
+    if (flow_ == Flow::None) return e;
+    const bool horizontal = flow_ == Flow::Horizontal;
+    int count = 0;
+    for (const ZTavoItem *child : childItems()) {
+        if (!placed(child)) continue;
+        e.along += horizontal ? child->width() : child->height();
+        e.across = std::max(e.across, horizontal ? child->height() : child->width());
+        ++count;
+    }
+    if (count > 1) e.along += (count - 1) * num(this, "spacing");
+    return e;
+}
+
+void ZTavoPositioner::layOut(bool ofChildren) {
+    if (flow_ == Flow::None) return;
+    if (ofChildren)
+        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+    const bool horizontal = flow_ == Flow::Horizontal;
+    const bool rightToLeft =
+        horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
+    const double spacing = num(this, "spacing");
+    const double left = num(this, "leftPadding"), top = num(this, "topPadding");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double cursor = horizontal ? left : top;
+    for (ZTavoItem *child : childItems()) {
+        if (!placed(child)) continue;
+        const double size = horizontal ? child->width() : child->height();
+        Geometry g{left, top, nan, nan}; // the child keeps its own size
+        if (!horizontal) g.y = cursor;
+        else if (rightToLeft) g.x = width() - num(this, "rightPadding") - (cursor - left) - size;
+        else g.x = cursor;
+        child->setLaidOutGeometry(g);
+        cursor += size + spacing;
+    }
+}
 ZE_TAVO_DEFINE_SIMPLE(ZTavoRepeater, ZTavoItem, repeaterData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)

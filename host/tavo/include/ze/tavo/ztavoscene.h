@@ -4,6 +4,7 @@
 // Each class is declared as data in ztavoscene.cpp; the few with behaviour say so here.
 #pragma once
 
+#include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavovalues.h"
 
@@ -35,9 +36,41 @@ private:
 ZE_TAVO_CLASS(ZTavoText, ZTavoItem)      // implicit size from text and font (ztavotextmetrics.h)
 ZE_TAVO_CLASS(ZTavoTextInput, ZTavoItem) // likewise
 ZE_TAVO_CLASS(ZTavoFocusScope, ZTavoItem)
-ZE_TAVO_CLASS(ZTavoPositioner, ZTavoItem)
-ZE_TAVO_CLASS(ZTavoRow, ZTavoPositioner)
-ZE_TAVO_CLASS(ZTavoColumn, ZTavoPositioner)
+// Row and Column place their visible child items one after another, `spacing` apart, inside their
+// paddings (a Row from the right when its layoutDirection is RightToLeft); a child keeps its own
+// size, and the position its own binding or an assignment gives it. Their implicit size is the
+// children's extent plus the paddings. Items of no size (a Repeater) take no room. Grid places
+// nothing yet.
+class ZTavoPositioner : public ZTavoItem {
+    ZE_OBJECT
+public:
+    enum class Flow { None, Horizontal, Vertical };
+    explicit ZTavoPositioner(ZObject *parent = nullptr, Flow flow = Flow::None);
+    static const ZMetaTypeInterface pointerMetaType;
+    Flow flow() const { return flow_; }
+    // The children's extent along and across the flow, spacing included, without the paddings.
+    struct Extent {
+        double along = 0, across = 0;
+    };
+    Extent extent() const;
+
+private:
+    void layOut(bool ofChildren);
+    Flow flow_;
+    ZTavoChildrenWatch watch_;
+};
+class ZTavoRow : public ZTavoPositioner {
+    ZE_OBJECT
+public:
+    explicit ZTavoRow(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+};
+class ZTavoColumn : public ZTavoPositioner {
+    ZE_OBJECT
+public:
+    explicit ZTavoColumn(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+};
 ZE_TAVO_CLASS(ZTavoGrid, ZTavoPositioner)
 ZE_TAVO_CLASS(ZTavoRepeater, ZTavoItem)
 ZE_TAVO_CLASS(ZTavoFlickable, ZTavoItem)

@@ -4,6 +4,7 @@
 // zcontrolsimpltypes.cpp; the implicit sizes use the scene's text metrics.
 #pragma once
 
+#include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavoscene.h"
 #include "ze/zcolor.h"
@@ -29,7 +30,18 @@ ZE_TAVO_CLASS(ZTavoCheckLabel, ZTavoText)
 ZE_TAVO_CLASS(ZTavoColorImage, ZTavoImage) // an image tinted in `color`; sized by its source
 ZE_TAVO_CLASS(ZTavoPaddedRectangle, ZTavoRectangle)
 ZE_TAVO_CLASS(ZTavoClippedText, ZTavoText)
-ZE_TAVO_CLASS(ZTavoItemGroup, ZTavoItem)
+// As large as its largest child's implicit size, and lays its children out over itself (each of a
+// child's x, y, width and height that the child's own binding or an assignment wrote stays).
+class ZTavoItemGroup : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoItemGroup(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+
+private:
+    void childrenChanged(bool ofChildren);
+    ZTavoChildrenWatch watch_;
+};
 ZE_TAVO_CLASS(ZTavoPlaceholderText, ZTavoText)
 ZE_TAVO_CLASS(ZTavoTumblerView, ZTavoItem)
 
