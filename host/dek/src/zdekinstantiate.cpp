@@ -253,6 +253,9 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
 bool Builder::collectChanges(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *changesObject,
                              std::vector<std::string> path, const std::shared_ptr<Context> &ctx) {
     const ZDekUnitView &v = *doc->view;
+    // A unit whose groups name each other in a circle, or an object it does not have, is refused.
+    if (index >= v.objectCount() || path.size() > size_t(kMaxDepth))
+        return fail(doc->url + ": PropertyChanges: a group that does not end");
     ObjectRecord r = v.object(index);
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
