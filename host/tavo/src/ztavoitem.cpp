@@ -4,7 +4,6 @@
 #include "ze/zobjectlist.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
@@ -15,15 +14,13 @@ ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
 enum class Axis { X, Y, Width, Height };
 double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
     const std::optional<ZTavoItem::Geometry> &laidOut = item->laidOutGeometry();
-    // A side the layout leaves open (not a number) keeps the usual fallback.
-    auto given = [&](double ZTavoItem::Geometry::*side) { return laidOut && !std::isnan((*laidOut).*side); };
+    // A layout that places the item but leaves it its size (a positioner's) keeps the implicit size.
+    const bool sized = laidOut && !laidOut->positionOnly;
     switch (axis) {
-    case Axis::X: return given(&ZTavoItem::Geometry::x) ? laidOut->x : 0.0;
-    case Axis::Y: return given(&ZTavoItem::Geometry::y) ? laidOut->y : 0.0;
-    case Axis::Width:
-        return given(&ZTavoItem::Geometry::width) ? laidOut->width : item->property("implicitWidth").value<double>();
-    case Axis::Height:
-        return given(&ZTavoItem::Geometry::height) ? laidOut->height : item->property("implicitHeight").value<double>();
+    case Axis::X: return laidOut ? laidOut->x : 0.0;
+    case Axis::Y: return laidOut ? laidOut->y : 0.0;
+    case Axis::Width: return sized ? laidOut->width : item->property("implicitWidth").value<double>();
+    case Axis::Height: return sized ? laidOut->height : item->property("implicitHeight").value<double>();
     }
     return 0.0;
 }

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 
 namespace {
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
@@ -592,12 +591,11 @@ void ZTavoPositioner::layOut(bool ofChildren) {
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
     const double spacing = num(this, "spacing");
     const double left = num(this, "leftPadding"), top = num(this, "topPadding");
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     double cursor = horizontal ? left : top;
     for (ZTavoItem *child : childItems()) {
         if (!placed(child)) continue;
         const double size = horizontal ? child->width() : child->height();
-        Geometry g{left, top, nan, nan}; // the child keeps its own size
+        Geometry g{left, top, 0, 0, /*positionOnly=*/true}; // the child keeps its own size
         if (!horizontal) g.y = cursor;
         else if (rightToLeft) g.x = width() - num(this, "rightPadding") - (cursor - left) - size;
         else g.x = cursor;

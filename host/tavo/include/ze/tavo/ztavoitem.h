@@ -22,15 +22,12 @@ public:
 
     // Where the item's container (a control, a positioner) lays it out. Each of x, y, width and
     // height that the item's own binding or an assignment wrote keeps that value; the others follow
-    // the layout. Without a layout the position is 0 and the size the implicit size; a side that is
-    // not a number is left to that fallback (a positioner places its children but keeps their size).
+    // the layout. Without a layout the position is 0 and the size the implicit size, and so is the
+    // size under a layout of the position only (a positioner's).
     struct Geometry {
         double x = 0, y = 0, width = 0, height = 0;
-        // Sides left open (not a number) are equal.
-        friend bool operator==(const Geometry &a, const Geometry &b) {
-            auto same = [](double p, double q) { return p == q || (p != p && q != q); };
-            return same(a.x, b.x) && same(a.y, b.y) && same(a.width, b.width) && same(a.height, b.height);
-        }
+        bool positionOnly = false; // the item keeps its own size (width and height are not used)
+        friend bool operator==(const Geometry &, const Geometry &) = default;
     };
     const std::optional<Geometry> &laidOutGeometry() const { return laidOut_; }
     void setLaidOutGeometry(std::optional<Geometry> geometry);
