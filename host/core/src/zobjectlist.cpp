@@ -13,12 +13,12 @@ std::vector<ZObject *> ZObjectList::objects() const {
 namespace {
 // "[ZTavoState, ZTavoState]": the class of each object listed.
 void debugList(const ZMetaTypeInterface *, std::string &out, const void *v) {
-    out = "[";
+    std::string text(1, '[');
     for (ZObject *o : static_cast<const ZObjectList *>(v)->objects()) {
-        if (out.size() > 1) out += ", ";
-        out += o->metaObject()->className();
+        if (text.size() > 1) text += ", ";
+        text += o->metaObject()->className();
     }
-    out += "]";
+    out = std::move(text) + "]";
 }
 } // namespace
 
