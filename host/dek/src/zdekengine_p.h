@@ -302,6 +302,7 @@ public:
     const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
     const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
+    const ZDekElementType *documentRootElement(const Document &doc, const std::string &name, int depth);
 
     // ---- object trees ----
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,

@@ -314,6 +314,9 @@ public:
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
+            // A number or flag kept as any value holds its own type (a model of `count` items).
+            if (v.kind == Kind::Int || v.kind == Kind::Double || v.kind == Kind::Bool)
+                return std::string("ZVariant::fromValue<") + cxxType(v.kind) + ">(" + v.var + ")";
         }
         throw Failure{"the formula's value does not convert to the binding's type"};
     }
@@ -400,6 +403,14 @@ private:
         Val base = gen(baseExpr, depth + 1);
         if (base.kind == Kind::Object) {
             const CompiledLookup &l = take(name);
+            if (!l.attachedClass.empty()) {
+                // `control.ScrollBar`: the attached object of the object read before.
+                std::string a = temp();
+                code += "    ZObject *" + a + " = nullptr;\n";
+                code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
+                        base.var + ", &" + a + ")) return false;\n";
+                return {Kind::Object, a, l.attachedClass};
+            }
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             return read("memberRead", l, base.var, *p);
@@ -695,7 +706,8 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     if (t == "bool") return builtin("bool", "bool");
     if (t == "ZString") return builtin("ZString", "ZString");
     if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
-    if (t == "ZDekComponent*") return std::nullopt; // no formula of ours computes a component natively
+    // A component is handed on as it was read, under the library's own record of its type.
+    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&ostelComponentPointerMetaType)"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
     if (t.empty() || t == "void") return std::nullopt;
     return builtin("ZVariant", "ZVariant");

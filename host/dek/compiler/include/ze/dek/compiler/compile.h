@@ -32,6 +32,7 @@ struct CompiledLookup {
     uint32_t kind = 0;       // dek::unit::LookupKind
     bool call = false;
     uint32_t offsetPast = 0; // bytecode offset just past the instruction that performs it
+    std::string attachedClass; // an attached read of an object (`control.ScrollBar`): its class
 };
 
 // One function of the unit: the script binding it computes and the lookups it performs.
