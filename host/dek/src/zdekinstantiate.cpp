@@ -302,7 +302,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         uint16_t flags = bindingFlags(b);
         std::string name = doc->str(b.name);
         if (kind == BindingKind::AttachedProperty) {
-            const ZDekElementType *t = d->findElement(*doc, name);
+            const ZDekElementType *t = d->findAttachedType(*doc, NoImportNamespace, name);
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
             ZObject *a = d->attachedObject(target, t);
             if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);

@@ -50,7 +50,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     Document &doc = *ev.document;
     if (attachedScope) {
         traceRead("attached", name);
-        const ZDekElementType *t = findElement(doc, name);
+        const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
         if (!t || !t->attachedCreate) {
             js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
             return false;
@@ -401,7 +401,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             Value base = pop();
             std::string n = name(in->operand);
             traceRead("attached", n);
-            const ZDekElementType *t = findElement(doc, n);
+            const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, n);
             if (!t || !t->attachedCreate || base.kind != Value::Object) {
                 js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind != Value::Object
                                                                            ? "Cannot read attached " + n + " of a non-object"

@@ -147,6 +147,8 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     std::string dir = directoryOf(doc.url);
     for (const auto &imp : doc.imports)
         if (imp.module && moduleDocumentBase(*imp.module) == dir) doc.ownModule = imp.module;
+    for (const ZDekModule *module : typeModules)
+        if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
         for (const auto &[url, other] : documents)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
@@ -165,11 +167,17 @@ const ZDekElementType *EngineData::findElement(const Document &doc, const std::s
     for (const auto &imp : doc.imports)
         if (imp.alias.empty())
             if (auto *e = dekFindElementType(imp.uri, name)) return e;
-    return const_cast<EngineData *>(this)->documentRootElement(doc, name, 0);
+    return nullptr;
 }
 
-// A document type of the document's own module stands, for its attached objects and enumerations,
-// for the element its root derives from: `ScrollBar.vertical` in a document of the module that
+const ZDekElementType *EngineData::findAttachedType(const Document &doc, uint32_t ns, const std::string &name) {
+    const ZDekElementType *t = findElementIn(doc, ns, name);
+    if (!t && (ns == NoImportNamespace || ns == 0)) t = documentRootElement(doc, name, 0);
+    return t;
+}
+
+// A document type of the document's own module stands, for its attached objects, for the element
+// its root derives from: `ScrollBar.vertical` in a document of the module that
 // defines ScrollBar names the template's attached object.
 const ZDekElementType *EngineData::documentRootElement(const Document &doc, const std::string &name, int depth) {
     constexpr int kMaxChain = 16; // documents deriving from documents ...

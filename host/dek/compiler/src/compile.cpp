@@ -808,6 +808,7 @@ std::optional<CompiledDocument> Generator::run() {
             lookups[i].offsetPast = sites[i].offsetPast;
         }
     }
+    for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
     out.unit = std::move(built.bytes);
     return out;
 }

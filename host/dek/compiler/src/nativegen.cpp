@@ -755,6 +755,10 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
     const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
     Walk walk(*parsed.document, types);
     walk.run();
+    // Objects of the module's own document types have the class the back end resolved.
+    if (walk.objects.size() == document.objectClasses.size())
+        for (size_t i = 0; i < walk.objects.size(); ++i)
+            if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
     bool paired = walk.functions.size() == document.functions.size();
     for (size_t i = 0; paired && i < walk.functions.size(); ++i)
         paired = walk.functions[i].object == document.functions[i].object &&

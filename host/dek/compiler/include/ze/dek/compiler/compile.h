@@ -57,6 +57,9 @@ struct CompiledDocument {
     std::vector<uint8_t> unit;
     std::vector<CompiledImport> imports; // in the order written
     std::vector<CompiledFunction> functions;
+    // The class of each object, in unit order (empty where it is not known): document types
+    // of the module resolved to the class their root derives from.
+    std::vector<std::string> objectClasses;
 };
 
 struct CompileResult {
