@@ -7,6 +7,7 @@
 #include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
+#include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 
@@ -296,13 +297,12 @@ ZMetaObject::Data gridData() {
         .enumeration("Flow", gridFlowKeys())
         .data();
 }
-// The component type of the engine is not part of this host yet: delegates are plain object
-// pointers until it is.
-ZMetaType componentType() { return ZMetaType::fromType<ZObject *>(); }
+// Delegates, headers and highlights are the engine's components, instantiated per item.
+ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
 ZMetaObject::Data repeaterData() {
     return ZClassDecl("ZTavoRepeater", &ZTavoItem::staticMetaObject)
         .property<ZVariant>("model", ZVariant())
-        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("delegate", componentType())
         .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .data();
 }
@@ -324,12 +324,12 @@ ZMetaObject::Data flickableData() {
 ZMetaObject::Data itemViewData() {
     return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
         .property<ZVariant>("model", ZVariant())
-        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("delegate", componentType())
         .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("currentIndex", -1)
         .property("currentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
                   ZMetaPropertyDecl::ReadOnly)
-        .property("highlight", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("highlight", componentType())
         .property<bool>("highlightFollowsCurrentItem", true)
         .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange")).ofEnum("HighlightRangeMode")
         .property<double>("preferredHighlightBegin", 0.0)
@@ -347,8 +347,8 @@ ZMetaObject::Data listViewData() {
         .property<double>("spacing", 0.0)
         .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap")).ofEnum("SnapMode")
         .property<double>("highlightMoveVelocity", 400.0)
-        .property("header", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
-        .property("footer", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("header", componentType())
+        .property("footer", componentType())
         .enumeration("Orientation", orientationKeys())
         .enumeration("SnapMode", snapModeKeys())
         .data();
