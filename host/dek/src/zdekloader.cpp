@@ -150,6 +150,9 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     for (const ZDekModule *module : typeModules)
         if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
+        for (const ZDekModule *module : zImportedModules())
+            if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
+    if (!doc.ownModule)
         for (const auto &[url, other] : documents)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
     return true;

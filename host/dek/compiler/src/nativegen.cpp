@@ -242,6 +242,8 @@ std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
     if (t == "ZString") return PropertyRead{Kind::String, "ZString", "ZeOstel::Aot::Builtin<ZString>{}", {}};
     if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", "ZeOstel::Aot::Builtin<ZUrl>{}", {}};
     if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", "ZeOstel::Aot::Builtin<ZObject *>{}", "ZObject"};
+    // A property holding any value is read as that value, into a variant that starts empty.
+    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", "ZeOstel::Aot::Builtin<ZVariant>{}", {}};
     if (!t.empty() && t.back() == '*') {
         std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
         return PropertyRead{Kind::Object, "ZObject *", "ZE_AOT_TYPE_BY_NAME(" + cxxString(t) + ")", cls};
@@ -337,7 +339,7 @@ private:
         std::optional<PropertyRead> r = propertyRead(p);
         if (!r) throw Failure{"property '" + p.name + "' has no type"};
         std::string v = temp();
-        if (r->kind == Kind::Variant) {
+        if (r->kind == Kind::Variant && r->typeSource.empty()) {
             if (object.empty()) throw Failure{"no variant read of a scope property"};
             code += "    ZVariant " + v + ";\n";
             code += "    if (!ZeOstel::Aot::variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
