@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -586,5 +587,50 @@ TEST(SplitView, HandleSizesFromTheView) {
             EXPECT_EQ(h->property("implicitWidth").value<double>(), horizontal ? 6 : r.width + 10);
             delete h;
         }
+    }
+}
+
+TEST(PageIndicator, DotsFromTheRepeater) {
+    struct Row {
+        int count, currentIndex;
+        bool pressed;
+        std::vector<double> opacities;
+    } rows[] = {
+        {3, 1, false, {0.45, 0.95, 0.45}}, {3, 1, true, {0.7, 0.95, 0.7}}, {3, -1, false, {0.45, 0.45, 0.45}},
+        {2, 0, true, {0.95, 0.7}},         {0, 0, false, {}},
+    };
+    for (bool native : modes) {
+        Doc d("PageIndicator", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        auto *row = dynamic_cast<ZTavoItem *>(d.at("contentItem"));
+        ASSERT_NE(row, nullptr);
+        auto dots = [&] {
+            std::vector<ZTavoItem *> out;
+            for (ZTavoItem *child : row->childItems())
+                if (std::strstr(child->metaObject()->className(), "Rectangle")) out.push_back(child);
+            return out;
+        };
+        for (const Row &r : rows) {
+            SCOPED_TRACE("count " + std::to_string(r.count) + " current " + std::to_string(r.currentIndex) +
+                         " pressed " + std::to_string(r.pressed) + mode(native));
+            d.set("count", v(r.count));
+            d.set("currentIndex", v(r.currentIndex));
+            d.set("pressed", v(r.pressed));
+            std::vector<ZTavoItem *> made = dots();
+            ASSERT_EQ(made.size(), r.opacities.size());
+            EXPECT_EQ(findByClass(row, "Repeater")->property("count").value<int>(), r.count);
+            for (size_t i = 0; i < made.size(); ++i) {
+                EXPECT_EQ(made[i]->property("index").value<int>(), int(i));
+                EXPECT_DOUBLE_EQ(made[i]->property("opacity").value<double>(), r.opacities[i]) << "dot " << i;
+                EXPECT_EQ(roleOf(made[i]->property("color")), "dark") << "dot " << i;
+                EXPECT_EQ(made[i]->property("radius").value<double>(), 4);
+            }
+        }
+        // A dot's radius is half its own width.
+        d.set("count", v(1));
+        ZTavoItem *dot = dots().at(0);
+        EXPECT_TRUE(d.engine.setPropertyValue(dot, "width", v(10.0)));
+        EXPECT_EQ(dot->property("radius").value<double>(), 5);
+        EXPECT_TRUE(d.engine.takeWarnings().empty());
     }
 }

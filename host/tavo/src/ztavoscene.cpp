@@ -300,11 +300,15 @@ ZMetaObject::Data gridData() {
 // Delegates, headers and highlights are the engine's components, instantiated per item.
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
 ZMetaObject::Data repeaterData() {
-    return ZClassDecl("ZTavoRepeater", &ZTavoItem::staticMetaObject)
-        .property<ZVariant>("model", ZVariant())
-        .property("delegate", componentType())
-        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
-        .data();
+    // A new model or delegate makes the instances again (ztavorepeater.cpp).
+    auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRepeater *>(o)->regenerate(); };
+    ZClassDecl d("ZTavoRepeater", &ZTavoItem::staticMetaObject);
+    d.property<ZVariant>("model", ZVariant());
+    d.last().setter = remake;
+    d.property("delegate", componentType());
+    d.last().setter = remake;
+    d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly);
+    return d.data();
 }
 ZMetaObject::Data flickableData() {
     return ZClassDecl("ZTavoFlickable", &ZTavoItem::staticMetaObject)
@@ -603,7 +607,7 @@ void ZTavoPositioner::layOut(bool ofChildren) {
         cursor += size + spacing;
     }
 }
-ZE_TAVO_DEFINE_SIMPLE(ZTavoRepeater, ZTavoItem, repeaterData)
+ZE_TAVO_DEFINE(ZTavoRepeater, ZTavoItem, repeaterData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)
