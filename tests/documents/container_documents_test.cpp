@@ -40,6 +40,20 @@ ZVariant held(const ZVariant &v) {
     return inner ? *inner : v;
 }
 
+// The enumeration keys one object's bindings read, each with the class asked for it, sorted.
+std::vector<std::pair<std::string, std::string>> enumReads(Doc &d, ZObject *o) {
+    std::vector<std::pair<std::string, std::string>> reads;
+    d.engine.takeLookupTrace();
+    d.engine.setLookupTrace(true);
+    d.engine.reevaluateBindings(o);
+    d.engine.setLookupTrace(false);
+    for (const ZDekEngine::TraceEntry &e : d.engine.takeLookupTrace())
+        if (e.kind == "enum") reads.push_back({e.name, e.owner});
+    std::sort(reads.begin(), reads.end()); // in no particular order of bindings
+    return reads;
+}
+using EnumReads = std::vector<std::pair<std::string, std::string>>;
+
 // Names read by one object's bindings, of one kind of read.
 std::vector<std::string> readsOf(Doc &d, ZObject *o, const char *kind) {
     std::vector<std::string> names;
@@ -461,6 +475,14 @@ TEST(TabBar, ListConfigurationAndHighlightRange) {
         EXPECT_EQ(d.num("contentItem", "snapMode"), enumValue("ZTavoListView*", "SnapMode", "SnapToItem"));
         EXPECT_EQ(d.num("contentItem", "highlightRangeMode"),
                   enumValue("ZTavoItemView*", "HighlightRangeMode", "ApplyRange"));
+        // The owner asked is the class that declares the enumeration, not the one written.
+        EXPECT_EQ(enumReads(d, d.at("contentItem")),
+                  (EnumReads{{"ApplyRange", "ZTavoItemView"},
+                             {"AutoFlickIfNeeded", "ZTavoFlickable"},
+                             {"Horizontal", "ZTavoListView"},
+                             {"SnapToItem", "ZTavoListView"},
+                             {"StopAtBounds", "ZTavoFlickable"}}))
+            << mode(native);
         EXPECT_EQ(d.num("contentItem", "highlightMoveDuration"), 0);
         EXPECT_EQ(d.num("contentItem", "preferredHighlightBegin"), 40);
         EXPECT_EQ(objectOf(held(d.get("contentItem", "model"))), d.root)
@@ -498,6 +520,13 @@ TEST(SwipeView, FlickVelocityFollowsTheExtentOfItsOrientation) {
         EXPECT_EQ(d.num("contentItem", "boundsBehavior"),
                   enumValue("ZTavoFlickable*", "BoundsBehaviorFlag", "StopAtBounds"));
         EXPECT_EQ(d.num("contentItem", "highlightMoveDuration"), 250);
+        d.set("orientation", v(orientation("Horizontal")));
+        EXPECT_EQ(enumReads(d, d.at("contentItem")),
+                  (EnumReads{{"Horizontal", "Ze"},
+                             {"SnapOneItem", "ZTavoListView"},
+                             {"StopAtBounds", "ZTavoFlickable"},
+                             {"StrictlyEnforceRange", "ZTavoItemView"}}))
+            << mode(native);
         for (const Row &r : rows) {
             SCOPED_TRACE(std::string(r.orientation) + mode(native));
             d.set("orientation", v(orientation(r.orientation)));
@@ -536,6 +565,9 @@ TEST(StackView, SixSlideOffsets) {
         Doc d("StackView", native);
         ASSERT_NE(d.root, nullptr) << d.error;
         auto animator = [&](const char *transition) { return findByClass(d.at(transition), "XAnimator"); };
+        EXPECT_EQ(enumReads(d, animator("pushEnter")),
+                  (EnumReads{{"OutCubic", "ZDekEasingEnums"}}))
+            << mode(native);
         for (const Row &r : rows) {
             std::string what = "mirrored " + std::to_string(r.mirrored) + " width " + std::to_string(r.width) + mode(native);
             d.set("mirrored", v(r.mirrored));

@@ -186,7 +186,7 @@ bool AOTCompiledContext::getEnumLookup(unsigned index, int *target) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Enum) return false;
-    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index), e->enumOwner ? e->enumOwner->className() : nullptr);
     *target = e->enumValue;
     readSucceeded(e);
     return true;
@@ -210,6 +210,7 @@ void AOTCompiledContext::initGetEnumLookup(unsigned index, const ZMetaObject *me
     }
     e->kind = LookupEntry::Enum;
     e->enumValue = value;
+    e->enumOwner = metaObject;
     e->resultType = ZMetaType::fromType<int>();
 }
 

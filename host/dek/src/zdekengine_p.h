@@ -67,6 +67,7 @@ struct LookupEntry {
     ZObject *singleton = nullptr;
     int enumValue = 0;
     const ZDekElementType *attachedType = nullptr;
+    const ZMetaObject *enumOwner = nullptr; // Enum: the class the native code named
     int initRounds = 0; // initialisations without a successful read in between
 };
 
@@ -359,7 +360,7 @@ public:
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 
     // ---- reads shared by the interpreter and the binding context ----
-    void traceRead(const char *kind, const std::string &name);
+    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
     bool readTrackedInto(ZObject *object, int property, void *out) {
