@@ -40,28 +40,30 @@ ZVariant held(const ZVariant &v) {
     return inner ? *inner : v;
 }
 
-// The enumeration keys one object's bindings read, each with the class asked for it, sorted.
-std::vector<std::pair<std::string, std::string>> enumReads(Doc &d, ZObject *o) {
-    std::vector<std::pair<std::string, std::string>> reads;
+// What one object's bindings read while they run once more.
+std::vector<ZDekEngine::TraceEntry> traceOf(Doc &d, ZObject *o) {
     d.engine.takeLookupTrace();
     d.engine.setLookupTrace(true);
     d.engine.reevaluateBindings(o);
     d.engine.setLookupTrace(false);
-    for (const ZDekEngine::TraceEntry &e : d.engine.takeLookupTrace())
+    return d.engine.takeLookupTrace();
+}
+
+// The enumeration keys one object's bindings read, each with the class asked for it, sorted (the
+// bindings run in no particular order).
+using EnumReads = std::vector<std::pair<std::string, std::string>>;
+EnumReads enumReads(Doc &d, ZObject *o) {
+    EnumReads reads;
+    for (const ZDekEngine::TraceEntry &e : traceOf(d, o))
         if (e.kind == "enum") reads.push_back({e.name, e.owner});
-    std::sort(reads.begin(), reads.end()); // in no particular order of bindings
+    std::sort(reads.begin(), reads.end());
     return reads;
 }
-using EnumReads = std::vector<std::pair<std::string, std::string>>;
 
 // Names read by one object's bindings, of one kind of read.
 std::vector<std::string> readsOf(Doc &d, ZObject *o, const char *kind) {
     std::vector<std::string> names;
-    d.engine.takeLookupTrace();
-    d.engine.setLookupTrace(true);
-    d.engine.reevaluateBindings(o);
-    d.engine.setLookupTrace(false);
-    for (const ZDekEngine::TraceEntry &e : d.engine.takeLookupTrace())
+    for (const ZDekEngine::TraceEntry &e : traceOf(d, o))
         if (e.kind == kind) names.push_back(e.name);
     return names;
 }

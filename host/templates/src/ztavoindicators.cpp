@@ -137,12 +137,7 @@ ZMetaObject::Data progressBarData() {
                               return p < 0.0 ? 0.0 : p > 1.0 ? 1.0 : p;
                           },
                           {"from", "to", "value"})
-        .computed<double>("visualPosition",
-                          [](const ZObject *o) {
-                              double p = num(o, "position");
-                              return flag(o, "mirrored") ? 1.0 - p : p;
-                          },
-                          {"position", "mirrored"})
+        .raw(mirroredPosition())
         .data();
 }
 
