@@ -312,6 +312,26 @@ TEST(ScrollView, BarsAlongTheEdgesAndCoupled) {
     }
 }
 
+TEST(ScrollView, WithoutTheOtherBarActiveIsFalse) {
+    for (bool native : modes) {
+        Doc d("ScrollView", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        ZObject *bars = findByClass(d.root, "ScrollBarAttached");
+        ASSERT_NE(bars, nullptr);
+        ZObject *vertical = objectOf(bars->property("vertical"));
+        ZObject *horizontal = objectOf(bars->property("horizontal"));
+        ASSERT_NE(horizontal, nullptr);
+        // The horizontal bar's binding reads the vertical bar's activity; the vertical bar's own
+        // binding is replaced by an application's value.
+        EXPECT_TRUE(d.engine.setPropertyValue(vertical, "active", v(true)));
+        EXPECT_TRUE(horizontal->property("active").value<bool>());
+        ZObject *none = nullptr;
+        EXPECT_TRUE(d.engine.setPropertyValue(bars, "vertical", ZVariant(ZMetaType::fromName("ZTavoScrollBar*"), &none)));
+        EXPECT_FALSE(horizontal->property("active").value<bool>()) << mode(native);
+        EXPECT_FALSE(d.engine.takeWarnings().empty()) << "the engine's error" << mode(native);
+    }
+}
+
 TEST(ScrollView, ImplicitSizeFromTheContent) {
     struct Row {
         double contentWidth, contentHeight, background, width, height;
@@ -613,6 +633,18 @@ TEST(SplitView, HandleSizesFromTheView) {
             EXPECT_EQ(h->property("implicitWidth").value<double>(), r.handleWidth);
             EXPECT_EQ(h->property("implicitHeight").value<double>(), r.handleHeight);
             EXPECT_EQ(roleOf(h->property("color")), "button");
+            // The handle's colour follows the pointer state attached to it.
+            ZObject *pointer = findByClass(h, "SplitHandleAttached");
+            ASSERT_NE(pointer, nullptr);
+            struct State {
+                bool pressed, hovered;
+                const char *role;
+            } states[] = {{true, true, "mid"}, {true, false, "mid"}, {false, true, "midlight"}, {false, false, "button"}};
+            for (const State &st : states) {
+                EXPECT_TRUE(d.engine.setPropertyValue(pointer, "pressed", v(st.pressed)));
+                EXPECT_TRUE(d.engine.setPropertyValue(pointer, "hovered", v(st.hovered)));
+                EXPECT_EQ(roleOf(h->property("color")), st.role) << st.pressed << st.hovered;
+            }
             // The handle follows the view it belongs to.
             d.set("height", v(r.height + 10));
             d.set("width", v(r.width + 10));
