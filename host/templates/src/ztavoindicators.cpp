@@ -27,6 +27,7 @@ int ownEnumValue(const ZObject *o, const char *enumName, const char *key) {
 void orientation(ZClassDecl &decl, const char *defaultKey) {
     decl.raw(fallbackProperty<int>("orientation", [defaultKey](const ZObject *) { return zeValue("Orientation", defaultKey); },
                                    {}))
+        .ofEnum("Ze.Orientation")
         .computed<bool>("horizontal",
                         [](const ZObject *o) { return integer(o, "orientation") == zeValue("Orientation", "Horizontal"); },
                         {"orientation"})
@@ -37,8 +38,10 @@ void orientation(ZClassDecl &decl, const char *defaultKey) {
 
 // A stored integer whose default is the key `defaultKey` of the class's enumeration `enumName`.
 ZMetaPropertyDecl ownEnumProperty(const char *name, const char *enumName, const char *defaultKey) {
-    return fallbackProperty<int>(
+    ZMetaPropertyDecl p = fallbackProperty<int>(
         name, [enumName, defaultKey](const ZObject *o) { return ownEnumValue(o, enumName, defaultKey); }, {});
+    p.enumName = enumName;
+    return p;
 }
 
 ZMetaType componentPointer() { return ZMetaType(&ZDekComponent::pointerMetaType); }
