@@ -663,7 +663,7 @@ TEST(PageIndicator, DotsFromTheRepeater) {
         std::vector<double> opacities;
     } rows[] = {
         {3, 1, false, {0.45, 0.95, 0.45}}, {3, 1, true, {0.7, 0.95, 0.7}}, {3, -1, false, {0.45, 0.45, 0.45}},
-        {2, 0, true, {0.95, 0.7}},         {0, 0, false, {}},
+        {2, 0, true, {0.95, 0.7}},         {0, 0, false, {}}, {-2, 0, false, {}},
     };
     for (bool native : modes) {
         Doc d("PageIndicator", native);
@@ -684,7 +684,7 @@ TEST(PageIndicator, DotsFromTheRepeater) {
             d.set("pressed", v(r.pressed));
             std::vector<ZTavoItem *> made = dots();
             ASSERT_EQ(made.size(), r.opacities.size());
-            EXPECT_EQ(findByClass(row, "Repeater")->property("count").value<int>(), r.count);
+            EXPECT_EQ(findByClass(row, "Repeater")->property("count").value<int>(), int(r.opacities.size()));
             for (size_t i = 0; i < made.size(); ++i) {
                 EXPECT_EQ(made[i]->property("index").value<int>(), int(i));
                 EXPECT_DOUBLE_EQ(made[i]->property("opacity").value<double>(), r.opacities[i]) << "dot " << i;

@@ -4,6 +4,7 @@
 #include "ze/dek/zdekcomponent.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -12,7 +13,7 @@ int itemCount(const ZVariant &model) {
     const ZVariant *inner = model.get<ZVariant>();
     const ZVariant &m = inner ? *inner : model;
     if (const int *n = m.get<int>()) return *n > 0 ? *n : 0;
-    if (const double *d = m.get<double>()) return std::isfinite(*d) && *d > 0 ? int(std::min(*d, 1e6)) : 0;
+    if (const double *d = m.get<double>()) return std::isfinite(*d) && *d >= 1 ? int(std::min(*d, double(INT_MAX))) : 0;
     return 0;
 }
 } // namespace
