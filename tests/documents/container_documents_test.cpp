@@ -197,6 +197,8 @@ TEST(ScrollBar, VisibilityActiveStateAndReads) {
             d.set("size", v(r.size));
             EXPECT_EQ(d.flag("", "visible"), r.visible);
             EXPECT_EQ(state->property("when").value<bool>(), r.when);
+            // "active" shows the handle at once; leaving it fades the handle out to nothing.
+            EXPECT_DOUBLE_EQ(d.num("contentItem", "opacity"), r.when ? 0.75 : 0.0);
             std::vector<std::string> read = d.membersRead(state);
             EXPECT_EQ(read, r.reads);
         }
@@ -266,6 +268,7 @@ TEST(ScrollIndicator, HandleVisibilityAndState) {
             d.set("size", v(r.size));
             EXPECT_EQ(d.flag("contentItem", "visible"), r.visible);
             EXPECT_EQ(state->property("when").value<bool>(), r.when);
+            EXPECT_DOUBLE_EQ(d.num("contentItem", "opacity"), r.when ? 0.75 : 0.0);
             EXPECT_EQ(d.role("contentItem", "color"), "mid");
         }
     }
@@ -692,6 +695,12 @@ TEST(PageIndicator, DotsFromTheRepeater) {
                 EXPECT_EQ(made[i]->property("radius").value<double>(), 4);
             }
         }
+        // The row holds the dots: three 8 by 8 dots 6 apart, with the paddings, size the control.
+        d.set("count", v(3));
+        EXPECT_EQ(d.num("", "implicitWidth"), 6 + 8 + 6 + 8 + 6 + 8 + 6) << mode(native);
+        EXPECT_EQ(d.num("", "implicitHeight"), 6 + 8 + 6);
+        d.set("count", v(0));
+        EXPECT_EQ(d.num("", "implicitWidth"), 12);
         // A dot's radius is half its own width.
         d.set("count", v(1));
         ZTavoItem *dot = dots().at(0);
