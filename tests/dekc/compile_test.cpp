@@ -37,6 +37,7 @@ const TableTypeDatabase &fixtureTypes() {
             t.addElement("ZeTavo.Templates", name, {});
         t.addElement("ZeTavo.Templates", "Overlay", {.attachedClassName = "FxOverlay"});
         t.addElement("ZeTavo.Controls.impl", "TumblerView", {});
+        t.addElement("ZeTavo", "View", {.className = "FxView", .attachedClassName = "FxViewBars"});
         t.addClass({.name = "FxBase", .properties = {{"width", "double"}, {"height", "double"}}});
         t.addClass({.name = "FxBox",
                     .base = "FxBase",
@@ -49,6 +50,10 @@ const TableTypeDatabase &fixtureTypes() {
         t.addClass({.name = "FxBorder", .properties = {{"color", "ZColor"}, {"width", "double"}}});
         t.addClass({.name = "FxKeys", .properties = {{"enabled", "bool"}}});
         t.addClass({.name = "FxOverlay", .properties = {{"modal", "ZTavoItem*"}}});
+        t.addClass({.name = "FxView",
+                    .base = "FxBase",
+                    .properties = {{"delegate", "ZDekComponent*"}, {"count", "int"}}});
+        t.addClass({.name = "FxViewBars", .properties = {{"vertical", "FxView*", "FxView"}}});
         return t;
     }();
     return db;
@@ -473,6 +478,49 @@ TEST(DekcTypes, OwnDocumentsResolveThroughTheirRoot) {
     ASSERT_TRUE(r.ok()) << r.diagnostics[0].format();
     CompileResult bad = compile("import ZeTavo\nItem {\n    NotADocument { }\n}\n", kFixtures + "/User.dek");
     EXPECT_FALSE(bad.ok());
+}
+
+// Inside a component (an object given to a component-typed property) the document's ids are
+// objects of another context: bindings reading them are typed only when the document binds its
+// components; the component's own names and ids stay typed.
+TEST(DekcTypes, ComponentsReadTheDocumentsIdsTypedOnlyWhenBound) {
+    const std::string body = "import ZeTavo\nView {\n    id: control\n    width: control.count\n"
+                             "    delegate: Box {\n        id: dot\n        x: control.count\n"
+                             "        width: height / 2\n        height: dot.width\n    }\n}\n";
+    struct Row {
+        const char *pragma;
+        std::vector<bool> typed; // root width, dot x, dot width, dot height
+    } rows[] = {{"", {true, false, true, true}},
+                {"pragma ComponentBehavior: Unbound\n", {true, false, true, true}},
+                {"pragma ComponentBehavior: Bound\n", {true, true, true, true}}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.pragma);
+        CompiledDocument d = mustCompile(r.pragma + body);
+        std::vector<bool> typed;
+        for (const CompiledFunction &f : d.functions) typed.push_back(f.typed);
+        EXPECT_EQ(typed, r.typed);
+    }
+}
+
+// `control.View` names the attached object of `control` when View has attached properties; a
+// type's own member (`View.count`) stays a member read.
+TEST(DekcLookups, AnAttachedTypeAfterAnObjectIsAnAttachedRead) {
+    CompiledDocument d = mustCompile("import ZeTavo\nView {\n    id: control\n"
+                                     "    count: control.View.vertical.count\n}\n");
+    ASSERT_EQ(d.functions.size(), 1u);
+    const auto &l = d.functions[0].lookups;
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[1].name, "View");
+    EXPECT_EQ(l[1].kind, uint32_t(unit::LookupKind::ContextName));
+    EXPECT_EQ(l[1].attachedClass, "FxViewBars");
+    EXPECT_EQ(l[2].kind, uint32_t(unit::LookupKind::GetProperty));
+    EXPECT_TRUE(l[2].attachedClass.empty());
+    EXPECT_TRUE(d.functions[0].typed);
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    CompiledDocument plain = mustCompile("import ZeTavo\nView {\n    count: View.count\n}\n");
+    ASSERT_EQ(plain.functions.size(), 1u);
+    for (const CompiledLookup &k : plain.functions[0].lookups) EXPECT_TRUE(k.attachedClass.empty()) << k.name;
 }
 
 } // namespace

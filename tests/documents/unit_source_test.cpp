@@ -71,7 +71,8 @@ TEST_P(UnitAndSource, SameTreeAndValues) {
     ASSERT_TRUE(source) << error;
     ze::dek::compiler::CompileOptions options;
     options.fileName = name + ".dek";
-    options.importPaths = {ZE_TEST_IMPORT_DIR};
+    // Documents name the module's other documents as types: their sources sit together.
+    options.importPaths = {ZE_TEST_IMPORT_DIR, ZE_OSTEL_SOURCE_DIR};
     auto compiled = ze::dek::compiler::compileDocument(std::string(source->begin(), source->end()), options);
     ASSERT_TRUE(compiled.document) << (compiled.diagnostics.empty() ? "" : compiled.diagnostics[0].format());
 

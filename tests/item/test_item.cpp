@@ -20,6 +20,34 @@ TEST(Item, ReparentingIntoItsOwnSubtreeIsRefused) {
     EXPECT_TRUE(c->isEnabled()) << "reading enabled ends";
 }
 
+TEST(Item, WritingParentPutsTheItemInTheParentsChildren) {
+    // An item owned by another object and shown in an item (a scroll bar of a scroll view): the
+    // write of `parent` updates the child lists, so either may go first.
+    for (bool parentFirst : {true, false}) {
+        auto *owner = new ZObject;
+        auto *shown = new ZTavoItem;
+        auto *bar = new ZTavoItem(owner);
+        ZTavoItem *target = shown;
+        EXPECT_TRUE(bar->setProperty("parent", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &target)));
+        EXPECT_EQ(bar->parentItem(), shown);
+        ASSERT_EQ(shown->childItems().size(), 1u);
+        EXPECT_EQ(shown->childItems()[0], bar);
+        ZTavoItem *self = bar;
+        bar->setProperty("parent", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &self)); // refused
+        EXPECT_EQ(bar->parentItem(), shown);
+        EXPECT_EQ(bar->property("parent"), ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &target));
+        if (parentFirst) {
+            delete shown;
+            EXPECT_EQ(bar->parentItem(), nullptr);
+            delete owner;
+        } else {
+            delete owner;
+            EXPECT_TRUE(shown->childItems().empty());
+            delete shown;
+        }
+    }
+}
+
 TEST(Item, DisablingAnAncestorDisablesAndAnnouncesEveryDescendant) {
     ZTavoItem a;
     auto *b = new ZTavoItem(&a);

@@ -1,8 +1,9 @@
 // The binding tables of the built plugin, reached the way the engine reaches them: the module
 // imported from the import path, its unit-cache hook asked for each document's resource URL.
-// Every script binding of these documents has native code, so each table must list every
-// function of its unit, in ascending index, with the result type its binding computes; a
-// binding that fell back to the interpreter shows up as a missing entry.
+// Each table must list every function of its unit that has native code, in ascending index, with
+// the result type its binding computes, and no other: a binding that fell back to the interpreter
+// shows up as a missing entry, one that should run there (on an item of a module without type
+// information, inside a component reading the document's ids) as an extra one.
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekaot.h"
 #include "ze/dek/zdekmodule.h"
@@ -24,10 +25,13 @@ constexpr const char *I = "int";
 constexpr const char *B = "bool";
 constexpr const char *S = "ZString";
 constexpr const char *V = "ZVariant";
+constexpr const char *O = "ZObject*";
+constexpr const char *C = "ZDekComponent*";
+constexpr const char *X = nullptr; // runs in the interpreter: no entry
 
 struct Expected {
     const char *document;
-    std::vector<const char *> results; // function index -> result type
+    std::vector<const char *> results; // function index -> result type, or X
 };
 
 // Implicit width and height, as every sized document starts.
@@ -80,6 +84,38 @@ const std::vector<Expected> kTables = {
     // icon.color; the switch indicator as in Switch; label paddings and the label; background
     // visible, color
     {"SwitchDelegate", {SIZES, V, D, D, D, V, D, D, V, D, V, B, D, D, DELEGATE_LABEL, B, V}},
+    // implicit sizes; pen, fill, running, opacity of the implementation item
+    {"BusyIndicator", {SIZES, X, X, X, X}},
+    // implicit sizes; scale, progress, indeterminate, color of the implementation item; groove
+    // y, color
+    {"ProgressBar", {SIZES, X, X, X, X, D, V}},
+    // implicit sizes; dot radius, color, opacity; row spacing; repeater model, delegate
+    {"PageIndicator", {SIZES, D, X, X, D, V, C}},
+    // implicit sizes, visible, minimumSize; handle sizes, radius, color; state when; fade target
+    {"ScrollBar", {SIZES, B, D, D, D, D, V, B, O}},
+    // implicit sizes; handle color, visible; state when; fade target
+    {"ScrollIndicator", {SIZES, V, B, B, O}},
+    // implicit sizes; each bar's parent, x, y, length, active
+    {"ScrollView", {SIZES, O, D, D, D, B, O, D, D, D, B}},
+    // implicit sizes; the background colour
+    {"Frame", {SIZES, V}},
+    {"Pane", {SIZES, V}},
+    {"ToolBar", {SIZES, V}},
+    {"Page", {SIZES, V}},
+    // implicit sizes, topPadding; label x, width, text, font, color, elide, alignment; frame y,
+    // width, height, border colour
+    {"GroupBox", {SIZES, D, D, D, S, V, V, I, I, D, D, D, V}},
+    // implicit sizes, paddings; line sizes, colour
+    {"ToolSeparator", {SIZES, D, D, D, D, V}},
+    // implicit sizes; list model, currentIndex, spacing, five enumerations, highlight end; colour
+    {"TabBar", {SIZES, V, I, D, I, I, I, I, I, D, V}},
+    // implicit sizes; list model, interactive, currentIndex, focus, spacing, orientation, three
+    // enumerations, flick velocity
+    {"SwipeView", {SIZES, V, B, I, B, D, I, I, I, I, D}},
+    // per transition: the slide offset and the easing type
+    {"StackView", {D, I, D, I, D, I, D, I, D, I, D, I}},
+    // implicit sizes; handle implicitWidth, implicitHeight, color
+    {"SplitView", {SIZES, X, X, X}},
 };
 
 const PrecompiledUnit *record(const std::string &document) {
@@ -105,24 +141,27 @@ uint32_t functionCount(const PrecompiledUnit &u) {
     return view ? view->functionCount() : 0;
 }
 
-TEST(BindingTables, EveryBindingOfEveryDocumentIsNativeWithItsResultType) {
+TEST(BindingTables, EveryNativeBindingOfEveryDocumentWithItsResultType) {
     for (const Expected &e : kTables) {
         SCOPED_TRACE(e.document);
         const PrecompiledUnit *u = record(e.document);
         ASSERT_NE(u, nullptr) << "no precompiled unit";
         ASSERT_NE(u->aotCompiledFunctions, nullptr);
         EXPECT_EQ(functionCount(*u), e.results.size()) << "the unit's functions";
+        std::vector<intptr_t> native;
+        for (size_t i = 0; i < e.results.size(); ++i)
+            if (e.results[i]) native.push_back(intptr_t(i));
         const AOTBindingEntry *t = u->aotCompiledFunctions;
         size_t n = 0;
-        for (; t[n].functionPtr && n <= e.results.size(); ++n) {
+        for (; t[n].functionPtr && n <= native.size(); ++n) {
             SCOPED_TRACE("entry " + std::to_string(n));
-            ASSERT_LT(n, e.results.size()) << "more entries than bindings";
-            EXPECT_EQ(t[n].functionIndex, intptr_t(n)) << "entries in ascending function index, none missing";
+            ASSERT_LT(n, native.size()) << "more entries than native bindings";
+            EXPECT_EQ(t[n].functionIndex, native[n]) << "entries in ascending function index, none missing";
             const char *name = t[n].returnType.name();
-            EXPECT_STREQ(name ? name : "(none)", e.results[n]);
+            EXPECT_STREQ(name ? name : "(none)", e.results[size_t(native[n])]);
             EXPECT_EQ(t[n].argumentTypes.size, 0);
         }
-        EXPECT_EQ(n, e.results.size()) << "entries before the terminator";
+        EXPECT_EQ(n, native.size()) << "entries before the terminator";
         // The terminator: index 0, the library's own void record, no arguments, no function.
         EXPECT_EQ(t[n].functionPtr, nullptr);
         EXPECT_EQ(t[n].functionIndex, 0);

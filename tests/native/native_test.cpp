@@ -3,6 +3,7 @@
 #include "nativefixture.h"
 
 #include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
@@ -58,6 +59,12 @@ struct DocumentRun {
     std::string error;
 
     DocumentRun(const NativeFixture &f, bool native, const ZDekPrivate::AOTBindingEntry *table = nullptr) {
+        // The module's documents name each other as types (ScrollView's bars are ScrollBars).
+        static const bool moduleImported = [] {
+            std::string why;
+            return zImportModule("ZeTavo.Controls.Ostel", &why) != nullptr;
+        }();
+        (void)moduleImported;
         engine->setUseBindingTables(native);
         engine->setLookupTrace(true);
         root = engine->createFromUnit(f.unit, f.size, urlOf(f), table ? table : f.table, &error);

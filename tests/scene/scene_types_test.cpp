@@ -44,7 +44,7 @@ const PropertyRow propertyRows[] = {
     {"Row", "spacing", "double", v(0.0)},
     {"Grid", "columns", "int", v(-1)},
     {"Repeater", "model", "ZVariant", {}},
-    {"Repeater", "delegate", "ZObject*", {}},
+    {"Repeater", "delegate", "ZDekComponent*", {}},
     {"ListView", "currentIndex", "int", v(-1)},
     {"ListView", "highlightRangeMode", "int", {}},
     {"ListView", "preferredHighlightBegin", "double", v(0.0)},

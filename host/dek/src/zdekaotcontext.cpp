@@ -186,7 +186,7 @@ bool AOTCompiledContext::getEnumLookup(unsigned index, int *target) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Enum) return false;
-    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index));
+    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index), e->enumOwner ? e->enumOwner->className() : nullptr);
     *target = e->enumValue;
     readSucceeded(e);
     return true;
@@ -210,6 +210,7 @@ void AOTCompiledContext::initGetEnumLookup(unsigned index, const ZMetaObject *me
     }
     e->kind = LookupEntry::Enum;
     e->enumValue = value;
+    e->enumOwner = metaObject;
     e->resultType = ZMetaType::fromType<int>();
 }
 
@@ -234,7 +235,7 @@ void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importN
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read attached " + name + " of null"));
         return;
     }
-    const ZDekElementType *t = f->d->findElementIn(*documentOf(f), importNamespace, name);
+    const ZDekElementType *t = f->d->findAttachedType(*documentOf(f), importNamespace, name);
     if (!t || !t->attachedCreate) {
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " has no attached properties"));
         return;

@@ -2,6 +2,8 @@
 
 #include "zdekengine_p.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -63,6 +65,9 @@ ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeN
         if (error) *error = "module " + uri + " has no document type " + typeName;
         return nullptr;
     }
+    // The module's documents name each other as types: its documents know it as their own.
+    if (std::find(d_->typeModules.begin(), d_->typeModules.end(), module) == d_->typeModules.end())
+        d_->typeModules.push_back(module);
     std::string prefer = module->definition.prefer;
     if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
     if (!prefer.empty() && prefer.back() != '/') prefer += '/';

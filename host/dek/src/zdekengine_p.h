@@ -67,6 +67,7 @@ struct LookupEntry {
     ZObject *singleton = nullptr;
     int enumValue = 0;
     const ZDekElementType *attachedType = nullptr;
+    const ZMetaObject *enumOwner = nullptr; // Enum: the class the native code named
     int initRounds = 0; // initialisations without a successful read in between
 };
 
@@ -302,6 +303,13 @@ public:
     const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
     const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
+    // The type whose attached object `name` reads: an element, or the element a document type of
+    // the document's own module derives from.
+    const ZDekElementType *findAttachedType(const Document &doc, uint32_t importNamespace, const std::string &name);
+    const ZDekElementType *documentRootElement(const Document &doc, const std::string &name, int depth);
+    // Modules whose documents were created by type name: a document in one's resource directory
+    // belongs to it.
+    std::vector<const ZDekModule *> typeModules;
 
     // ---- object trees ----
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
@@ -352,7 +360,7 @@ public:
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 
     // ---- reads shared by the interpreter and the binding context ----
-    void traceRead(const char *kind, const std::string &name);
+    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
     bool readTrackedInto(ZObject *object, int property, void *out) {

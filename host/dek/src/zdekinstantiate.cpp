@@ -46,7 +46,7 @@ struct Builder {
     // Gives `child` to the list or object property `property` of `target`; false when the property
     // holds neither.
     bool attachChild(ZObject *target, int property, ZObject *child);
-    void finish();
+    void finish(const std::map<std::string, ZVariant> &contextProperties);
 };
 
 ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
@@ -302,7 +302,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         uint16_t flags = bindingFlags(b);
         std::string name = doc->str(b.name);
         if (kind == BindingKind::AttachedProperty) {
-            const ZDekElementType *t = d->findElement(*doc, name);
+            const ZDekElementType *t = d->findAttachedType(*doc, NoImportNamespace, name);
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
             ZObject *a = d->attachedObject(target, t);
             if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);
@@ -394,7 +394,16 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     return true;
 }
 
-void Builder::finish() {
+void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
+    // A required property named like one of the instance's context properties (a delegate's
+    // `index`) is given that value.
+    for (auto &[obj, p] : required) {
+        const ZMetaPropertyDecl *decl = obj->metaObject()->property(p);
+        auto given = contextProperties.find(decl->name);
+        if (obj->isPropertyWritten(p) || given == contextProperties.end()) continue;
+        ZVariant value;
+        if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
+    }
     for (Binding *b : bindings)
         if (d->bindings.count(b->id) && d->bindingByTarget.count({b->target, b->property, b->field})) d->run(b);
     for (auto &[obj, p] : required)
@@ -420,7 +429,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
     ctx->parent = outer;
     ctx->contextProperties = contextProperties;
     ZObject *root = b.object(doc, object, parent, ctx);
-    if (root && b.error.empty()) b.finish();
+    if (root && b.error.empty()) b.finish(contextProperties);
     if (!b.error.empty()) {
         delete root;
         if (error) *error = b.error;

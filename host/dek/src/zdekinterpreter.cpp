@@ -11,7 +11,7 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
-void EngineData::traceRead(const char *kind, const std::string &name) {
+void EngineData::traceRead(const char *kind, const std::string &name, const char *owner) {
     if (!trace) return;
     ZDekEngine::TraceEntry entry{kind, name};
     if (const Binding *b = current ? current->binding : nullptr) {
@@ -20,6 +20,7 @@ void EngineData::traceRead(const char *kind, const std::string &name) {
         entry.property = decl ? decl->name : "";
         if (!b->field.empty()) entry.property += "." + b->field;
     }
+    if (owner) entry.owner = owner;
     traceLog.push_back(std::move(entry));
 }
 
@@ -50,7 +51,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     Document &doc = *ev.document;
     if (attachedScope) {
         traceRead("attached", name);
-        const ZDekElementType *t = findElement(doc, name);
+        const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
         if (!t || !t->attachedCreate) {
             js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
             return false;
@@ -120,12 +121,13 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
 }
 
 namespace {
-// An enumeration key of `meta` or its bases, in any of its enumerations.
-bool findEnumKey(const ZMetaObject *meta, const std::string &key, int *value) {
+// An enumeration key of `meta` or its bases, in any of its enumerations; the class that declares
+// it, or null.
+const ZMetaObject *findEnumKey(const ZMetaObject *meta, const std::string &key, int *value) {
     for (const ZMetaObject *m = meta; m; m = m->superClass())
         for (int e = 0; e < m->enumCount(); ++e)
-            if (m->ownEnum(e).keyToValue(key, value)) return true;
-    return false;
+            if (m->ownEnum(e).keyToValue(key, value)) return m;
+    return nullptr;
 }
 } // namespace
 
@@ -165,9 +167,10 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             }
             break;
         }
-        traceRead("enum", name);
         int v = 0;
-        if (base.type->metaObject && findEnumKey(base.type->metaObject, name, &v)) {
+        const ZMetaObject *owner = base.type->metaObject ? findEnumKey(base.type->metaObject, name, &v) : nullptr;
+        traceRead("enum", name, owner ? owner->className() : nullptr);
+        if (owner) {
             *out = Value::integer(v);
             return true;
         }
@@ -401,7 +404,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             Value base = pop();
             std::string n = name(in->operand);
             traceRead("attached", n);
-            const ZDekElementType *t = findElement(doc, n);
+            const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, n);
             if (!t || !t->attachedCreate || base.kind != Value::Object) {
                 js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind != Value::Object
                                                                            ? "Cannot read attached " + n + " of a non-object"

@@ -147,6 +147,11 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     std::string dir = directoryOf(doc.url);
     for (const auto &imp : doc.imports)
         if (imp.module && moduleDocumentBase(*imp.module) == dir) doc.ownModule = imp.module;
+    for (const ZDekModule *module : typeModules)
+        if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
+    if (!doc.ownModule)
+        for (const ZDekModule *module : zImportedModules())
+            if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
         for (const auto &[url, other] : documents)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
@@ -165,6 +170,36 @@ const ZDekElementType *EngineData::findElement(const Document &doc, const std::s
     for (const auto &imp : doc.imports)
         if (imp.alias.empty())
             if (auto *e = dekFindElementType(imp.uri, name)) return e;
+    return nullptr;
+}
+
+const ZDekElementType *EngineData::findAttachedType(const Document &doc, uint32_t ns, const std::string &name) {
+    const ZDekElementType *t = findElementIn(doc, ns, name);
+    if (!t && (ns == NoImportNamespace || ns == 0)) t = documentRootElement(doc, name, 0);
+    return t;
+}
+
+// A document type of the document's own module stands, for its attached objects, for the element
+// its root derives from: `ScrollBar.vertical` in a document of the module that
+// defines ScrollBar names the template's attached object.
+const ZDekElementType *EngineData::documentRootElement(const Document &doc, const std::string &name, int depth) {
+    constexpr int kMaxChain = 16; // documents deriving from documents ...
+    if (depth > kMaxChain || !doc.ownModule || name.empty() || name.find('.') != std::string::npos) return nullptr;
+    const auto *line = doc.ownModule->definition.findType(name, -1, -1);
+    if (!line || line->singleton) return nullptr;
+    std::string url = moduleDocumentBase(*doc.ownModule) + line->file;
+    if (url == doc.url) return nullptr;
+    std::string why;
+    auto sub = loadDocument(url, &why);
+    if (!sub || sub->view->objectCount() == 0) return nullptr;
+    if (!sub->ownModule) sub->ownModule = doc.ownModule;
+    for (; depth <= kMaxChain && sub && sub->view->objectCount() > 0; ++depth) {
+        const TypeRef *root = resolveType(sub, sub->view->object(0).typeName, &why);
+        if (!root) return nullptr;
+        if (root->kind == TypeRef::Element) return root->element;
+        if (root->kind != TypeRef::SubDocument) return nullptr;
+        sub = root->document;
+    }
     return nullptr;
 }
 

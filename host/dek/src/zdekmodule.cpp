@@ -153,6 +153,14 @@ std::vector<std::string> zImportPaths() {
     return out;
 }
 
+std::vector<const ZDekModule *> zImportedModules() {
+    std::lock_guard lock(state().mutex);
+    std::vector<const ZDekModule *> out;
+    for (const auto &[uri, module] : state().modules)
+        if (module) out.push_back(module.get());
+    return out;
+}
+
 const ZDekModule *zImportModule(const std::string &uri, std::string *error) {
     auto fail = [&](const std::string &message) -> const ZDekModule * {
         if (error) *error = "module \"" + uri + "\": " + message;

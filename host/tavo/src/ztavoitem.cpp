@@ -141,26 +141,28 @@ ZTavoItem::~ZTavoItem() {
     setParentItem(nullptr);
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
+        child->parentItem_ = nullptr;
         int index = child->metaObject()->indexOfProperty("parent");
         child->setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType)));
     }
 }
 
-ZTavoItem *ZTavoItem::parentItem() const {
-    const ZVariant &v = storedValue(metaObject()->indexOfProperty("parent"));
-    if (!v.isValid()) return nullptr;
-    return *static_cast<ZTavoItem *const *>(v.constData());
-}
+ZTavoItem *ZTavoItem::parentItem() const { return parentItem_; }
 
 void ZTavoItem::setParentItem(ZTavoItem *parent) {
-    ZTavoItem *old = parentItem();
+    ZTavoItem *old = parentItem_;
+    int index = metaObject()->indexOfProperty("parent");
     if (old == parent) return;
     // An item never becomes its own ancestor: the visual tree stays a tree.
     for (ZTavoItem *p = parent; p; p = p->parentItem())
-        if (p == this) return;
+        if (p == this) {
+            // A write of `parent` that is refused leaves the property naming the parent it has.
+            setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parentItem_));
+            return;
+        }
     if (old) old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
     if (parent) parent->childItems_.push_back(this);
-    int index = metaObject()->indexOfProperty("parent");
+    parentItem_ = parent;
     setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
     notifyPropertyChanged(index);
     static const int children = ZTavoItemProperty::index("children");

@@ -7,6 +7,7 @@
 #include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
+#include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 
@@ -296,15 +297,18 @@ ZMetaObject::Data gridData() {
         .enumeration("Flow", gridFlowKeys())
         .data();
 }
-// The component type of the engine is not part of this host yet: delegates are plain object
-// pointers until it is.
-ZMetaType componentType() { return ZMetaType::fromType<ZObject *>(); }
+// Delegates, headers and highlights are the engine's components, instantiated per item.
+ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
 ZMetaObject::Data repeaterData() {
-    return ZClassDecl("ZTavoRepeater", &ZTavoItem::staticMetaObject)
-        .property<ZVariant>("model", ZVariant())
-        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
-        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
-        .data();
+    // A new model or delegate makes the instances again (ztavorepeater.cpp).
+    auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRepeater *>(o)->regenerate(); };
+    ZClassDecl d("ZTavoRepeater", &ZTavoItem::staticMetaObject);
+    d.property<ZVariant>("model", ZVariant());
+    d.last().setter = remake;
+    d.property("delegate", componentType());
+    d.last().setter = remake;
+    d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly);
+    return d.data();
 }
 ZMetaObject::Data flickableData() {
     return ZClassDecl("ZTavoFlickable", &ZTavoItem::staticMetaObject)
@@ -324,12 +328,12 @@ ZMetaObject::Data flickableData() {
 ZMetaObject::Data itemViewData() {
     return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
         .property<ZVariant>("model", ZVariant())
-        .property("delegate", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("delegate", componentType())
         .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("currentIndex", -1)
         .property("currentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
                   ZMetaPropertyDecl::ReadOnly)
-        .property("highlight", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("highlight", componentType())
         .property<bool>("highlightFollowsCurrentItem", true)
         .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange")).ofEnum("HighlightRangeMode")
         .property<double>("preferredHighlightBegin", 0.0)
@@ -347,8 +351,8 @@ ZMetaObject::Data listViewData() {
         .property<double>("spacing", 0.0)
         .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap")).ofEnum("SnapMode")
         .property<double>("highlightMoveVelocity", 400.0)
-        .property("header", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
-        .property("footer", componentType(), ZVariant::fromValue<ZObject *>(nullptr))
+        .property("header", componentType())
+        .property("footer", componentType())
         .enumeration("Orientation", orientationKeys())
         .enumeration("SnapMode", snapModeKeys())
         .data();
@@ -603,7 +607,7 @@ void ZTavoPositioner::layOut(bool ofChildren) {
         cursor += size + spacing;
     }
 }
-ZE_TAVO_DEFINE_SIMPLE(ZTavoRepeater, ZTavoItem, repeaterData)
+ZE_TAVO_DEFINE(ZTavoRepeater, ZTavoItem, repeaterData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)

@@ -153,12 +153,7 @@ void declareSwitchPosition(ZClassDecl &decl) {
     // follows it again once `checked` is written.
     decl.raw(fallbackProperty<double>("position", [](const ZObject *o) { return flag(o, "checked") ? 1.0 : 0.0; },
                                       {"checked"}))
-        .computed<double>("visualPosition",
-                          [](const ZObject *o) {
-                              double p = num(o, "position");
-                              return flag(o, "mirrored") ? 1.0 - p : p;
-                          },
-                          {"position", "mirrored"})
+        .raw(mirroredPosition())
         .classInfo("CheckedResets", "position");
 }
 

@@ -4,6 +4,7 @@
 #include "ze/templates/ztavobuttons.h"
 #include "ze/templates/ztavocontainers.h"
 #include "ze/templates/ztavodelegates.h"
+#include "ze/templates/ztavoindicators.h"
 #include "ze/templates/ztavononvisual.h"
 #include "ztavotemplatedata.h"
 
@@ -31,6 +32,25 @@ const ZMetaObject ZTavoSwipeDelegate::staticMetaObject(swipeDelegateData());
 const ZMetaObject ZTavoCheckDelegate::staticMetaObject(checkDelegateData());
 const ZMetaObject ZTavoRadioDelegate::staticMetaObject(radioDelegateData());
 const ZMetaObject ZTavoSwitchDelegate::staticMetaObject(switchDelegateData());
+const ZMetaObject ZTavoBusyIndicator::staticMetaObject(busyIndicatorData());
+const ZMetaObject ZTavoProgressBar::staticMetaObject(progressBarData());
+const ZMetaObject ZTavoPageIndicator::staticMetaObject(pageIndicatorData());
+const ZMetaObject ZTavoScrollBar::staticMetaObject(scrollBarData());
+const ZMetaObject ZTavoScrollIndicator::staticMetaObject(scrollIndicatorData());
+const ZMetaObject ZTavoPane::staticMetaObject(paneData());
+const ZMetaObject ZTavoFrame::staticMetaObject(frameData());
+const ZMetaObject ZTavoToolBar::staticMetaObject(toolBarData());
+const ZMetaObject ZTavoScrollView::staticMetaObject(scrollViewData());
+const ZMetaObject ZTavoPage::staticMetaObject(pageData());
+const ZMetaObject ZTavoGroupBox::staticMetaObject(groupBoxData());
+const ZMetaObject ZTavoToolSeparator::staticMetaObject(toolSeparatorData());
+const ZMetaObject ZTavoTabBar::staticMetaObject(tabBarData());
+const ZMetaObject ZTavoSwipeView::staticMetaObject(swipeViewData());
+const ZMetaObject ZTavoStackView::staticMetaObject(stackViewData());
+const ZMetaObject ZTavoSplitView::staticMetaObject(splitViewData());
+const ZMetaObject ZTavoScrollBarAttached::staticMetaObject(scrollBarAttachedData());
+const ZMetaObject ZTavoScrollIndicatorAttached::staticMetaObject(scrollIndicatorAttachedData());
+const ZMetaObject ZTavoSplitHandleAttached::staticMetaObject(splitHandleAttachedData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -65,6 +85,20 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("CheckDelegate", ZTavoCheckDelegate),
     ZE_TEMPLATE("RadioDelegate", ZTavoRadioDelegate),
     ZE_TEMPLATE("SwitchDelegate", ZTavoSwitchDelegate),
+    ZE_TEMPLATE("BusyIndicator", ZTavoBusyIndicator),
+    ZE_TEMPLATE("ProgressBar", ZTavoProgressBar),
+    ZE_TEMPLATE("PageIndicator", ZTavoPageIndicator),
+    ZE_TEMPLATE("Pane", ZTavoPane),
+    ZE_TEMPLATE("Frame", ZTavoFrame),
+    ZE_TEMPLATE("ToolBar", ZTavoToolBar),
+    ZE_TEMPLATE("ScrollView", ZTavoScrollView),
+    ZE_TEMPLATE("Page", ZTavoPage),
+    ZE_TEMPLATE("GroupBox", ZTavoGroupBox),
+    ZE_TEMPLATE("ToolSeparator", ZTavoToolSeparator),
+    ZE_TEMPLATE("TabBar", ZTavoTabBar),
+    ZE_TEMPLATE("SwipeView", ZTavoSwipeView),
+    ZE_TEMPLATE("StackView", ZTavoStackView),
+    ZE_TEMPLATE("SplitView", ZTavoSplitView),
 };
 #undef ZE_TEMPLATE
 
@@ -80,6 +114,8 @@ const bool templatesRegistered = [] {
                                 .metaObject = t.metaObject,
                                 .create = t.create});
     }
+    // Elements that carry attached objects as well (ScrollBar, ScrollIndicator, SplitHandle).
+    registerIndicatorElements();
     return true;
 }();
 } // namespace

@@ -33,4 +33,23 @@ ZMetaObject::Data switchDelegateData();
 // check state, a switch and a switch delegate the handle's position.
 void declareCheckState(ZClassDecl &decl);
 void declareSwitchPosition(ZClassDecl &decl);
+ZMetaObject::Data busyIndicatorData();
+ZMetaObject::Data progressBarData();
+ZMetaObject::Data pageIndicatorData();
+ZMetaObject::Data scrollBarData();
+ZMetaObject::Data scrollIndicatorData();
+ZMetaObject::Data paneData();
+ZMetaObject::Data frameData();
+ZMetaObject::Data toolBarData();
+ZMetaObject::Data scrollViewData();
+ZMetaObject::Data pageData();
+ZMetaObject::Data groupBoxData();
+ZMetaObject::Data toolSeparatorData();
+ZMetaObject::Data tabBarData();
+ZMetaObject::Data swipeViewData();
+ZMetaObject::Data stackViewData();
+ZMetaObject::Data splitViewData();
+ZMetaObject::Data scrollBarAttachedData();
+ZMetaObject::Data scrollIndicatorAttachedData();
+ZMetaObject::Data splitHandleAttachedData();
 } // namespace ZTavoTemplates

@@ -13,6 +13,24 @@ ZMetaPropertyDecl valueTypeProperty(const char *name, const char *typeName) {
     return p;
 }
 
+ZMetaPropertyDecl mirroredPosition() {
+    auto visual = [](const ZObject *o) {
+        double p = num(o, "position");
+        return flag(o, "mirrored") ? 1.0 - p : p;
+    };
+    ZMetaPropertyDecl p;
+    p.name = "visualPosition";
+    p.type = ZMetaType::fromType<double>();
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [visual](const ZObject *o) { return ZVariant::fromValue(visual(o)); };
+    p.readInto = [visual](const ZObject *o, void *out) {
+        *static_cast<double *>(out) = visual(o);
+        return true;
+    };
+    p.dependsOn = {"position", "mirrored"};
+    return p;
+}
+
 ZMetaPropertyDecl linkedItemProperty(const char *name, ItemWrittenHook written) {
     ZMetaType type(&ZTavoItem::pointerMetaType);
     ZMetaPropertyDecl p;

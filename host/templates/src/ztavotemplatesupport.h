@@ -136,6 +136,9 @@ inline ZMetaPropertyDecl variantProperty(const char *name) {
     return p;
 }
 
+// `visualPosition`: `position` as drawn, from the right while mirrored (switches, progress bars).
+ZMetaPropertyDecl mirroredPosition();
+
 // A stored property of the value type registered under `typeName` (fonts, icons), or a variant
 // property while no such type is registered.
 ZMetaPropertyDecl valueTypeProperty(const char *name, const char *typeName);

@@ -97,6 +97,8 @@ private:
         // The object whose names a binding written here sees unqualified: itself, or for a
         // group or attached object the nearest object that is neither.
         uint32_t scope = 0;
+        // The component the object belongs to: its root's index, or -1 for the document itself.
+        int64_t component = -1;
     };
     struct PendingFunction {
         uint32_t object;
@@ -110,6 +112,7 @@ private:
         std::string name;
         LookupKind kind;
         bool call;
+        std::string attachedClass;
     };
     struct FunctionState {
         ZDekFunctionBuilder *f = nullptr;
@@ -140,6 +143,7 @@ private:
         b_.object(i).flags = flags;
         objects_.push_back({});
         objects_.back().scope = i;
+        objects_.back().component = currentComponent_;
         // A class the database does not describe cannot check the object's bindings.
         if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
         return i;
@@ -173,6 +177,9 @@ private:
     std::vector<ObjectState> objects_;
     std::vector<PendingFunction> pending_;
     std::map<std::string, Location> ids_;
+    // Components: the one whose objects are being laid out, and the component of each id.
+    int64_t currentComponent_ = -1;
+    std::map<std::string, int64_t> idComponents_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -266,6 +273,7 @@ uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::strin
     if (o.id) {
         b_.object(index).id = b_.string(o.id->text);
         b_.object(index).idLocation = loc(o.id->loc);
+        idComponents_[o.id->text] = currentComponent_;
     }
     walkMembers(index, o.members, flags);
     return index;
@@ -307,13 +315,17 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
         } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
             ResolvedType t = resolveType(ic->root->typeName, ic->root->loc, true);
             uint16_t icFlags = flags | kObjectInlineComponentRoot | kObjectInInlineComponent;
+            int64_t outerComponent = currentComponent_;
+            currentComponent_ = int64_t(b_.objectCount());
             uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags,
                                       t.trusted ? "" : t.element.className);
             if (ic->root->id) {
                 b_.object(root).id = b_.string(ic->root->id->text);
                 b_.object(root).idLocation = loc(ic->root->id->loc);
             }
+            if (ic->root->id) idComponents_[ic->root->id->text] = currentComponent_;
             walkMembers(root, ic->root->members, flags | kObjectInInlineComponent);
+            currentComponent_ = outerComponent;
             b_.addInlineComponent(object, root, b_.string(ic->name.text), loc(ic->loc));
         } else if (auto *bd = std::get_if<Binding>(&m)) {
             walkBinding(object, *bd, flags);
@@ -420,7 +432,11 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         if (!value.object) return;
         ResolvedType t = resolveType(value.object->typeName, value.object->loc, true);
         rec.kind = BindingKind::Object;
+        // An object given to a component-typed property (a delegate) is a component of its own.
+        int64_t outerComponent = currentComponent_;
+        if (resultType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
         rec.value = walkObject(*value.object, objectFlags, t.trusted ? "" : t.element.className);
+        currentComponent_ = outerComponent;
         rec.valueLocation = loc(value.object->loc);
         break;
     }
@@ -489,7 +505,15 @@ std::optional<uint16_t> Generator::findLocal(const FunctionState &fs, const std:
 }
 
 bool Generator::nameIsTyped(const FunctionState &fs, const std::string &name) {
-    if (name == "Math" || ids_.count(name)) return true;
+    if (ids_.count(name)) {
+        // From inside a component an id of the document around it is an object of another
+        // context, whose type the component's code knows only when the document binds its
+        // components to that context.
+        auto component = idComponents_.find(name);
+        int64_t idComponent = component == idComponents_.end() ? -1 : component->second;
+        return doc_.componentsBound() || idComponent == objects_[fs.scopeObject].component;
+    }
+    if (name == "Math") return true;
     const ObjectState &scope = objects_[fs.scopeObject];
     if (scope.declared.count(name)) return true;
     if (!scope.className.empty() && types_.findProperty(scope.className, name)) return true;
@@ -516,10 +540,29 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         if (!nameIsTyped(fs, e.text)) fs.typed = false;
         lookup(fs, LookupKind::ContextName, e.text);
         return;
-    case ExprKind::Member:
+    case ExprKind::Member: {
         expr(fs, *e.operands[0]);
+        // `control.ScrollBar`: the attached object of `control`, when the name is a type that
+        // has attached properties.
+        std::string attachedClass;
+        const Expr &base = *e.operands[0];
+        bool baseIsType = false; // `T.ScrollBar`, `ListView.Horizontal`: a type's member instead
+        if (base.kind == ExprKind::Identifier && !ids_.count(base.text) && !findLocal(fs, base.text)) {
+            for (const Import &imp : doc_.imports) baseIsType = baseIsType || imp.alias == base.text;
+            baseIsType = baseIsType || resolveType(base.text, base.loc, false).found;
+        }
+        if (!baseIsType && !e.text.empty() && e.text[0] >= 'A' && e.text[0] <= 'Z') {
+            ResolvedType t = resolveType(e.text, e.loc, false);
+            if (t.found && !t.trusted) attachedClass = t.element.attachedClassName;
+        }
+        if (!attachedClass.empty()) {
+            f.emitLoadAttached(e.text);
+            fs.lookups.push_back({e.text, LookupKind::ContextName, false, attachedClass});
+            return;
+        }
         lookup(fs, LookupKind::GetProperty, e.text);
         return;
+    }
     case ExprKind::Subscript:
         fs.typed = false; // the element type of an untyped value is not known
         expr(fs, *e.operands[0]);
@@ -688,7 +731,8 @@ CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t i
     cf.propertyName = p.propertyName;
     cf.resultType = p.resultType;
     cf.typed = fs.typed && !p.resultType.empty();
-    for (const LookupRecord &l : fs.lookups) cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0});
+    for (const LookupRecord &l : fs.lookups)
+        cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0, l.attachedClass});
     return cf;
 }
 
@@ -764,6 +808,7 @@ std::optional<CompiledDocument> Generator::run() {
             lookups[i].offsetPast = sites[i].offsetPast;
         }
     }
+    for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
     out.unit = std::move(built.bytes);
     return out;
 }

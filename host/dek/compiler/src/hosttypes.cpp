@@ -17,12 +17,12 @@ public:
         std::lock_guard lock(mutex_);
         auto known = modules_.find(uri);
         if (known != modules_.end()) return known->second;
-        bool ok = !dekElementTypes(uri).empty();
-        if (!ok) {
-            // An implementation module: importing it loads its plugin, which registers its types.
-            std::string error;
-            ok = zImportModule(uri, &error) != nullptr && !dekElementTypes(uri).empty();
-        }
+        // A module with a definition file publishes type information only when the file names
+        // one; its types are then known once its plugin (loaded by the import) registers them.
+        // Modules without a definition file are the host's own, known by their registrations.
+        std::string error;
+        const ZDekModule *module = zImportModule(uri, &error);
+        bool ok = !dekElementTypes(uri).empty() && (!module || !module->definition.typeInfo.empty());
         modules_[uri] = ok;
         return ok;
     }

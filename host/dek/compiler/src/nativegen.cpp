@@ -242,6 +242,8 @@ std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
     if (t == "ZString") return PropertyRead{Kind::String, "ZString", "ZeOstel::Aot::Builtin<ZString>{}", {}};
     if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", "ZeOstel::Aot::Builtin<ZUrl>{}", {}};
     if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", "ZeOstel::Aot::Builtin<ZObject *>{}", "ZObject"};
+    // A property holding any value is read as that value, into a variant that starts empty.
+    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", "ZeOstel::Aot::Builtin<ZVariant>{}", {}};
     if (!t.empty() && t.back() == '*') {
         std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
         return PropertyRead{Kind::Object, "ZObject *", "ZE_AOT_TYPE_BY_NAME(" + cxxString(t) + ")", cls};
@@ -314,6 +316,9 @@ public:
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
+            // A number or flag kept as any value holds its own type (a model of `count` items).
+            if (v.kind == Kind::Int || v.kind == Kind::Double || v.kind == Kind::Bool)
+                return std::string("ZVariant::fromValue<") + cxxType(v.kind) + ">(" + v.var + ")";
         }
         throw Failure{"the formula's value does not convert to the binding's type"};
     }
@@ -334,7 +339,7 @@ private:
         std::optional<PropertyRead> r = propertyRead(p);
         if (!r) throw Failure{"property '" + p.name + "' has no type"};
         std::string v = temp();
-        if (r->kind == Kind::Variant) {
+        if (r->kind == Kind::Variant && r->typeSource.empty()) {
             if (object.empty()) throw Failure{"no variant read of a scope property"};
             code += "    ZVariant " + v + ";\n";
             code += "    if (!ZeOstel::Aot::variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
@@ -400,6 +405,14 @@ private:
         Val base = gen(baseExpr, depth + 1);
         if (base.kind == Kind::Object) {
             const CompiledLookup &l = take(name);
+            if (!l.attachedClass.empty()) {
+                // `control.ScrollBar`: the attached object of the object read before.
+                std::string a = temp();
+                code += "    ZObject *" + a + " = nullptr;\n";
+                code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
+                        base.var + ", &" + a + ")) return false;\n";
+                return {Kind::Object, a, l.attachedClass};
+            }
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             return read("memberRead", l, base.var, *p);
@@ -695,7 +708,8 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     if (t == "bool") return builtin("bool", "bool");
     if (t == "ZString") return builtin("ZString", "ZString");
     if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
-    if (t == "ZDekComponent*") return std::nullopt; // no formula of ours computes a component natively
+    // A component is handed on as it was read, under the library's own record of its type.
+    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&ostelComponentPointerMetaType)"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
     if (t.empty() || t == "void") return std::nullopt;
     return builtin("ZVariant", "ZVariant");
@@ -743,6 +757,10 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
     const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
     Walk walk(*parsed.document, types);
     walk.run();
+    // Objects of the module's own document types have the class the back end resolved.
+    if (walk.objects.size() == document.objectClasses.size())
+        for (size_t i = 0; i < walk.objects.size(); ++i)
+            if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
     bool paired = walk.functions.size() == document.functions.size();
     for (size_t i = 0; paired && i < walk.functions.size(); ++i)
         paired = walk.functions[i].object == document.functions[i].object &&

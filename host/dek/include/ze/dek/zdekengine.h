@@ -113,6 +113,9 @@ public:
         std::string name;
         const ZObject *object = nullptr;
         std::string property;
+        // enum: the class whose enumeration was asked (native code) or holds the key (the
+        // interpreter); the class that declares it either way, when the owner is right.
+        std::string owner;
         friend bool operator==(const TraceEntry &, const TraceEntry &) = default;
     };
     void setLookupTrace(bool on);

@@ -53,3 +53,5 @@ std::vector<std::string> zImportPaths();
 // plugin's metadata against the definition) and runs its type registration. Null with `error` set
 // when anything is missing or does not match.
 const ZDekModule *zImportModule(const std::string &uri, std::string *error);
+// The modules imported so far.
+std::vector<const ZDekModule *> zImportedModules();

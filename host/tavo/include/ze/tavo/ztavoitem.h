@@ -38,6 +38,9 @@ public:
     bool isEnabled() const;
 
 private:
+    // The parent whose child list holds this item: the `parent` property may be written before
+    // the lists follow (a binding's write, then its setter), so the lists keep their own record.
+    ZTavoItem *parentItem_ = nullptr;
     std::vector<ZTavoItem *> childItems_;
     std::optional<Geometry> laidOut_;
 };

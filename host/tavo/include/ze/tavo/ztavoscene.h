@@ -72,7 +72,22 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
 };
 ZE_TAVO_CLASS(ZTavoGrid, ZTavoPositioner)
-ZE_TAVO_CLASS(ZTavoRepeater, ZTavoItem)
+// Makes one instance of its delegate per model item (the model is a number of items),
+// each given its `index` and `modelData`, as children of the repeater's parent item.
+class ZTavoRepeater : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoRepeater(ZObject *parent = nullptr);
+    ~ZTavoRepeater() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    ZObject *itemAt(int index) const;
+    // Drops the instances and makes them again from the current model and delegate.
+    void regenerate();
+
+private:
+    std::vector<ZPointer<ZObject>> instances_;
+    bool regenerating_ = false;
+};
 ZE_TAVO_CLASS(ZTavoFlickable, ZTavoItem)
 ZE_TAVO_CLASS(ZTavoItemView, ZTavoFlickable)
 ZE_TAVO_CLASS(ZTavoListView, ZTavoItemView)

@@ -32,6 +32,7 @@ struct CompiledLookup {
     uint32_t kind = 0;       // dek::unit::LookupKind
     bool call = false;
     uint32_t offsetPast = 0; // bytecode offset just past the instruction that performs it
+    std::string attachedClass; // an attached read of an object (`control.ScrollBar`): its class
 };
 
 // One function of the unit: the script binding it computes and the lookups it performs.
@@ -56,6 +57,9 @@ struct CompiledDocument {
     std::vector<uint8_t> unit;
     std::vector<CompiledImport> imports; // in the order written
     std::vector<CompiledFunction> functions;
+    // The class of each object, in unit order (empty where it is not known): document types
+    // of the module resolved to the class their root derives from.
+    std::vector<std::string> objectClasses;
 };
 
 struct CompileResult {

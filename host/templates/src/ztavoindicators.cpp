@@ -1,0 +1,336 @@
+#include "ze/templates/ztavoindicators.h"
+
+#include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdektypes.h"
+#include "ze/tavo/ztavoscene.h"
+#include "ztavotemplatedata.h"
+#include "ztavotemplatesupport.h"
+
+#include <algorithm>
+
+using namespace ZTavoTemplates;
+
+namespace {
+// A key's value of the scene's `Ze` enumerations; code never writes the number itself.
+int zeValue(const char *enumName, const char *key) {
+    int value = 0;
+    return enumValue("Ze", enumName, key, &value) ? value : 0;
+}
+
+// The enumeration value of `key` of the object's own class (or its bases).
+int ownEnumValue(const ZObject *o, const char *enumName, const char *key) {
+    int value = 0;
+    return enumValue(o->metaObject(), enumName, key, &value) ? value : 0;
+}
+
+// `orientation` with the class's usual direction until written, and the two flags that read it.
+void orientation(ZClassDecl &decl, const char *defaultKey) {
+    decl.raw(fallbackProperty<int>("orientation", [defaultKey](const ZObject *) { return zeValue("Orientation", defaultKey); },
+                                   {}))
+        .ofEnum("Ze.Orientation")
+        .computed<bool>("horizontal",
+                        [](const ZObject *o) { return integer(o, "orientation") == zeValue("Orientation", "Horizontal"); },
+                        {"orientation"})
+        .computed<bool>("vertical",
+                        [](const ZObject *o) { return integer(o, "orientation") == zeValue("Orientation", "Vertical"); },
+                        {"orientation"});
+}
+
+// A stored integer whose default is the key `defaultKey` of the class's enumeration `enumName`.
+ZMetaPropertyDecl ownEnumProperty(const char *name, const char *enumName, const char *defaultKey) {
+    ZMetaPropertyDecl p = fallbackProperty<int>(
+        name, [enumName, defaultKey](const ZObject *o) { return ownEnumValue(o, enumName, defaultKey); }, {});
+    p.enumName = enumName;
+    return p;
+}
+
+ZMetaType componentPointer() { return ZMetaType(&ZDekComponent::pointerMetaType); }
+
+// What scroll bars and scroll indicators share: the part of the content shown (`size`, 0 to 1),
+// where it starts (`position`), the smallest handle, and the sizes the handle is drawn at.
+void scrollDecl(ZClassDecl &decl) {
+    decl.property<double>("size", 0.0)
+        .property<double>("position", 0.0)
+        .property<bool>("active", false)
+        .property<double>("minimumSize", 0.0);
+    orientation(decl, "Vertical");
+    // The handle is never below the minimum size and never beyond the whole length. A minimum
+    // that is not a number counts as none; an infinite one fills the bar.
+    decl.computed<double>("visualSize",
+                          [](const ZObject *o) {
+                              double size = num(o, "size"), minimum = num(o, "minimumSize");
+                              double v = minimum > size ? minimum : size;
+                              return v > 1.0 ? 1.0 : v;
+                          },
+                          {"size", "minimumSize"})
+        .computed<double>("visualPosition",
+                          [](const ZObject *o) {
+                              double position = num(o, "position");
+                              double size = num(o, "visualSize");
+                              double room = 1.0 - size;
+                              double p = position > room ? room : position;
+                              if (p < 0.0) p = 0.0;
+                              bool reversed = flag(o, "mirrored") && flag(o, "horizontal");
+                              return reversed ? room - p : p;
+                          },
+                          {"position", "visualSize", "mirrored", "horizontal"});
+}
+
+// The size of the item held in `item` (header, footer, label): 0 without one.
+double itemSize(const ZObject *o, const char *item, const char *size) {
+    ZTavoItem *held = itemProperty(o, item);
+    return held ? num(held, size) : 0.0;
+}
+
+void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
+
+// An item property and the two implicit sizes that follow the item it holds.
+void followedItem(ZClassDecl &decl, const char *item, const char *implicitWidth, const char *implicitHeight) {
+    decl.raw(linkedItemProperty(item, itemWritten))
+        .computed<double>(implicitWidth, [item](const ZObject *o) { return itemSize(o, item, "implicitWidth"); }, {item})
+        .computed<double>(implicitHeight, [item](const ZObject *o) { return itemSize(o, item, "implicitHeight"); },
+                          {item});
+}
+
+// The container's own list of items, as the model its view shows.
+ZMetaPropertyDecl contentModelProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "contentModel";
+    p.type = ZMetaType::fromType<ZVariant>();
+    p.flags = ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant;
+    p.getter = [](const ZObject *o) { return ZVariant::fromValue<ZObject *>(const_cast<ZObject *>(o)); };
+    return p;
+}
+
+// The bar held by an attached `vertical` or `horizontal` takes that orientation.
+ZMetaPropertyDecl attachedBar(const char *name, const ZMetaTypeInterface &barType, const char *orientationKey) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = ZMetaType(&barType);
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant(p.type);
+    p.setter = [orientationKey](ZObject *, const ZVariant &v) {
+        if (!v.isValid() || !(v.metaType().flags() & ZMetaType::PointerToZObject)) return;
+        ZObject *bar = *static_cast<ZObject *const *>(v.constData());
+        if (bar) bar->setProperty("orientation", ZVariant::fromValue(zeValue("Orientation", orientationKey)));
+    };
+    return p;
+}
+
+const std::vector<ZMetaEnumKey> positionKeys = {{"Header", 0}, {"Footer", 1}};
+} // namespace
+
+namespace ZTavoTemplates {
+ZMetaObject::Data busyIndicatorData() {
+    return ZClassDecl("ZTavoBusyIndicator", &ZTavoControl::staticMetaObject).property<bool>("running", true).data();
+}
+
+ZMetaObject::Data progressBarData() {
+    return ZClassDecl("ZTavoProgressBar", &ZTavoControl::staticMetaObject)
+        .property<double>("from", 0.0)
+        .property<double>("to", 1.0)
+        .property<double>("value", 0.0)
+        .property<bool>("indeterminate", false)
+        // How far the value is from `from` to `to`, 0 to 1; 0 for an empty range.
+        .computed<double>("position",
+                          [](const ZObject *o) {
+                              double from = num(o, "from"), range = num(o, "to") - from;
+                              if (!(range != 0.0)) return 0.0;
+                              double p = (num(o, "value") - from) / range;
+                              return p < 0.0 ? 0.0 : p > 1.0 ? 1.0 : p;
+                          },
+                          {"from", "to", "value"})
+        .raw(mirroredPosition())
+        .data();
+}
+
+ZMetaObject::Data pageIndicatorData() {
+    return ZClassDecl("ZTavoPageIndicator", &ZTavoControl::staticMetaObject)
+        .property<int>("count", 0)
+        .property<int>("currentIndex", 0)
+        .property<bool>("interactive", false)
+        // True while a press is on the indicator; the delegates read it as `pressed`.
+        .property<bool>("pressed", false)
+        .property("delegate", componentPointer())
+        .data();
+}
+
+ZMetaObject::Data scrollBarData() {
+    ZClassDecl decl("ZTavoScrollBar", &ZTavoControl::staticMetaObject);
+    scrollDecl(decl);
+    decl.property<double>("stepSize", 0.0)
+        .property<bool>("pressed", false)
+        .property<bool>("interactive", true)
+        .raw(ownEnumProperty("policy", "Policy", "AsNeeded"))
+        .raw(ownEnumProperty("snapMode", "SnapMode", "NoSnap"))
+        .enumeration("Policy", {{"AsNeeded", 0}, {"AlwaysOff", 1}, {"AlwaysOn", 2}})
+        .enumeration("SnapMode", {{"NoSnap", 0}, {"SnapAlways", 1}, {"SnapOnRelease", 2}});
+    return decl.data();
+}
+
+ZMetaObject::Data scrollIndicatorData() {
+    ZClassDecl decl("ZTavoScrollIndicator", &ZTavoControl::staticMetaObject);
+    scrollDecl(decl);
+    return decl.data();
+}
+
+ZMetaObject::Data paneData() {
+    // The content's size is the content item's implicit size unless written.
+    return ZClassDecl("ZTavoPane", &ZTavoControl::staticMetaObject)
+        .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
+        .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
+        .data();
+}
+
+ZMetaObject::Data frameData() { return ZClassDecl("ZTavoFrame", &ZTavoPane::staticMetaObject).data(); }
+
+ZMetaObject::Data toolBarData() {
+    return ZClassDecl("ZTavoToolBar", &ZTavoPane::staticMetaObject)
+        .raw(ownEnumProperty("position", "Position", "Header"))
+        .enumeration("Position", positionKeys)
+        .data();
+}
+
+ZMetaObject::Data scrollViewData() { return ZClassDecl("ZTavoScrollView", &ZTavoPane::staticMetaObject).data(); }
+
+ZMetaObject::Data pageData() {
+    ZClassDecl decl("ZTavoPage", &ZTavoPane::staticMetaObject);
+    decl.property<ZString>("title", ZString());
+    followedItem(decl, "header", "implicitHeaderWidth", "implicitHeaderHeight");
+    followedItem(decl, "footer", "implicitFooterWidth", "implicitFooterHeight");
+    return decl.data();
+}
+
+ZMetaObject::Data groupBoxData() {
+    ZClassDecl decl("ZTavoGroupBox", &ZTavoFrame::staticMetaObject);
+    decl.property<ZString>("title", ZString());
+    followedItem(decl, "label", "implicitLabelWidth", "implicitLabelHeight");
+    return decl.data();
+}
+
+ZMetaObject::Data toolSeparatorData() {
+    ZClassDecl decl("ZTavoToolSeparator", &ZTavoControl::staticMetaObject);
+    orientation(decl, "Vertical");
+    return decl.data();
+}
+
+ZMetaObject::Data tabBarData() {
+    return ZClassDecl("ZTavoTabBar", &ZTavoContainer::staticMetaObject)
+        .raw(ownEnumProperty("position", "Position", "Header"))
+        .raw(contentModelProperty())
+        .enumeration("Position", positionKeys)
+        .data();
+}
+
+ZMetaObject::Data swipeViewData() {
+    ZClassDecl decl("ZTavoSwipeView", &ZTavoContainer::staticMetaObject);
+    decl.property<bool>("interactive", true).raw(contentModelProperty());
+    orientation(decl, "Horizontal");
+    return decl.data();
+}
+
+ZMetaObject::Data stackViewData() {
+    ZClassDecl decl("ZTavoStackView", &ZTavoControl::staticMetaObject);
+    // The transitions of the item that enters and of the item that leaves, per operation.
+    for (const char *name : {"popEnter", "popExit", "pushEnter", "pushExit", "replaceEnter", "replaceExit"})
+        decl.property(name, ZMetaType(&ZTavoTransition::pointerMetaType));
+    decl.property<int>("depth", 0)
+        .property<bool>("busy", false)
+        .computed<bool>("empty", [](const ZObject *o) { return integer(o, "depth") == 0; }, {"depth"})
+        .raw(variantProperty("initialItem"))
+        .property("currentItem", ZMetaType(&ZTavoItem::pointerMetaType));
+    return decl.data();
+}
+
+ZMetaObject::Data splitViewData() {
+    ZClassDecl decl("ZTavoSplitView", &ZTavoContainer::staticMetaObject);
+    orientation(decl, "Horizontal");
+    decl.property<bool>("resizing", false).property("handle", componentPointer());
+    return decl.data();
+}
+
+ZMetaObject::Data scrollBarAttachedData() {
+    return ZClassDecl("ZTavoScrollBarAttached", &ZObject::staticMetaObject)
+        .raw(attachedBar("horizontal", ZTavoScrollBar::pointerMetaType, "Horizontal"))
+        .raw(attachedBar("vertical", ZTavoScrollBar::pointerMetaType, "Vertical"))
+        .data();
+}
+
+ZMetaObject::Data scrollIndicatorAttachedData() {
+    return ZClassDecl("ZTavoScrollIndicatorAttached", &ZObject::staticMetaObject)
+        .raw(attachedBar("horizontal", ZTavoScrollIndicator::pointerMetaType, "Horizontal"))
+        .raw(attachedBar("vertical", ZTavoScrollIndicator::pointerMetaType, "Vertical"))
+        .data();
+}
+
+ZMetaObject::Data splitHandleAttachedData() {
+    // Set by the split view's pointer handling; writable for applications and tools.
+    return ZClassDecl("ZTavoSplitHandleAttached", &ZObject::staticMetaObject)
+        .property<bool>("pressed", false)
+        .property<bool>("hovered", false)
+        .data();
+}
+
+void registerIndicatorElements() {
+    auto attached = [](const char *element, const ZMetaObject *meta, const ZMetaObject *attachedMeta,
+                       ZObject *(*create)(ZObject *), ZObject *(*attach)(ZObject *)) {
+        ZDekElementType e{.uri = "ZeTavo.Templates", .elementName = element, .metaObject = meta};
+        if (create) e.create = create;
+        e.attachedMetaObject = attachedMeta;
+        e.attachedCreate = attach;
+        dekRegisterElementType(std::move(e));
+    };
+    for (const ZMetaTypeInterface *t : {&ZTavoScrollBarAttached::pointerMetaType,
+                                        &ZTavoScrollIndicatorAttached::pointerMetaType,
+                                        &ZTavoSplitHandleAttached::pointerMetaType})
+        ZMetaType::registerType(t);
+    ZMetaType::registerType(&ZTavoScrollBar::pointerMetaType);
+    ZMetaType::registerType(&ZTavoScrollIndicator::pointerMetaType);
+    attached("ScrollBar", &ZTavoScrollBar::staticMetaObject, &ZTavoScrollBarAttached::staticMetaObject,
+             [](ZObject *p) -> ZObject * { return new ZTavoScrollBar(p); },
+             [](ZObject *a) -> ZObject * { return new ZTavoScrollBarAttached(a); });
+    attached("ScrollIndicator", &ZTavoScrollIndicator::staticMetaObject,
+             &ZTavoScrollIndicatorAttached::staticMetaObject,
+             [](ZObject *p) -> ZObject * { return new ZTavoScrollIndicator(p); },
+             [](ZObject *a) -> ZObject * { return new ZTavoScrollIndicatorAttached(a); });
+    attached("SplitHandle", nullptr, &ZTavoSplitHandleAttached::staticMetaObject, nullptr,
+             [](ZObject *a) -> ZObject * { return new ZTavoSplitHandleAttached(a); });
+}
+} // namespace ZTavoTemplates
+
+#define ZE_TEMPLATE_DEFINE(Class, Base)                                                                \
+    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
+    ZE_OBJECT_IMPL(Class, Base)
+#define ZE_TEMPLATE_DEFINE_SIMPLE(Class, Base)                                                         \
+    ZE_TEMPLATE_DEFINE(Class, Base)                                                                    \
+    Class::Class(ZObject *parent) : Base(parent) {}
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoBusyIndicator, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoProgressBar, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoPageIndicator, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollBar, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollIndicator, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoPane, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoFrame, ZTavoPane)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoToolBar, ZTavoPane)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollView, ZTavoPane)
+ZE_TEMPLATE_DEFINE(ZTavoPage, ZTavoPane)
+ZE_TEMPLATE_DEFINE(ZTavoGroupBox, ZTavoFrame)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoToolSeparator, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoTabBar, ZTavoContainer)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSwipeView, ZTavoContainer)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoStackView, ZTavoControl)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSplitView, ZTavoContainer)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollBarAttached, ZObject)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollIndicatorAttached, ZObject)
+ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSplitHandleAttached, ZObject)
+#undef ZE_TEMPLATE_DEFINE_SIMPLE
+#undef ZE_TEMPLATE_DEFINE
+
+ZTavoPage::ZTavoPage(ZObject *parent) : ZTavoPane(parent) {
+    followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
+    followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
+}
+
+ZTavoGroupBox::ZTavoGroupBox(ZObject *parent) : ZTavoFrame(parent) {
+    followItem("label", "implicitLabelWidth", "implicitLabelHeight");
+}
