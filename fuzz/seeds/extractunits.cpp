@@ -1,6 +1,8 @@
 // Writes the compiled unit of every document the built plugin serves, as the engine receives it
 // from the unit-cache hook, into one seed file each; then a few damaged copies (cut short, a byte
 // changed with and without a fresh checksum) so the fuzzers also start from refusals.
+#include "seedfiles.h"
+
 #include "ze/dek/unit/checksum.h"
 #include "ze/dek/unit/unitformat.h"
 #include "ze/dek/zdekaot.h"
@@ -8,20 +10,11 @@
 #include "ze/zconfig.h"
 #include "ze/zresource.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-bool write(const std::filesystem::path &p, const std::vector<uint8_t> &bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
 std::vector<uint8_t> unitBytes(const void *unit) {
     dek::unit::UnitHeader header;
     std::memcpy(&header, unit, sizeof header);
@@ -38,12 +31,8 @@ void reseal(std::vector<uint8_t> &unit) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s IMPORT_DIR OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
+    if (!dekFuzzSeedArguments(argc, argv, "IMPORT_DIR")) return 2;
     const std::filesystem::path out = argv[2];
-    std::filesystem::create_directories(out);
     zAddImportPath(argv[1]);
     std::string error;
     if (!zImportModule("ZeTavo.Controls.Ostel", &error)) {
@@ -64,7 +53,7 @@ int main(int argc, char **argv) {
         for (auto hook : ZDekPrivate::unitCacheHooks()) {
             if (const ZDekPrivate::PrecompiledUnit *record = hook(url)) {
                 units.push_back(unitBytes(record->unit));
-                ok &= write(out / (name.substr(0, name.size() - 4) + ".unit"), units.back());
+                ok &= dekFuzzWriteSeed(out / (name.substr(0, name.size() - 4) + ".unit"), units.back());
                 break;
             }
         }
@@ -76,18 +65,18 @@ int main(int argc, char **argv) {
     // Damage: the first unit cut in half, its declarative part changed (resealed and not), and
     // its header's unit size made larger than the bytes.
     const std::vector<uint8_t> &first = units.front();
-    ok &= write(out / "damaged-truncated", std::vector<uint8_t>(first.begin(), first.begin() + long(first.size() / 2)));
+    ok &= dekFuzzWriteSeed(out / "damaged-truncated", std::vector<uint8_t>(first.begin(), first.begin() + long(first.size() / 2)));
     std::vector<uint8_t> changed = first;
     dek::unit::UnitHeader header;
     std::memcpy(&header, first.data(), sizeof header);
     changed[(header.declarativeOffset + 20) % changed.size()] ^= 0x5A;
-    ok &= write(out / "damaged-unsealed", changed);
+    ok &= dekFuzzWriteSeed(out / "damaged-unsealed", changed);
     reseal(changed);
-    ok &= write(out / "damaged-resealed", changed);
+    ok &= dekFuzzWriteSeed(out / "damaged-resealed", changed);
     std::vector<uint8_t> longer = first;
     const uint32_t size = header.unitSize + 64;
     std::memcpy(longer.data() + offsetof(dek::unit::UnitHeader, unitSize), &size, sizeof size);
     reseal(longer);
-    ok &= write(out / "damaged-size", longer);
+    ok &= dekFuzzWriteSeed(out / "damaged-size", longer);
     return ok ? 0 : 1;
 }
