@@ -1,7 +1,8 @@
 // Arbitrary bytes as a compiled unit of the style's module, through the whole engine: verified,
 // and when the verifier accepts them, instantiated with the host's scene and template types and
-// the module's other documents at hand, and every binding of the tree evaluated again. A unit
-// that passes verification must never make the engine crash, hang, leak or read out of bounds.
+// the module's other documents at hand, every binding of the tree evaluated again and the root's
+// states switched on and off as an application would. A unit that passes verification must never
+// make the engine crash, hang, leak or read out of bounds.
 //
 // The checksum is written afresh before the engine sees the bytes, so that a changed byte
 // reaches the checks behind it and the engine itself (the verifier's target covers refusals of
@@ -24,6 +25,19 @@ void reevaluateTree(ZDekEngine &engine, ZObject *object, int depth) {
     engine.reevaluateBindings(object);
     for (ZObject *child : object->children()) reevaluateTree(engine, child, depth + 1);
 }
+// An application's writes: every writable boolean property of the root (the states a control
+// shows: down, checked, hovered ...) set to the other value, so that what depends on it runs
+// again, states apply, and then revert.
+void toggleStates(ZDekEngine &engine, ZObject *root) {
+    const ZMetaObject *meta = root->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const ZMetaPropertyDecl *p = meta->property(i);
+        if (!(p->flags & ZMetaPropertyDecl::Writable) || p->type != ZMetaType::fromType<bool>()) continue;
+        const bool was = root->readProperty(i).value<bool>();
+        engine.setPropertyValue(root, p->name, ZVariant::fromValue(!was));
+        engine.setPropertyValue(root, p->name, ZVariant::fromValue(was));
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -43,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                           nullptr, &error);
     if (root) {
         reevaluateTree(engine, root, 0);
+        toggleStates(engine, root);
         delete root;
     }
     (void)engine.takeWarnings();
