@@ -16,6 +16,12 @@ if(ZE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+# With libFuzzer every library and tool a fuzz target links carries coverage instrumentation, so
+# the fuzzer steers by the code it explores and not only by its harness. The fuzz targets add the
+# libFuzzer driver itself (ze_add_fuzzer).
+if(ZE_LIBFUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # ze_add_test(NAME SOURCES... [LIBS ...]): one GoogleTest executable, registered with CTest.
 function(ze_add_test name)

@@ -10,7 +10,10 @@
 # ze_resource_init_<Name>(), ze_resource_release_<Name>() and the class <Name>Resources; the target
 # defines its static <Name>Resources object itself (so the load order is its own), unless
 # DEFINE_STATIC asks the generated source to define one. <target> must see <ze/zresource.h>.
+# Each bundle is also written as one file, ${ZE_RESOURCE_BLOB_DIR}/<Name>.bin (tree size, names
+# size, tree, names, payload), which seeds the resource reader's fuzz target.
 include_guard(GLOBAL)
+set(ZE_RESOURCE_BLOB_DIR ${CMAKE_BINARY_DIR}/resource-bundles CACHE INTERNAL "Every resource bundle as one file")
 
 function(ze_add_resource_bundle)
     cmake_parse_arguments(ARG "DEFINE_STATIC" "TARGET;BUNDLE;PREFIX;BASE_DIR" "FILES;COMPRESS" ${ARGN})
@@ -62,9 +65,12 @@ function(ze_add_resource_bundle)
     if(ARG_DEFINE_STATIC)
         set(extra --define-static)
     endif()
+    set(blob ${ZE_RESOURCE_BLOB_DIR}/${ARG_BUNDLE}.bin)
     add_custom_command(
-        OUTPUT ${out_cpp} ${out_h}
-        COMMAND zrcc --bundle ${ARG_BUNDLE} --manifest ${manifest} --output ${out_cpp} --header ${out_h} ${extra}
+        OUTPUT ${out_cpp} ${out_h} ${blob}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${ZE_RESOURCE_BLOB_DIR}
+        COMMAND zrcc --bundle ${ARG_BUNDLE} --manifest ${manifest} --output ${out_cpp} --header ${out_h}
+                --blob ${blob} ${extra}
         DEPENDS zrcc ${manifest} ${sources}
         COMMENT "Compiling resource bundle ${ARG_BUNDLE}"
         VERBATIM)

@@ -2,17 +2,12 @@
 // few patch lists for the mutating fuzzer.
 #include "fuzzsupport.h"
 #include "sampleunit.h"
+#include "seedfiles.h"
 
 #include "ze/dek/unit/unitreader.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 static bool write(const std::filesystem::path &p, const std::vector<uint8_t> &bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    return dekFuzzWriteSeed(p, bytes);
 }
 
 int main(int argc, char **argv) {

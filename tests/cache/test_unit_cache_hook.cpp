@@ -1,5 +1,7 @@
 // The plugin's unit-cache hook, reached the way the engine reaches it: through the hooks the
 // loaded plugin registered.
+#include "unit_cache_hook_urls.h"
+
 #include "ze/dek/zdekaot.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/zconfig.h"
@@ -27,7 +29,6 @@ Hook ostelHook() {
 const PrecompiledUnit *ask(Hook hook, const std::string &url) { return hook(ZUrl::fromUtf8(url)); }
 
 const std::string dir = ZE_OSTEL_RESOURCE_DIR; // "/<root>/imports/ZeTavo/Controls/Ostel"
-const std::string root = ZE_RESOURCE_ROOT;
 
 TEST(UnitCacheHook, AnswersTheDocumentRecordForEveryFormOfItsUrl) {
     Hook hook = ostelHook();
@@ -37,32 +38,8 @@ TEST(UnitCacheHook, AnswersTheDocumentRecordForEveryFormOfItsUrl) {
     EXPECT_NE(control->unit, nullptr);
     EXPECT_NE(control->aotCompiledFunctions, nullptr);
     EXPECT_EQ(control->reserved, nullptr);
-    struct Row {
-        std::string url;
-        const PrecompiledUnit *expected;
-    } rows[] = {
-        {"zrc:" + dir + "/Control.dek", control},
-        {"zrc:" + root + "/imports/ZeTavo/Controls/Ostel/Control.dek", control}, // no leading slash
-        {"zrc:/" + root + "//imports/ZeTavo/Controls//Ostel/Control.dek", control}, // doubled slashes
-        {"zrc:" + dir + "/./images/../Control.dek", control},
-        {"zrc:" + dir + "/C%6Fntrol.dek", control}, // percent-encoded letter
-        {"zrc://" + dir + "/Control.dek", control},
-        {"file:" + dir + "/Control.dek", nullptr},
-        {"ZRC:" + dir + "/Control.dek", nullptr}, // the scheme is compared exactly
-        {"zrcx:" + dir + "/Control.dek", nullptr},
-        {"zr:" + dir + "/Control.dek", nullptr},
-        {"zrc:" + dir + "/control.dek", nullptr}, // case-sensitive keys
-        {"zrc:" + dir + "/Control.dek.bak", nullptr},
-        {"zrc:" + dir + "/Control", nullptr},
-        {"zrc:/" + root + "/imports/ZeTavo/Controls/impl/Control.dek", nullptr}, // another module
-        {"zrc:/", nullptr},
-        {"zrc:", nullptr},
-        {"", nullptr},
-        {"zrc:" + dir + "/Nonexistent.dek", nullptr},
-        {"zrc:" + dir + "/%", nullptr},
-        {"zrc:" + dir + "/%C0%AF.dek", nullptr},
-    };
-    for (const Row &row : rows) EXPECT_EQ(ask(hook, row.url), row.expected) << row.url;
+    for (const UnitCacheHookUrl &row : unitCacheHookUrls())
+        EXPECT_EQ(ask(hook, row.url), row.findsControl ? control : nullptr) << row.url;
 }
 
 TEST(UnitCacheHook, EveryCompiledBaseDocumentIsFound) {

@@ -518,3 +518,21 @@ TEST(EngineBindings, AnObjectAtTheAddressOfADestroyedOneIsANewObject) {
     EXPECT_EQ(value<double>(in.root, "width"), 11);
     second->~TBox();
 }
+
+TEST(EngineBindings, ALaterBindingOfTheSamePropertyReplacesTheEarlierOne) {
+    // width: padding + 1 ... width: 7 (a unit from outside may bind a property twice)
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.addNumber(root, u.b.string("padding"), 2, u.loc(), u.loc());
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("padding");
+        f.emitLoadInt8(1);
+        f.emitAdd();
+    });
+    u.script(root, "width", [](ZDekFunctionBuilder &f) { f.emitLoadInt8(7); });
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    EXPECT_EQ(value<double>(in.root, "width"), 7);
+    ASSERT_TRUE(in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(5.0)));
+    EXPECT_EQ(value<double>(in.root, "width"), 7); // the replaced binding no longer runs
+}

@@ -18,10 +18,11 @@ constexpr int kMaxDepth = 48;
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
 bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObject) != 0; }
 
-// One instantiation: the bindings it made, to be evaluated once the tree stands.
+// One instantiation: the bindings it made, to be evaluated once the tree stands. Kept by id: a
+// later binding of the same property (or a constant written over it) removes an earlier one.
 struct Builder {
     EngineData *d;
-    std::vector<Binding *> bindings;
+    std::vector<uint64_t> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -237,7 +238,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope));
+            bindings.push_back(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope)->id);
             continue;
         }
         ZVariant value;
@@ -343,7 +344,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope));
+            bindings.push_back(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope)->id);
             continue;
         }
         if (kind == BindingKind::Object) {
@@ -404,8 +405,13 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
         ZVariant value;
         if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
     }
-    for (Binding *b : bindings)
-        if (d->bindings.count(b->id) && d->bindingByTarget.count({b->target, b->property, b->field})) d->run(b);
+    // By id: a later binding of the same property replaces (and frees) an earlier one.
+    for (uint64_t id : bindings) {
+        auto it = d->bindings.find(id);
+        if (it == d->bindings.end()) continue;
+        Binding *b = it->second.get();
+        if (d->bindingByTarget.count({b->target, b->property, b->field})) d->run(b);
+    }
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->bindingByTarget.count({obj, p, std::string()}))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");

@@ -64,6 +64,8 @@ std::string joinPath(const std::string &parent, const std::string &label) {
     return label.starts_with("[") ? parent + label : parent + "." + label;
 }
 
+Value::Value() = default;
+
 Value valueOf(const ZVariant &v) {
     Value out;
     if (!v.isValid()) return out;

@@ -29,6 +29,9 @@ std::string joinPath(const std::string &parent, const std::string &label);
 
 struct Value {
     enum Kind { Undefined, Null, Boolean, Number, String, Color, Object, Fields, Other };
+    // Out of line: a value holds values, and some compilers cannot judge the constructor of the
+    // field list while Value is still incomplete.
+    Value();
     Kind kind = Undefined;
     bool boolean = false;
     double number = 0;
