@@ -28,7 +28,7 @@ struct SizingRow {
 
 // Every document whose content item sizes itself from the control's text and font.
 const SizingRow sizingRows[] = {
-    {"Button", 16},   {"RoundButton", 12}, {"ToolButton", 12}, {"TabButton", 12},
+    {"Button", 16},   {"RoundButton", 12}, {"ToolButton", 12}, {"TabButton", 12}, {"DelayButton", 16},
     {"CheckBox", 12}, {"RadioButton", 12}, {"Switch", 12},
     {"ItemDelegate", 24}, {"SwipeDelegate", 24}, {"CheckDelegate", 24}, {"RadioDelegate", 24}, {"SwitchDelegate", 24},
 };
