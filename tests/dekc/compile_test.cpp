@@ -316,8 +316,10 @@ Box {
     EXPECT_EQ(v.stringUtf8(v.binding(0, 0).name), "width");
     unit::BindingRecord first = v.binding(0, 1), second = v.binding(0, 2);
     EXPECT_EQ(v.stringUtf8(first.name), "transform");
-    EXPECT_EQ(first.value, 1u); // items keep their source order
-    EXPECT_EQ(second.value, 2u);
+    // Items keep their source order; their objects are built from the last item to the first.
+    EXPECT_EQ(first.value, 2u);
+    EXPECT_EQ(second.value, 1u);
+    EXPECT_EQ(v.stringUtf8(v.object(first.value).typeName), "Translate");
     EXPECT_EQ(first.location, unit::makeLocation(4, 5));
     EXPECT_EQ(second.location, first.location);
     EXPECT_EQ(first.valueLocation, unit::makeLocation(5, 9));

@@ -39,7 +39,7 @@ const PropertyRow propertyRows[] = {
     {"Text", "wrapMode", "int", {}},
     {"Text", "elide", "int", {}},
     {"Text", "leftPadding", "double", v(0.0)},
-    {"TextInput", "validator", "ZTavoValidator*", {}},
+    {"TextInput", "validator", "ZValidator*", {}},
     {"TextInput", "echoMode", "int", {}},
     {"Row", "spacing", "double", v(0.0)},
     {"Grid", "columns", "int", v(-1)},

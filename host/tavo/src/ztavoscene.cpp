@@ -243,7 +243,7 @@ ZMetaObject::Data textInputData() {
         .property<int>("horizontalAlignment", keyValue(hAlignmentKeys(), "AlignLeft")).ofEnum("HAlignment")
         .property<int>("verticalAlignment", keyValue(vAlignmentKeys(), "AlignTop")).ofEnum("VAlignment")
         .property<int>("echoMode", keyValue(echoModeKeys(), "Normal")).ofEnum("EchoMode")
-        .property("validator", pointer(ZTavoValidator::pointerMetaType), nullPointer(ZTavoValidator::pointerMetaType))
+        .property("validator", pointer(ZValidator::pointerMetaType), nullPointer(ZValidator::pointerMetaType))
         .property<bool>("readOnly", false)
         .property<bool>("selectByMouse", true)
         .property<bool>("cursorVisible", false)
@@ -389,10 +389,10 @@ ZMetaObject::Data translateData() {
         .data();
 }
 ZMetaObject::Data validatorData() {
-    return ZClassDecl("ZTavoValidator", &ZObject::staticMetaObject).property<ZString>("locale", ZString()).data();
+    return ZClassDecl("ZValidator", &ZObject::staticMetaObject).property<ZString>("locale", ZString()).data();
 }
 ZMetaObject::Data intValidatorData() {
-    return ZClassDecl("ZTavoIntValidator", &ZTavoValidator::staticMetaObject)
+    return ZClassDecl("ZTavoIntValidator", &ZValidator::staticMetaObject)
         .property<int>("bottom", INT_MIN)
         .property<int>("top", INT_MAX)
         .data();
@@ -547,8 +547,8 @@ ZMetaObject::Data componentAttachedData() {
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPen, ZObject, penData)
 ZE_TAVO_DEFINE(ZTavoRectangle, ZTavoItem, rectangleData)
 ZTavoRectangle::ZTavoRectangle(ZObject *parent) : ZTavoItem(parent), border_(new ZTavoPen(this)) {}
-ZE_TAVO_DEFINE_SIMPLE(ZTavoValidator, ZObject, validatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoIntValidator, ZTavoValidator, intValidatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZValidator, ZObject, validatorData)
+ZE_TAVO_DEFINE_SIMPLE(ZTavoIntValidator, ZValidator, intValidatorData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoText, ZTavoItem, textData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoTextInput, ZTavoItem, textInputData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
@@ -713,7 +713,7 @@ const SceneType sceneTypes[] = {
     ZE_SCENE_TYPE(ZTavoTransform, nullptr),
     ZE_SCENE_TYPE(ZTavoRotation, "Rotation"),
     ZE_SCENE_TYPE(ZTavoTranslate, "Translate"),
-    ZE_SCENE_TYPE(ZTavoValidator, nullptr),
+    ZE_SCENE_TYPE(ZValidator, nullptr),
     ZE_SCENE_TYPE(ZTavoIntValidator, "IntValidator"),
     ZE_SCENE_TYPE(ZTavoBehavior, "Behavior"),
     ZE_SCENE_TYPE(ZTavoAbstractAnimation, nullptr),

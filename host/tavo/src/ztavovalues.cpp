@@ -60,6 +60,10 @@ const ZMetaObject &easingMeta() {
                          field<ZEasingCurve, double, &ZEasingCurve::overshoot>("overshoot")}));
     return meta;
 }
+const ZMetaObject &localeMeta() {
+    static const ZMetaObject meta(valueData<ZLocale>("ZLocale", {field<ZLocale, ZString, &ZLocale::name>("name")}));
+    return meta;
+}
 
 void debugFont(const ZMetaTypeInterface *, std::string &out, const void *v) {
     const auto *f = static_cast<const ZFont *>(v);
@@ -79,6 +83,9 @@ void debugVector(const ZMetaTypeInterface *, std::string &out, const void *v) {
     std::snprintf(buf, sizeof buf, "ZVector3D(%g, %g, %g)", p->x, p->y, p->z);
     out = buf;
 }
+void debugLocale(const ZMetaTypeInterface *, std::string &out, const void *v) {
+    out = "ZLocale(" + static_cast<const ZLocale *>(v)->name.toUtf8() + ")";
+}
 void debugEasing(const ZMetaTypeInterface *, std::string &out, const void *v) {
     out = "ZEasingCurve(type " + std::to_string(static_cast<const ZEasingCurve *>(v)->type) + ")";
 }
@@ -88,6 +95,7 @@ const ZMetaObject *zFontMetaObject() { return &fontMeta(); }
 const ZMetaObject *zTavoIconMetaObject() { return &iconMeta(); }
 const ZMetaObject *zVector3DMetaObject() { return &vectorMeta(); }
 const ZMetaObject *zEasingCurveMetaObject() { return &easingMeta(); }
+const ZMetaObject *zLocaleMetaObject() { return &localeMeta(); }
 
 #define ZE_TAVO_VALUE_METATYPE(T, name, metaFn, debugFn)                                               \
     const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<T>::metaType = {                                \
@@ -102,6 +110,7 @@ ZE_TAVO_VALUE_METATYPE(ZFont, "ZFont", zFontMetaObject, debugFont)
 ZE_TAVO_VALUE_METATYPE(ZTavoIcon, "ZTavoIcon", zTavoIconMetaObject, debugIcon)
 ZE_TAVO_VALUE_METATYPE(ZVector3D, "ZVector3D", zVector3DMetaObject, debugVector)
 ZE_TAVO_VALUE_METATYPE(ZEasingCurve, "ZEasingCurve", zEasingCurveMetaObject, debugEasing)
+ZE_TAVO_VALUE_METATYPE(ZLocale, "ZLocale", zLocaleMetaObject, debugLocale)
 } // namespace ZePrivate
 
 namespace {
@@ -110,6 +119,7 @@ const bool valueTypesRegistered = [] {
     ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZTavoIcon>::metaType);
     ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZVector3D>::metaType);
     ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZEasingCurve>::metaType);
+    ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZLocale>::metaType);
     return true;
 }();
 

@@ -80,7 +80,7 @@ ZMetaObject::Data controlData() {
                           {"background"})
         .property<double>("spacing", 0.0)
         .raw(valueTypeProperty("font", "ZFont"))
-        .raw(variantProperty("locale"))
+        .raw(valueTypeProperty("locale", "ZLocale"))
         .property("palette", ZMetaType(&ZTavoPalette::pointerMetaType), {},
                   ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)
         // Set by the layout-direction machinery (locale, layout mirroring) or the application.

@@ -6,6 +6,7 @@
 #include "ze/templates/ztavodelegates.h"
 #include "ze/templates/ztavoindicators.h"
 #include "ze/templates/ztavononvisual.h"
+#include "ze/templates/ztavovalueinputs.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -51,6 +52,13 @@ const ZMetaObject ZTavoSplitView::staticMetaObject(splitViewData());
 const ZMetaObject ZTavoScrollBarAttached::staticMetaObject(scrollBarAttachedData());
 const ZMetaObject ZTavoScrollIndicatorAttached::staticMetaObject(scrollIndicatorAttachedData());
 const ZMetaObject ZTavoSplitHandleAttached::staticMetaObject(splitHandleAttachedData());
+const ZMetaObject ZTavoSlider::staticMetaObject(sliderData());
+const ZMetaObject ZTavoRangeSliderNode::staticMetaObject(rangeSliderNodeData());
+const ZMetaObject ZTavoRangeSlider::staticMetaObject(rangeSliderData());
+const ZMetaObject ZTavoSpinBox::staticMetaObject(spinBoxData());
+const ZMetaObject ZTavoDial::staticMetaObject(dialData());
+const ZMetaObject ZTavoTumbler::staticMetaObject(tumblerData());
+const ZMetaObject ZTavoTumblerAttached::staticMetaObject(tumblerAttachedData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -60,6 +68,9 @@ struct TemplateType {
     const ZMetaTypeInterface *pointerType;
     const ZMetaObject *metaObject;
     ZObject *(*create)(ZObject *parent);
+    // The element's attached object, when it has one (`Tumbler.displacement`).
+    const ZMetaObject *attachedMetaObject = nullptr;
+    ZObject *(*attachedCreate)(ZObject *attachee) = nullptr;
 };
 
 // The module's element names, their classes and pointer type records: the one list of them.
@@ -99,6 +110,12 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("SwipeView", ZTavoSwipeView),
     ZE_TEMPLATE("StackView", ZTavoStackView),
     ZE_TEMPLATE("SplitView", ZTavoSplitView),
+    ZE_TEMPLATE("Slider", ZTavoSlider),
+    ZE_TEMPLATE("RangeSlider", ZTavoRangeSlider),
+    ZE_TEMPLATE("SpinBox", ZTavoSpinBox),
+    ZE_TEMPLATE("Dial", ZTavoDial),
+    {"Tumbler", &ZTavoTumbler::pointerMetaType, &ZTavoTumbler::staticMetaObject, &make<ZTavoTumbler>,
+     &ZTavoTumblerAttached::staticMetaObject, &make<ZTavoTumblerAttached>},
 };
 #undef ZE_TEMPLATE
 
@@ -107,12 +124,17 @@ const bool templatesRegistered = [] {
     ZMetaType::registerType(&ZTavoIndicatorButton::pointerMetaType);
     // The swipe group is reached through its delegate's `swipe`.
     ZMetaType::registerType(&ZTavoSwipe::pointerMetaType);
+    // The range slider's handles and the tumbler's attached object have records but no elements.
+    ZMetaType::registerType(&ZTavoRangeSliderNode::pointerMetaType);
+    ZMetaType::registerType(&ZTavoTumblerAttached::pointerMetaType);
     for (const TemplateType &t : templateTypes) {
         ZMetaType::registerType(t.pointerType);
         dekRegisterElementType({.uri = "ZeTavo.Templates",
                                 .elementName = t.elementName,
                                 .metaObject = t.metaObject,
-                                .create = t.create});
+                                .create = t.create,
+                                .attachedMetaObject = t.attachedMetaObject,
+                                .attachedCreate = t.attachedCreate});
     }
     // Elements that carry attached objects as well (ScrollBar, ScrollIndicator, SplitHandle).
     registerIndicatorElements();

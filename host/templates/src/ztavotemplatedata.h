@@ -52,4 +52,11 @@ ZMetaObject::Data splitViewData();
 ZMetaObject::Data scrollBarAttachedData();
 ZMetaObject::Data scrollIndicatorAttachedData();
 ZMetaObject::Data splitHandleAttachedData();
+ZMetaObject::Data sliderData();
+ZMetaObject::Data rangeSliderNodeData();
+ZMetaObject::Data rangeSliderData();
+ZMetaObject::Data spinBoxData();
+ZMetaObject::Data dialData();
+ZMetaObject::Data tumblerData();
+ZMetaObject::Data tumblerAttachedData();
 } // namespace ZTavoTemplates

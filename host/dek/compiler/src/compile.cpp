@@ -385,6 +385,22 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
     bool handler = last && binding.isSignalHandler;
     if (!handler) checkProperty(object, name);
     if (!last) {
+        // A group first met with an object binding (`first.handle: Rectangle {}`) is numbered
+        // after that object.
+        const Name &member = binding.path[from + 1];
+        if (from + 2 == binding.path.size() && !binding.isSignalHandler && binding.value.kind == ValueKind::Object &&
+            binding.value.object && !objects_[object].groups.count(name.text)) {
+            b_.string(name.text);
+            uint32_t memberName = b_.string(member.text);
+            const Object &value = *binding.value.object;
+            ResolvedType t = resolveType(value.typeName, value.loc, true);
+            uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
+            uint32_t group = groupObject(object, name, flags);
+            checkProperty(group, member);
+            addBinding(group, {memberName, BindingKind::Object, binding.isOnAssignment ? kBindingOnAssignment : uint16_t(0),
+                               child, 0, loc(member.loc), loc(value.loc)});
+            return;
+        }
         bindPath(groupObject(object, name, flags), binding, from + 1, flags);
         return;
     }
@@ -443,17 +459,23 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     case ValueKind::Group:
         return; // handled by bindPath
     case ValueKind::List: {
-        for (const ListItem &item : value.items) {
+        for (const ListItem &item : value.items)
             if (!item.object) {
                 error(item.expr ? item.expr->loc : value.loc, "a list of values is not supported here; list objects");
                 return;
             }
-            ResolvedType t = resolveType(item.object->typeName, item.object->loc, true);
-            uint32_t child = walkObject(*item.object, objectFlags, t.trusted ? "" : t.element.className);
-            // Every item sits at the list's location; only its value location is its own.
-            addBinding(object, {nameIndex, BindingKind::Object, uint16_t(bindingFlags | kBindingListItem), child, 0,
-                                loc(name.loc), loc(item.object->loc)});
+        // The items' objects are built from the last item to the first (the unit's object table
+        // numbers them so) and stored in source order.
+        std::vector<uint32_t> children(value.items.size());
+        for (size_t i = value.items.size(); i-- > 0;) {
+            const Object &item = *value.items[i].object;
+            ResolvedType t = resolveType(item.typeName, item.loc, true);
+            children[i] = walkObject(item, objectFlags, t.trusted ? "" : t.element.className);
         }
+        // Every item sits at the list's location; only its value location is its own.
+        for (size_t i = 0; i < value.items.size(); ++i)
+            addBinding(object, {nameIndex, BindingKind::Object, uint16_t(bindingFlags | kBindingListItem), children[i],
+                                0, loc(name.loc), loc(value.items[i].object->loc)});
         return;
     }
     }

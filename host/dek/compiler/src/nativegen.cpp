@@ -143,6 +143,13 @@ private:
         const Name &name = b.path[from];
         bool last = from + 1 == b.path.size();
         if (!last) {
+            // As the back end: a group first met with an object binding follows that object.
+            if (from + 2 == b.path.size() && !b.isSignalHandler && b.value.kind == ValueKind::Object && b.value.object &&
+                !objects[object].groups.count(name.text)) {
+                walkObject(*b.value.object, resolve(b.value.object->typeName));
+                groupObject(object, name.text);
+                return;
+            }
             bindPath(groupObject(object, name.text), b, from + 1);
             return;
         }
@@ -166,8 +173,9 @@ private:
             if (value.object) walkObject(*value.object, resolve(value.object->typeName));
             return;
         case ValueKind::List:
-            for (const ListItem &item : value.items)
-                if (item.object) walkObject(*item.object, resolve(item.object->typeName));
+            // Last item first, as the back end builds them.
+            for (auto item = value.items.rbegin(); item != value.items.rend(); ++item)
+                if (item->object) walkObject(*item->object, resolve(item->object->typeName));
             return;
         default: return;
         }

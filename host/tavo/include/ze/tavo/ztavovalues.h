@@ -37,6 +37,12 @@ struct ZVector3D {
     friend bool operator==(const ZVector3D &, const ZVector3D &) = default;
 };
 
+// A locale by its name ("C", "en_US", ...): what validators and number texts follow.
+struct ZLocale {
+    ZString name = ZString::fromUtf8("C");
+    friend bool operator==(const ZLocale &, const ZLocale &) = default;
+};
+
 // The value of key `key` of the easing enumeration "Type" (ZDekEasingEnums); 0 when unknown.
 int zEasingTypeValue(const char *key);
 
@@ -53,11 +59,13 @@ ZE_DECLARE_BUILTIN_METATYPE(ZFont)
 ZE_DECLARE_BUILTIN_METATYPE(ZTavoIcon)
 ZE_DECLARE_BUILTIN_METATYPE(ZVector3D)
 ZE_DECLARE_BUILTIN_METATYPE(ZEasingCurve)
+ZE_DECLARE_BUILTIN_METATYPE(ZLocale)
 } // namespace ZePrivate
 
 // The field meta-objects (the meta-object functions of the type records answer these).
 const ZMetaObject *zFontMetaObject();
 const ZMetaObject *zTavoIconMetaObject();
+const ZMetaObject *zLocaleMetaObject();
 const ZMetaObject *zVector3DMetaObject();
 const ZMetaObject *zEasingCurveMetaObject();
 
