@@ -67,7 +67,9 @@ bool resolveProperty(const NativeFrame *f, LookupEntry *e, ZObject *object, cons
         return false;
     }
     ZMetaType actual = meta->property(index)->type;
-    if (!typeFits(actual, type)) {
+    // Asked for with the variant type itself, any property is read whole into a variant.
+    const bool wrapped = type == ZMetaType::fromType<ZVariant>() && actual != type;
+    if (!wrapped && !typeFits(actual, type)) {
         f->engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("type mismatch reading " + name + ": it is " +
                                                                       describeType(actual) + ", not " +
                                                                       describeType(type)));
@@ -77,6 +79,16 @@ bool resolveProperty(const NativeFrame *f, LookupEntry *e, ZObject *object, cons
     e->meta = meta;
     e->property = index;
     e->resultType = actual;
+    e->wrapped = wrapped;
+    return true;
+}
+
+// A read into `target`: typed storage of the property, or a variant for a wrapped entry.
+bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void *target) {
+    if (!e->wrapped) return f->d->readTrackedInto(object, e->property, target);
+    ZVariant value(e->resultType);
+    if (!f->d->readTrackedInto(object, e->property, value.data())) return false;
+    *static_cast<ZVariant *>(target) = std::move(value);
     return true;
 }
 } // namespace
@@ -86,7 +98,7 @@ bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *tar
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Scope || !thisObject || thisObject->metaObject() != e->meta) return false;
     if (f->d->trace) f->d->traceRead("scope", lookupName(f, index));
-    if (!f->d->readTrackedInto(thisObject, e->property, target)) return false;
+    if (!readEntry(f, e, thisObject, target)) return false;
     readSucceeded(e);
     return true;
 }
@@ -133,7 +145,7 @@ bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Member || !object || object->metaObject() != e->meta) return false;
     if (f->d->trace) f->d->traceRead("member", lookupName(f, index));
-    if (!f->d->readTrackedInto(object, e->property, target)) return false;
+    if (!readEntry(f, e, object, target)) return false;
     readSucceeded(e);
     return true;
 }

@@ -69,6 +69,8 @@ struct LookupEntry {
     const ZDekElementType *attachedType = nullptr;
     const ZMetaObject *enumOwner = nullptr; // Enum: the class the native code named
     int initRounds = 0; // initialisations without a successful read in between
+    // Initialised with the variant type for a property of another type: reads wrap the value.
+    bool wrapped = false;
 };
 
 struct TypeRef {

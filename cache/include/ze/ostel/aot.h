@@ -188,6 +188,20 @@ void thunk(const Context *c, void *storage, void ** /*arguments*/) {
 // A signal handler: nothing is stored.
 template <bool (*Body)(const Context *)> void voidThunk(const Context *c, void *, void **) { (void)Body(c); }
 
+// ---- conversions -----------------------------------------------------------------------------
+
+// A variant read whole (a variant-typed read) as a number, as the script converts it: numbers and
+// booleans as they are, a string by the script's string-to-number rule, an empty variant as
+// undefined (not a number), anything else by the host's conversion from 0.
+inline double variantToNumber(const ZVariant &v) {
+    if (!v.isValid()) return Script::notANumber();
+    if (const double *d = v.get<double>()) return *d;
+    if (const int *i = v.get<int>()) return *i;
+    if (const bool *b = v.get<bool>()) return *b ? 1.0 : 0.0;
+    if (const ZString *s = v.get<ZString>()) return Script::stringToNumber(s->toUtf8());
+    return v.value<double>(0.0);
+}
+
 // ---- truthiness of the values a formula handles ---------------------------------------------
 
 inline bool truthy(bool b) { return b; }

@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 // Fast-math lets the compiler drop NaN checks and treat -0 as +0, which silently breaks every
 // rule below. Refuse to build rather than disagree with the interpreter.
@@ -106,5 +108,16 @@ constexpr std::int32_t toInt32(double x) {
 // The remainder operator: the maths library's fmod, with the sign of the dividend and NaN for a
 // zero divisor or an infinite dividend.
 inline double mod(double a, double b) { return std::fmod(a, b); }
+
+constexpr double notANumber() { return __builtin_nan(""); }
+
+// A string as a number: the empty string is 0; otherwise the whole text must be a number
+// ("Infinity", "-Infinity" and "NaN" included), else the result is not a number.
+inline double stringToNumber(const std::string &text) {
+    if (text.empty()) return 0.0;
+    char *end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' ? v : notANumber();
+}
 
 } // namespace ZeOstel::Script

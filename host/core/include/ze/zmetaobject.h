@@ -48,6 +48,9 @@ struct ZMetaPropertyDecl {
         Constant = 0x400,
         Final = 0x800,
         Required = 0x1000000,
+        // Derived classes compute it their own way (an item's implicit size from its text), so
+        // a read through a pointer of this class cannot know more than that a value comes.
+        Overridable = 0x2000000,
         Default = Readable | Writable | Designable | Scriptable | Stored,
         ReadOnly = Readable | Designable | Scriptable | Stored,
     };

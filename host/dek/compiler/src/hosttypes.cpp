@@ -60,6 +60,7 @@ private:
             tp.name = p->name;
             tp.typeName = p->type.name() ? p->type.name() : "";
             tp.readOnly = (p->flags & ZMetaPropertyDecl::Writable) == 0;
+            tp.overridable = (p->flags & ZMetaPropertyDecl::Overridable) != 0;
             if (const ZMetaObject *pm = p->type.metaObject()) tp.objectClass = describe(pm);
             c.properties.push_back(std::move(tp));
         }

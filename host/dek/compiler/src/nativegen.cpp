@@ -199,6 +199,7 @@ struct Val {
     std::string ns = "ZDekPrivate::NoImportNamespace"; // Type: the import namespace of its reads
     std::string typeName; // Type: the name as written
     int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
+    bool convertible = false; // Variant: read whole, to be converted to a number by the script's rules
 };
 
 bool numeric(Kind k) { return k == Kind::Double || k == Kind::Int; }
@@ -423,6 +424,16 @@ private:
             }
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
+            // A property that derived classes compute their own way is read whole, as a variant.
+            if (p->overridable) {
+                std::string v = temp();
+                code += "    ZVariant " + v + ";\n";
+                code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + base.var +
+                        ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
+                Val out{Kind::Variant, v};
+                out.convertible = true;
+                return out;
+            }
             return read("memberRead", l, base.var, *p);
         }
         if (base.kind == Kind::Alias) {
@@ -494,6 +505,13 @@ private:
     std::string number(const Val &v) {
         if (v.kind == Kind::Double) return v.var;
         if (v.kind == Kind::Int) return "double(" + v.var + ")";
+        if (v.kind == Kind::Variant && v.convertible) {
+            // Converted at once and released before anything else is read.
+            std::string n = temp();
+            code += "    const double " + n + " = ZeOstel::Aot::variantToNumber(" + v.var + ");\n";
+            code += "    " + v.var + " = ZVariant();\n";
+            return n;
+        }
         throw Failure{"a number was expected"};
     }
 
@@ -595,6 +613,7 @@ private:
 
     // Holds a value computed from reads, so that later reads cannot change what it stands for.
     Val keep(const Val &v) {
+        if (v.kind == Kind::Variant && v.convertible) return {Kind::Double, number(v)};
         if (v.kind == Kind::String || v.kind == Kind::Variant || v.kind == Kind::Url) return v;
         const char *t = cxxType(v.kind);
         if (!t) return v;

@@ -16,6 +16,8 @@ struct TypeProperty {
     std::string typeName;    // the host type's name: "double", "ZColor", "ZTavoPalette*"
     std::string objectClass; // class of the value when it is an object or value type (groups)
     bool readOnly = false;
+    // Derived classes compute it their own way: read through a pointer it is a variant.
+    bool overridable = false;
 };
 
 struct TypeEnum {
