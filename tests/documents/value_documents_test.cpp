@@ -36,6 +36,8 @@ struct UnitCase {
     uint32_t strings, objects, functions, lookups;
     std::vector<uint64_t> constants;
     std::set<intptr_t> interpreted;
+    std::string results; // per native function: d number, i integer, b boolean, s string, v variant,
+                         // o object pointer, c component pointer
 };
 } // namespace
 
@@ -43,13 +45,17 @@ TEST(ValueUnits, CountsConstantsAndInterpretedFunctions) {
     using dek::unit::encodeDouble;
     using dek::unit::encodeInteger;
     const UnitCase cases[] = {
-        {"Slider", 61, 5, 20, 120, {encodeDouble(6), encodeDouble(28), encodeDouble(3)}, {}},
-        {"RangeSlider", 63, 9, 27, 200, {encodeDouble(6), encodeDouble(28), encodeDouble(3)}, {}},
-        {"SpinBox", 98, 14, 42, 183, {encodeDouble(2), encodeDouble(6), encodeDouble(40), encodeDouble(140)}, {4}},
+        {"Slider", 61, 5, 20, 120, {encodeDouble(6), encodeDouble(28), encodeDouble(3)}, {},
+         "ddddd" "vdv" "dddddd" "v" "dddd" "v"},
+        {"RangeSlider", 63, 9, 27, 200, {encodeDouble(6), encodeDouble(28), encodeDouble(3)}, {},
+         "ddddd" "vdv" "ddd" "vdv" "dddddd" "vd" "dddd" "v"},
+        {"SpinBox", 98, 14, 42, 183, {encodeDouble(2), encodeDouble(6), encodeDouble(40), encodeDouble(140)}, {4},
+         "dddd" "ii" "sb" "vvvv" "ii" "boi" "ddbv" "ddv" "dddv" "dddv" "ddv" "dddv" "vv"},
         {"Dial", 64, 6, 15, 81,
          {encodeDouble(184), encodeDouble(14), encodeDouble(10), encodeDouble(0.3), encodeDouble(0.4)},
-         {2, 3, 4, 5, 6}},
-        {"Tumbler", 70, 5, 15, 62, {encodeDouble(60), encodeDouble(200), encodeInteger(1)}, {3, 4, 5, 12, 14}},
+         {2, 3, 4, 5, 6}, "dddd" "v" "ddddd"},
+        {"Tumbler", 70, 5, 15, 62, {encodeDouble(60), encodeDouble(200), encodeInteger(1)}, {3, 4, 5, 12, 14},
+         "dds" "iiv" "c" "ddd"},
     };
     for (const UnitCase &c : cases) {
         SCOPED_TRACE(c.document);
@@ -71,9 +77,18 @@ TEST(ValueUnits, CountsConstantsAndInterpretedFunctions) {
         std::vector<intptr_t> expected, got;
         for (intptr_t f = 0; f < intptr_t(c.functions); ++f)
             if (!c.interpreted.count(f)) expected.push_back(f);
-        for (const ZDekPrivate::AOTBindingEntry *e = u->aotCompiledFunctions; e->functionPtr; ++e)
+        std::string results;
+        const ZDekPrivate::AOTBindingEntry *e = u->aotCompiledFunctions;
+        for (; e->functionPtr; ++e) {
             got.push_back(e->functionIndex);
+            const std::string name = e->returnType.name() ? e->returnType.name() : "";
+            results += name == "double" ? 'd' : name == "int" ? 'i' : name == "bool" ? 'b' : name == "ZString" ? 's'
+                     : name == "ZVariant" ? 'v' : name == "ZObject*" ? 'o' : name == "ZDekComponent*" ? 'c' : '?';
+            EXPECT_EQ(e->argumentTypes.size, 0);
+        }
         EXPECT_EQ(got, expected);
+        EXPECT_EQ(results, c.results);
+        EXPECT_STREQ(e->returnType.name(), "void"); // the terminator
     }
 }
 
@@ -591,5 +606,100 @@ TEST(Dial, ImplicitSizeFollowsTheBackground) {
         EXPECT_EQ(d.num("", "implicitWidth"), 124);
         d.set("contentItem", itemValue(sizedItem(d.root, 150, 10)));
         EXPECT_EQ(d.num("", "implicitWidth"), 150);
+    }
+}
+
+namespace {
+// The delegate instances the tumbler's view made, in model order.
+std::vector<ZTavoItem *> delegates(const Doc &d) {
+    auto *view = dynamic_cast<ZTavoItem *>(d.at("contentItem"));
+    return view ? view->childItems() : std::vector<ZTavoItem *>{};
+}
+} // namespace
+
+TEST(Tumbler, PathRunsDownTheMiddle) {
+    struct Row {
+        double height;
+        int visible;
+        double delegateHeight, startY, lineY;
+    } rows[] = {
+        {200, 5, 40, -20, 220},
+        {300, 3, 100, -50, 350},
+        {200, 0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), kNan},
+        {0, 0, kNan, kNan, kNan},
+    };
+    for (bool native : modes) {
+        Doc d("Tumbler", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        EXPECT_EQ(d.num("", "implicitWidth"), 60);
+        EXPECT_EQ(d.num("", "implicitHeight"), 200);
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(native ? "native" : "interpreted") + " height " + std::to_string(r.height) +
+                         " visible " + std::to_string(r.visible));
+            d.set("height", v(r.height));
+            d.set("visibleItemCount", v(r.visible));
+            expectNumber(d.num("contentItem", "delegateHeight"), r.delegateHeight, "delegateHeight");
+            EXPECT_EQ(d.num("contentItem/path", "startX"), 30);
+            expectNumber(d.num("contentItem/path", "startY"), r.startY, "startY");
+            ZObject *line = findByClass(d.at("contentItem/path"), "PathLine");
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->property("x").value<double>(), 30);
+            expectNumber(line->property("y").value<double>(), r.lineY, "line y");
+        }
+        // The path follows the view's width.
+        d.set("contentItem", "width", v(90.0));
+        EXPECT_EQ(d.num("contentItem/path", "startX"), 45);
+    }
+}
+
+TEST(Tumbler, DelegatesFadeWithTheirDisplacement) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        Doc d("Tumbler", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("model", v(ZVariant::fromValue(5)));
+        d.set("currentIndex", v(2));
+        std::vector<ZTavoItem *> items = delegates(d);
+        ASSERT_EQ(items.size(), 5u) << d.engine.takeWarnings().size();
+        const double opacities[] = {1 - 2 / 2.5, 1 - 1 / 2.5, 1, 1 - 1 / 2.5, 1 - 2 / 2.5};
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items[i]->property("text").value<ZString>(), ZString::fromUtf8(std::to_string(i)));
+            EXPECT_DOUBLE_EQ(items[i]->property("opacity").value<double>(), opacities[i]);
+            EXPECT_EQ(items[i]->property("horizontalAlignment").value<int>(),
+                      enumValue("ZTavoText*", "HAlignment", "AlignHCenter"));
+            EXPECT_EQ(items[i]->property("verticalAlignment").value<int>(),
+                      enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
+            EXPECT_EQ(roleOf(items[i]->property("color")), "text");
+        }
+        // The current item moves: the opacities follow; fewer visible items fade faster.
+        d.set("currentIndex", v(0));
+        EXPECT_DOUBLE_EQ(items[0]->property("opacity").value<double>(), 1);
+        EXPECT_DOUBLE_EQ(items[1]->property("opacity").value<double>(), 0.6);
+        d.set("visibleItemCount", v(2));
+        EXPECT_DOUBLE_EQ(items[1]->property("opacity").value<double>(), 0);
+        // Five entries for two visible items wrap round: index 3 stands 2 before index 0. Nothing
+        // clamps the opacity.
+        EXPECT_DOUBLE_EQ(items[3]->property("opacity").value<double>(), -1);
+        d.set("visualFocus", v(true));
+        EXPECT_EQ(roleOf(items[4]->property("color")), "highlight");
+    }
+}
+
+TEST(Tumbler, ViewTakesTheModelAndTheDelegate) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        Doc d("Tumbler", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        ZObject *component = objectOf(d.get("", "delegate"));
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(objectOf(d.get("contentItem", "delegate")), component);
+        d.set("model", v(ZVariant::fromValue(3)));
+        EXPECT_EQ(d.get("contentItem", "model").value<ZVariant>().value<int>(), 3);
+        EXPECT_EQ(delegates(d).size(), 3u);
+        // No delegate: the view is handed null and shows nothing.
+        d.set("delegate", ZVariant(ZMetaType::fromName("ZDekComponent*")));
+        EXPECT_EQ(objectOf(d.get("contentItem", "delegate")), nullptr);
+        EXPECT_TRUE(delegates(d).empty());
     }
 }

@@ -107,6 +107,11 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
         *out = Value::typeRef(t);
         return true;
     }
+    if (const ZDekElementType *t = documentRootElement(doc, name, 0)) {
+        traceRead("type", name);
+        *out = Value::typeRef(t);
+        return true;
+    }
     for (const auto &imp : doc.imports)
         if (imp.alias == name) {
             // Not traced: the alias only qualifies the type or singleton read that follows.

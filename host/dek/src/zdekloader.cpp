@@ -188,9 +188,10 @@ const ZDekElementType *EngineData::documentRootElement(const Document &doc, cons
     const auto *line = doc.ownModule->definition.findType(name, -1, -1);
     if (!line || line->singleton) return nullptr;
     std::string url = moduleDocumentBase(*doc.ownModule) + line->file;
-    if (url == doc.url) return nullptr;
     std::string why;
-    auto sub = loadDocument(url, &why);
+    // The document's own type (`Tumbler.displacement` in Tumbler.dek) derives from its own root.
+    auto self = documents.find(url);
+    auto sub = url == doc.url ? (self == documents.end() ? nullptr : self->second) : loadDocument(url, &why);
     if (!sub || sub->view->objectCount() == 0) return nullptr;
     if (!sub->ownModule) sub->ownModule = doc.ownModule;
     for (; depth <= kMaxChain && sub && sub->view->objectCount() > 0; ++depth) {

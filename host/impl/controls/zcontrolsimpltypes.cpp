@@ -1,5 +1,6 @@
 #include "ze/impl/zcontrolsimpltypes.h"
 
+#include "ze/dek/zdekcomponent.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
 #include <algorithm>
@@ -142,9 +143,13 @@ ZMetaObject::Data placeholderTextData() {
         .data();
 }
 ZMetaObject::Data tumblerViewData() {
-    return ZClassDecl("ZTavoTumblerView", &ZTavoItem::staticMetaObject)
-        .property<ZVariant>("model", ZVariant())
-        .property<ZObject *>("delegate", nullptr)
+    auto rebuild = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTumblerView *>(o)->rebuild(); };
+    ZClassDecl d("ZTavoTumblerView", &ZTavoItem::staticMetaObject);
+    d.property<ZVariant>("model", ZVariant());
+    d.last().setter = rebuild;
+    d.property("delegate", pointer(ZDekComponent::pointerMetaType), nullPointer(ZDekComponent::pointerMetaType));
+    d.last().setter = rebuild;
+    return d
         .property("path", pointer(ZTavoPath::pointerMetaType), nullPointer(ZTavoPath::pointerMetaType))
         .property("view", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
                   ZMetaPropertyDecl::ReadOnly)
@@ -216,4 +221,31 @@ void ZTavoItemGroup::childrenChanged(bool ofChildren) {
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }
 ZE_IMPL_DEFINE(ZTavoPlaceholderText, ZTavoText, placeholderTextData)
-ZE_IMPL_DEFINE(ZTavoTumblerView, ZTavoItem, tumblerViewData)
+const ZMetaTypeInterface ZTavoTumblerView::pointerMetaType =
+    ZE_OBJECT_POINTER_METATYPE(ZTavoTumblerView, "ZTavoTumblerView*");
+const ZMetaObject ZTavoTumblerView::staticMetaObject(tumblerViewData());
+ZE_OBJECT_IMPL(ZTavoTumblerView, ZTavoItem)
+ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent) {}
+ZTavoTumblerView::~ZTavoTumblerView() = default; // the instances are children: deleted with the view
+
+void ZTavoTumblerView::rebuild() {
+    for (auto &instance : instances_) delete instance.data();
+    instances_.clear();
+    ZVariant component = property("delegate");
+    auto *delegate = component.isValid() ? *static_cast<ZDekComponent *const *>(component.constData()) : nullptr;
+    ZVariant model = property("model");
+    if (const ZVariant *inner = model.get<ZVariant>()) model = *inner;
+    int count = 0;
+    if (const int *i = model.get<int>()) count = *i;
+    else if (const double *n = model.get<double>(); n && *n >= 0 && *n < 100000) count = int(*n);
+    if (!delegate) return;
+    // A view shows what fits on a screen: a model beyond that is cut at a bound.
+    count = std::clamp(count, 0, 100000);
+    for (int i = 0; i < count; ++i) {
+        ZObject *instance =
+            delegate->create(this, {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}});
+        if (!instance) break; // the engine holds the error
+        if (auto *item = ze_objectcast<ZTavoItem>(instance)) item->setParentItem(this);
+        instances_.emplace_back(instance);
+    }
+}

@@ -202,6 +202,25 @@ inline double variantToNumber(const ZVariant &v) {
     return v.value<double>(0.0);
 }
 
+// A variant read whole as a string, as the script converts it; a variant of invalid type is
+// reported as undefined (and gives the text "undefined").
+inline ZString variantToString(const Context *c, const ZVariant &v) {
+    if (!v.isValid()) {
+        c->setReturnValueUndefined();
+        return ZString::fromUtf8("undefined");
+    }
+    if (const ZString *s = v.get<ZString>()) return *s;
+    if (const double *d = v.get<double>()) return ZString::fromUtf8(Script::numberText(*d));
+    if (const int *i = v.get<int>()) return ZString::fromUtf8(Script::numberText(*i));
+    if (const bool *b = v.get<bool>()) return ZString::fromUtf8(*b ? "true" : "false");
+    if (const ZUrl *u = v.get<ZUrl>()) return u->toString();
+    if (v.metaType().flags() & ZMetaType::PointerToZObject) {
+        const ZObject *o = *static_cast<ZObject *const *>(v.constData());
+        return ZString::fromUtf8(o ? o->metaObject()->className() : "null");
+    }
+    return ZString::fromUtf8(v.toDebugString());
+}
+
 // ---- truthiness of the values a formula handles ---------------------------------------------
 
 inline bool truthy(bool b) { return b; }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -110,6 +111,20 @@ constexpr std::int32_t toInt32(double x) {
 inline double mod(double a, double b) { return std::fmod(a, b); }
 
 constexpr double notANumber() { return __builtin_nan(""); }
+
+// A number as the script prints it: the shortest text that reads back as the same number.
+inline std::string numberText(double d) {
+    if (isNaN(d)) return "NaN";
+    if (d == 0) return "0";
+    if (d == 1.0 / 0.0) return "Infinity";
+    if (d == -1.0 / 0.0) return "-Infinity";
+    char buf[32];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return buf;
+}
 
 // A string as a number: the empty string is 0; otherwise the whole text must be a number
 // ("Infinity", "-Infinity" and "NaN" included), else the result is not a number.

@@ -307,7 +307,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             b_.addProperty(object, name, word, loc(p->loc));
             if (p->initializer)
                 bindValue(object, p->name, *p->initializer, p->isReadonly ? kBindingReadOnlyInitializer : 0, flags,
-                          p->typeName, false);
+                          p->isList ? std::string() : declaredTypeName(p->typeName), false);
         } else if (auto *c = std::get_if<Child>(&m)) {
             ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
             uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className);
@@ -397,7 +397,7 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
             uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
             uint32_t group = groupObject(object, name, flags);
             checkProperty(group, member);
-            addBinding(group, {memberName, BindingKind::Object, binding.isOnAssignment ? kBindingOnAssignment : uint16_t(0),
+            addBinding(group, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0),
                                child, 0, loc(member.loc), loc(value.loc)});
             return;
         }

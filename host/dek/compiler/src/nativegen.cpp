@@ -34,6 +34,7 @@ struct WalkObject {
     // The object whose names the bindings written here see unqualified: the object itself, or
     // for a group or attached object the nearest object that is neither (as the back end has it).
     uint32_t scope = 0;
+    std::map<std::string, std::string> declared; // declared properties: name -> host type name
 };
 
 struct WalkFunction {
@@ -97,7 +98,9 @@ private:
     void walkMembers(uint32_t object, const std::vector<Member> &members) {
         for (const Member &m : members) {
             if (auto *p = std::get_if<PropertyDecl>(&m)) {
-                if (p->initializer) bindValue(object, p->name.text, *p->initializer, p->typeName);
+                const std::string type = p->isList ? std::string() : declaredTypeName(p->typeName);
+                objects[object].declared[p->name.text] = type;
+                if (p->initializer) bindValue(object, p->name.text, *p->initializer, type);
             } else if (auto *c = std::get_if<Child>(&m)) {
                 walkObject(*c->object, resolve(c->object->typeName));
             } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
@@ -278,9 +281,10 @@ const char *cxxType(Kind k) {
 
 class FormulaGen {
 public:
-    FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const std::string &scopeClass,
+    FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const WalkObject &scope,
                const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports)
-        : walk_(walk), types_(types), doc_(doc), scopeClass_(scopeClass), lookups_(lookups), imports_(imports) {}
+        : walk_(walk), types_(types), doc_(doc), scopeClass_(scope.className), declared_(scope.declared),
+          lookups_(lookups), imports_(imports) {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -319,6 +323,7 @@ public:
             if (v.kind == Kind::Bool) return v.var;
         } else if (returnType == "ZString") {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
+            if (v.kind == Kind::Variant && v.convertible) return "ZeOstel::Aot::variantToString(c, " + v.var + ")";
         } else if (returnType == "ZUrl") {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
         } else if (returnType == "ZObject *") {
@@ -359,6 +364,8 @@ private:
         }
         Val out{r->kind, v};
         out.cls = r->cls;
+        // A value held as any value converts further by the script's rules (to a number, a text).
+        out.convertible = p.typeName == "ZVariant";
         return out;
     }
 
@@ -372,6 +379,10 @@ private:
             code += "    ZObject *" + v + " = nullptr;\n";
             code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
             return {Kind::Object, v, id->second};
+        }
+        if (auto d = declared_.find(name); d != declared_.end()) {
+            const CompiledLookup &l = take(name);
+            return read("scopeRead", l, "", TypeProperty{name, d->second});
         }
         if (!scopeClass_.empty()) {
             if (const TypeProperty *p = types_.findProperty(scopeClass_, name)) {
@@ -714,6 +725,7 @@ private:
     const TypeDatabase &types_;
     const Document &doc_;
     const std::string &scopeClass_;
+    const std::map<std::string, std::string> &declared_;
     const std::vector<CompiledLookup> &lookups_;
     const std::vector<CompiledImport> &imports_;
     size_t next_ = 0;
@@ -819,7 +831,7 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
             continue;
         }
-        FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope].className, f.lookups,
+        FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope], f.lookups,
                        document.imports);
         std::string body;
         try {

@@ -1,5 +1,6 @@
 #include "ze/dek/compiler/typedatabase.h"
 
+#include <map>
 #include <set>
 
 namespace ze::dek::compiler {
@@ -40,6 +41,15 @@ std::optional<TypeElement> TableTypeDatabase::element(const std::string &uri, co
 const TypeClass *TableTypeDatabase::findClass(const std::string &className) const {
     auto c = classes_.find(className);
     return c == classes_.end() ? nullptr : &c->second;
+}
+
+std::string declaredTypeName(const std::string &declared) {
+    static const std::map<std::string, std::string> names = {
+        {"real", "double"},   {"double", "double"}, {"int", "int"},     {"bool", "bool"},
+        {"string", "ZString"}, {"url", "ZUrl"},      {"var", "ZVariant"}, {"color", "ZColor"},
+        {"font", "ZFont"},    {"Component", "ZDekComponent*"}, {"component", "ZDekComponent*"}};
+    auto n = names.find(declared);
+    return n == names.end() ? declared : n->second;
 }
 
 } // namespace ze::dek::compiler

@@ -9,6 +9,8 @@
 #include "ze/tavo/ztavoscene.h"
 #include "ze/zcolor.h"
 
+#include <vector>
+
 inline constexpr char ZeControlsImplUri[] = "ZeTavo.Controls.impl";
 
 // `Color.blend(a, b, factor)` and `Color.transparent(color, opacity)`.
@@ -43,7 +45,22 @@ private:
     ZTavoChildrenWatch watch_;
 };
 ZE_TAVO_CLASS(ZTavoPlaceholderText, ZTavoText)
-ZE_TAVO_CLASS(ZTavoTumblerView, ZTavoItem)
+
+// A path view for tumblers: one instance of `delegate` for each entry of `model` (a number
+// counts its entries), each given its `index` and its `modelData`, as child items of the view.
+class ZTavoTumblerView : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoTumblerView(ZObject *parent = nullptr);
+    ~ZTavoTumblerView() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    // Made again whenever the model or the delegate changes.
+    void rebuild();
+    const std::vector<ZPointer<ZObject>> &instances() const { return instances_; }
+
+private:
+    std::vector<ZPointer<ZObject>> instances_;
+};
 
 namespace ZTavoIconLabelLayout {
 // The icon label's implicit content size (without paddings):

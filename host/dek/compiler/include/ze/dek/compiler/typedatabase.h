@@ -75,6 +75,10 @@ private:
     std::map<std::string, TypeClass> classes_;
 };
 
+// The host type name of a property declared in a document ("real" -> "double", "var" ->
+// "ZVariant", "Component" -> "ZDekComponent*"); the name itself for other types.
+std::string declaredTypeName(const std::string &declared);
+
 // The host's meta-objects as a type database: the host libraries linked into the process, and
 // implementation modules imported from the import paths on first use. One per process.
 const TypeDatabase &hostTypeDatabase();
