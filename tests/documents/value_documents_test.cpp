@@ -7,6 +7,7 @@
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekaot.h"
 #include "ze/dek/zdekregistration.h"
+#include "ze/tavo/ztavopalette.h"
 #include "ze/tavo/ztavovalues.h"
 
 #include <gtest/gtest.h>
@@ -701,5 +702,81 @@ TEST(Tumbler, ViewTakesTheModelAndTheDelegate) {
         d.set("delegate", ZVariant(ZMetaType::fromName("ZDekComponent*")));
         EXPECT_EQ(objectOf(d.get("contentItem", "delegate")), nullptr);
         EXPECT_TRUE(delegates(d).empty());
+    }
+}
+
+// Conditionals read their test and then only the branch they take.
+TEST(ValueDocuments, SkippedBranchesAreNotRead) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        {
+            Doc d("SpinBox", native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            auto count = [&](const char *name) {
+                std::vector<std::string> read = d.membersRead("");
+                return std::count(read.begin(), read.end(), name);
+            };
+            // Each padding reads one button's indicator twice (test, then width), never the other's.
+            EXPECT_EQ(count("indicator"), 4);
+            EXPECT_EQ(count("width"), 2);
+            d.set("down", "indicator", itemValue(nullptr));
+            EXPECT_EQ(count("indicator"), 3);
+            EXPECT_EQ(count("width"), 1);
+            EXPECT_EQ(d.num("", "leftPadding"), 0);
+        }
+        {
+            Doc d("Dial", native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            ZObject *rotation = transformOf(d, "Rotation"), *translate = transformOf(d, "Translate");
+            ASSERT_NE(rotation, nullptr);
+            auto count = [&](ZObject *o, const char *name) {
+                std::vector<std::string> read = d.membersRead(o);
+                return std::count(read.begin(), read.end(), name);
+            };
+            EXPECT_EQ(count(rotation, "handle"), 4);
+            EXPECT_EQ(count(translate, "handle"), 2);
+            d.set("handle", itemValue(nullptr));
+            EXPECT_EQ(count(rotation, "handle"), 2);
+            EXPECT_EQ(count(translate, "handle"), 1);
+        }
+    }
+}
+
+TEST(ValueDocuments, ColoursFollowThePaletteWithoutASubstitute) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        Doc d("Slider", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(d.root->property("palette")));
+        ASSERT_NE(palette, nullptr);
+        palette->setColor(ZPalette::All, ZPalette::Midlight, roleColor("shadow"));
+        EXPECT_EQ(d.role("background", "color"), "shadow");
+        palette->setColor(ZPalette::All, ZPalette::Midlight, ZColor());
+        EXPECT_EQ(d.role("background", "color"), "invalid"); // not black
+        palette->setColor(ZPalette::All, ZPalette::Dark, ZColor());
+        EXPECT_EQ(d.role("background/0", "color"), "invalid");
+    }
+}
+
+TEST(Tumbler, TextOfAModelValueWithoutAType) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        Doc d("Tumbler", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("model", v(ZVariant::fromValue(2)));
+        std::vector<ZTavoItem *> items = delegates(d);
+        ASSERT_EQ(items.size(), 2u);
+        d.engine.takeWarnings();
+        // A model value of no type makes the text undefined: no text, and the engine says why.
+        EXPECT_TRUE(d.engine.setPropertyValue(items[1], "modelData", ZVariant()));
+        EXPECT_TRUE(items[1]->property("text").value<ZString>().isEmpty());
+        EXPECT_FALSE(d.engine.takeWarnings().empty());
+        EXPECT_TRUE(d.engine.setPropertyValue(items[1], "modelData", ZVariant::fromValue(2.5)));
+        EXPECT_EQ(items[1]->property("text").value<ZString>(), ZString::fromUtf8("2.5"));
+        EXPECT_TRUE(d.engine.setPropertyValue(items[1], "modelData",
+                                              ZVariant::fromValue(ZString::fromUtf8("May"))));
+        EXPECT_EQ(items[1]->property("text").value<ZString>(), ZString::fromUtf8("May"));
+        EXPECT_TRUE(d.engine.setPropertyValue(items[1], "modelData", ZVariant::fromValue(true)));
+        EXPECT_EQ(items[1]->property("text").value<ZString>(), ZString::fromUtf8("true"));
     }
 }
