@@ -526,3 +526,71 @@ TEST(DekcLookups, AnAttachedTypeAfterAnObjectIsAnAttachedRead) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Components, groups of object bindings
+
+namespace {
+const TableTypeDatabase &componentTypes() {
+    static const TableTypeDatabase db = [] {
+        TableTypeDatabase t;
+        t.addElement("ZeTavo", "View", {.className = "FxView"});
+        t.addElement("ZeTavo", "Box", {.className = "FxBox"});
+        t.addClass({.name = "FxBox", .properties = {{"width", "double"}, {"x", "double"}}});
+        t.addClass({.name = "FxNode", .properties = {{"handle", "ZTavoItem*"}}});
+        t.addClass({.name = "FxView",
+                    .base = "FxBox",
+                    .properties = {{"delegate", "ZDekComponent*"}, {"node", "FxNode*", "FxNode"}}});
+        return t;
+    }();
+    return db;
+}
+CompiledDocument compileWith(const std::string &source) {
+    CompileOptions o;
+    o.fileName = "Doc.dek";
+    o.types = &componentTypes();
+    CompileResult r = compileDocument(source, o);
+    EXPECT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    return r.ok() ? *r.document : CompiledDocument{};
+}
+} // namespace
+
+TEST(DekcComponents, OuterIdsAreUntypedInsideAComponentUnlessBound) {
+    const std::string body = R"(import ZeTavo
+View {
+    id: root
+    x: root.width
+    delegate: Box {
+        id: cell
+        x: root.width
+        width: cell.x
+    }
+}
+)";
+    CompiledDocument unbound = compileWith(body);
+    ASSERT_EQ(unbound.functions.size(), 3u);
+    EXPECT_TRUE(unbound.functions[0].typed);  // the document's own tree
+    EXPECT_FALSE(unbound.functions[1].typed); // the outer id, from the delegate
+    EXPECT_TRUE(unbound.functions[2].typed);  // the delegate's own id
+    CompiledDocument bound = compileWith("pragma ComponentBehavior: Bound\n" + body);
+    ASSERT_EQ(bound.functions.size(), 3u);
+    EXPECT_TRUE(bound.functions[1].typed);
+}
+
+TEST(DekcStoredOrder, AGroupMadeForAnObjectFollowsIt) {
+    CompiledDocument d = compileWith(R"(import ZeTavo
+View {
+    node.handle: Box { x: 1 }
+    x: 2
+}
+)");
+    Unit u(d.unit);
+    ASSERT_TRUE(u.view);
+    const ZDekUnitView &v = *u.view;
+    ASSERT_EQ(v.objectCount(), 3u);
+    EXPECT_EQ(v.stringUtf8(v.object(1).typeName), "Box");
+    EXPECT_EQ(v.object(2).typeName, 0u); // the group `node`
+    ASSERT_EQ(v.object(2).bindingCount, 1u);
+    EXPECT_EQ(v.stringUtf8(v.binding(2, 0).name), "handle");
+    EXPECT_EQ(v.binding(2, 0).value, 1u);
+}

@@ -213,4 +213,23 @@ TEST(ScriptMath, Remainder) {
         EXPECT_TRUE(sameNumber(r.expected, S::mod(r.a, r.b))) << show(r.a) << " % " << show(r.b);
 }
 
+TEST(ScriptMath, StringsToNumbers) {
+    struct Row { const char *text; double expected; };
+    const Row rows[] = {
+        {"", 0},        {"12", 12},      {"-0", -0.0},    {"2.5", 2.5},   {"1e3", 1000},
+        {"Infinity", kInf}, {"-Infinity", -kInf}, {"NaN", kNaN}, {"12px", kNaN}, {"abc", kNaN},
+    };
+    for (const Row &r : rows)
+        EXPECT_TRUE(sameNumber(r.expected, S::stringToNumber(r.text))) << "'" << r.text << "'";
+}
+
+TEST(ScriptMath, NumbersAsText) {
+    struct Row { double x; const char *text; };
+    const Row rows[] = {
+        {0, "0"}, {-0.0, "0"}, {1, "1"}, {-2.5, "-2.5"}, {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"},
+        {1e21, "1e+21"}, {kInf, "Infinity"}, {-kInf, "-Infinity"}, {kNaN, "NaN"},
+    };
+    for (const Row &r : rows) EXPECT_EQ(S::numberText(r.x), r.text) << show(r.x);
+}
+
 } // namespace

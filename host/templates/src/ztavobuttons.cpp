@@ -176,7 +176,6 @@ ZMetaObject::Data switchData() {
 }
 } // namespace ZTavoTemplates
 
-#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
 ZE_TEMPLATE_POINTER(ZTavoAbstractButton)
 ZE_TEMPLATE_POINTER(ZTavoButton)
 ZE_TEMPLATE_POINTER(ZTavoRoundButton)
@@ -187,7 +186,6 @@ ZE_TEMPLATE_POINTER(ZTavoIndicatorButton)
 ZE_TEMPLATE_POINTER(ZTavoCheckBox)
 ZE_TEMPLATE_POINTER(ZTavoRadioButton)
 ZE_TEMPLATE_POINTER(ZTavoSwitch)
-#undef ZE_TEMPLATE_POINTER
 
 ZE_OBJECT_IMPL(ZTavoAbstractButton, ZTavoControl)
 ZE_OBJECT_IMPL(ZTavoButton, ZTavoAbstractButton)

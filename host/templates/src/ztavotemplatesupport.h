@@ -13,6 +13,9 @@
 #include <memory>
 #include <string_view>
 
+// The pointer type record of a template class, named after the class ("ZTavoSlider*").
+#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
+
 namespace ZTavoTemplates {
 
 // A property named once and resolved on first use. The absolute index of a class's own and base

@@ -54,10 +54,9 @@ void range(ZClassDecl &decl, double to) {
             {"from", "to", "value"}));
 }
 
-// A handle item and the implicit size it reports.
-void handle(ZClassDecl &decl) {
-    decl.raw(linkedItemProperty("handle", itemWritten))
-        .computed<double>("implicitHandleWidth",
+// The implicit size of the item held in `handle`; 0 without one.
+void implicitHandleSize(ZClassDecl &decl) {
+    decl.computed<double>("implicitHandleWidth",
                           [](const ZObject *o) {
                               ZTavoItem *item = itemProperty(o, "handle");
                               return item ? num(item, "implicitWidth") : 0.0;
@@ -69,6 +68,12 @@ void handle(ZClassDecl &decl) {
                               return item ? num(item, "implicitHeight") : 0.0;
                           },
                           {"handle"});
+}
+
+// A handle item and the implicit size it reports.
+void handle(ZClassDecl &decl) {
+    decl.raw(linkedItemProperty("handle", itemWritten));
+    implicitHandleSize(decl);
 }
 
 // The number of entries of a model: a number counts itself (the scene has no list values).
@@ -102,8 +107,8 @@ ZMetaObject::Data rangeSliderNodeData() {
     handleDecl.type = ZMetaType(&ZTavoItem::pointerMetaType);
     handleDecl.defaultValue = ZVariant(handleDecl.type);
     handleDecl.setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRangeSliderNode *>(o)->handleWritten(); };
-    return ZClassDecl("ZTavoRangeSliderNode", &ZObject::staticMetaObject)
-        .property<double>("value", 0.0)
+    ZClassDecl decl("ZTavoRangeSliderNode", &ZObject::staticMetaObject);
+    decl.property<double>("value", 0.0)
         .raw(fallbackProperty<double>("position",
                                       [](const ZObject *o) {
                                           const ZObject *s = static_cast<const ZTavoRangeSliderNode *>(o)->slider();
@@ -119,21 +124,10 @@ ZMetaObject::Data rangeSliderNodeData() {
                           },
                           {"position"})
         .raw(std::move(handleDecl))
-        .computed<double>("implicitHandleWidth",
-                          [](const ZObject *o) {
-                              ZTavoItem *item = itemProperty(o, "handle");
-                              return item ? num(item, "implicitWidth") : 0.0;
-                          },
-                          {"handle"})
-        .computed<double>("implicitHandleHeight",
-                          [](const ZObject *o) {
-                              ZTavoItem *item = itemProperty(o, "handle");
-                              return item ? num(item, "implicitHeight") : 0.0;
-                          },
-                          {"handle"})
         .property<bool>("pressed", false)
-        .property<bool>("hovered", false)
-        .data();
+        .property<bool>("hovered", false);
+    implicitHandleSize(decl);
+    return decl.data();
 }
 
 ZMetaObject::Data rangeSliderData() {
@@ -241,7 +235,6 @@ ZMetaObject::Data tumblerAttachedData() {
 }
 } // namespace ZTavoTemplates
 
-#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
 ZE_TEMPLATE_POINTER(ZTavoSlider)
 ZE_TEMPLATE_POINTER(ZTavoRangeSliderNode)
 ZE_TEMPLATE_POINTER(ZTavoRangeSlider)
@@ -249,7 +242,6 @@ ZE_TEMPLATE_POINTER(ZTavoSpinBox)
 ZE_TEMPLATE_POINTER(ZTavoDial)
 ZE_TEMPLATE_POINTER(ZTavoTumbler)
 ZE_TEMPLATE_POINTER(ZTavoTumblerAttached)
-#undef ZE_TEMPLATE_POINTER
 
 ZE_OBJECT_IMPL(ZTavoSlider, ZTavoControl)
 ZE_OBJECT_IMPL(ZTavoRangeSliderNode, ZObject)
