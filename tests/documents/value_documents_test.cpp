@@ -9,12 +9,15 @@
 #include "ze/dek/zdekregistration.h"
 #include "ze/tavo/ztavopalette.h"
 #include "ze/tavo/ztavovalues.h"
+#include "ze/zresource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <set>
 
@@ -90,6 +93,29 @@ TEST(ValueUnits, CountsConstantsAndInterpretedFunctions) {
         EXPECT_EQ(got, expected);
         EXPECT_EQ(results, c.results);
         EXPECT_STREQ(e->returnType.name(), "void"); // the terminator
+    }
+}
+
+// The sources the module serves: the three longest compressed, each reading back as written.
+TEST(ValueUnits, SourcesServedCompressedOrPlain) {
+    Doc load("Slider", true);
+    struct Row {
+        const char *document;
+        bool compressed;
+    } rows[] = {{"Slider", true}, {"RangeSlider", true}, {"SpinBox", true}, {"Dial", false}, {"Tumbler", false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.document);
+        const std::string path = std::string("/ze/imports/ZeTavo/Controls/Ostel/") + r.document + ".dek";
+        auto info = zResourceStat(path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->compressed, r.compressed);
+        std::ifstream in(std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/" + r.document + ".dek",
+                         std::ios::binary);
+        std::ostringstream source;
+        source << in.rdbuf();
+        auto bytes = zResourceRead(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), source.str());
     }
 }
 
