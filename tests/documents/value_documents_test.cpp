@@ -421,6 +421,14 @@ TEST(SpinBox, ValidatorSpansTheRange) {
             EXPECT_EQ(d.num("validator", "bottom"), r.bottom);
             EXPECT_EQ(d.num("validator", "top"), r.top);
         }
+        // A value is kept within the range.
+        d.set("from", v(0));
+        d.set("to", v(50));
+        d.set("value", v(500));
+        EXPECT_EQ(d.num("", "value"), 50);
+        EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString::fromUtf8("50"));
+        d.set("value", v(-3));
+        EXPECT_EQ(d.num("", "value"), 0);
         // The editor uses the spin box's validator; its locale follows the control's.
         EXPECT_EQ(objectOf(d.get("contentItem", "validator")), d.at("validator"));
         EXPECT_EQ(d.get("validator", "locale").value<ZString>(), ZString::fromUtf8("C"));

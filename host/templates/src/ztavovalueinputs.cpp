@@ -5,6 +5,7 @@
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ZTavoTemplates;
@@ -144,11 +145,17 @@ ZMetaObject::Data rangeSliderData() {
 
 ZMetaObject::Data spinBoxData() {
     ZMetaType button(&ZTavoIndicatorButton::pointerMetaType);
-    return ZClassDecl("ZTavoSpinBox", &ZTavoControl::staticMetaObject)
-        .property<int>("from", 0)
-        .property<int>("to", 99)
-        .property<int>("value", 0)
-        .property<int>("stepSize", 1)
+    ZClassDecl decl("ZTavoSpinBox", &ZTavoControl::staticMetaObject);
+    decl.property<int>("from", 0).property<int>("to", 99).property<int>("value", 0);
+    // A value written outside the range is taken to its nearer end.
+    decl.last().setter = [](ZObject *o, const ZVariant &v) {
+        const int *value = v.get<int>();
+        if (!value) return;
+        const int from = integer(o, "from"), to = integer(o, "to");
+        const int kept = std::clamp(*value, std::min(from, to), std::max(from, to));
+        if (kept != *value) o->setStoredValue(o->metaObject()->indexOfProperty("value"), ZVariant::fromValue(kept));
+    };
+    return decl.property<int>("stepSize", 1)
         .property<bool>("editable", false)
         .property<bool>("wrap", false)
         // The value's decimal text; a document or application gives its own `textFromValue` for
