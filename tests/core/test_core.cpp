@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <string>
 
@@ -325,5 +327,39 @@ TEST(ZObjectTest, DeclaredPropertiesComputedAndStored) {
     EXPECT_FALSE(control.setProperty("doubled", ZVariant::fromValue(1.0))) << "computed properties are read-only";
     EXPECT_FALSE(control.setProperty("padding", ZVariant::fromValue(ZStringLiteral("x")))) << "type mismatch";
     control.removePropertyObserver(&recorder);
+}
+TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
+    static const ZMetaObject meta(ZClassDecl("TestModel", &ZObject::staticMetaObject).property<int>("count", 0).data());
+    struct TestModel : ZObject {
+        const ZMetaObject *metaObject() const override { return &meta; }
+    } model;
+    struct Watcher : ZPropertyObserver {
+        ZObject *watched = nullptr;
+        int *told = nullptr;
+        ~Watcher() override { watched->removePropertyObserver(this); }
+        void propertyChanged(ZObject *, int) override { ++*told; }
+    };
+    // The first observer drops the second (a view deleting its delegates when the model changes).
+    struct Dropper : ZPropertyObserver {
+        std::unique_ptr<Watcher> victim;
+        void propertyChanged(ZObject *, int) override { victim.reset(); }
+    } dropper;
+    int told = 0;
+    dropper.victim = std::make_unique<Watcher>();
+    dropper.victim->watched = &model;
+    dropper.victim->told = &told;
+    model.addPropertyObserver(&dropper, -1);
+    model.addPropertyObserver(dropper.victim.get(), -1);
+    EXPECT_TRUE(model.setProperty("count", ZVariant::fromValue(3)));
+    EXPECT_EQ(dropper.victim, nullptr);
+    EXPECT_EQ(told, 0);
+    // Observers still registered are told as before.
+    Watcher other;
+    other.watched = &model;
+    other.told = &told;
+    model.addPropertyObserver(&other, -1);
+    EXPECT_TRUE(model.setProperty("count", ZVariant::fromValue(4)));
+    EXPECT_EQ(told, 1);
+    model.removePropertyObserver(&dropper);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <map>
 #include <memory>
@@ -229,6 +230,62 @@ TEST(NativeBindings, DelegateStatesMatchTheInterpreter) {
                                      {"height", ZVariant::fromValue(20.0)},
                                      {"mirrored", ZVariant::fromValue(false)},
                                      {"indicator", ZVariant(ZMetaType::fromName("ZTavoItem*"), &noItem)}});
+    }
+}
+
+// The value inputs through their orientations, positions, states and sizes: the same values and
+// the same reads natively and interpreted. A tumbler with a model makes its delegates, whose
+// interpreted bindings read the tumbler from their component.
+TEST(NativeBindings, ValueInputStatesMatchTheInterpreter) {
+    auto orientation = [](const char *key) {
+        const ZMetaObject *meta = ZMetaType::fromName("Ze").metaObject();
+        int value = -1;
+        EXPECT_TRUE(meta && meta->findEnum("Orientation") && meta->findEnum("Orientation")->keyToValue(key, &value));
+        return ZVariant::fromValue(value);
+    };
+    auto d = [](double x) { return ZVariant::fromValue(x); };
+    auto b = [](bool x) { return ZVariant::fromValue(x); };
+    auto i = [](int x) { return ZVariant::fromValue(x); };
+    void *noItem = nullptr;
+    const ZVariant nullItem(ZMetaType::fromName("ZTavoItem*"), &noItem);
+    const std::vector<std::pair<std::string, ZVariant>> sliding = {
+        {"value", d(0.25)},         {"mirrored", b(true)},     {"orientation", orientation("Vertical")},
+        {"pressed", b(true)},       {"visualFocus", b(true)},  {"enabled", b(false)},
+        {"visualFocus", b(false)},  {"width", d(300.0)},       {"orientation", orientation("Horizontal")},
+        {"leftPadding", d(std::nan(""))}, {"padding", d(-0.0)}};
+    struct Case {
+        const char *name;
+        const char *interpreted; // the functions left to the interpreter, in order
+        std::vector<std::pair<std::string, ZVariant>> writes;
+    } cases[] = {
+        {"Slider", "", sliding},
+        {"RangeSlider", "", sliding},
+        {"SpinBox", "4",
+         {{"value", i(42)}, {"mirrored", b(true)}, {"from", i(99)}, {"to", i(-5)}, {"editable", b(true)},
+          {"enabled", b(false)}, {"activeFocus", b(true)}, {"width", d(250.0)}, {"height", d(60.0)},
+          {"padding", d(3.0)}, {"mirrored", b(false)}}},
+        {"Dial", "2 3 4 5 6",
+         {{"value", d(0.5)}, {"visualFocus", b(true)}, {"enabled", b(false)}, {"startAngle", d(-90.0)},
+          {"width", d(100.0)}, {"handle", nullItem}}},
+        {"Tumbler", "3 4 5 12 14",
+         {{"model", ZVariant::fromValue(i(5))}, {"currentIndex", i(2)}, {"visualFocus", b(true)},
+          {"visibleItemCount", i(3)}, {"height", d(120.0)}, {"visibleItemCount", i(0)}, {"currentIndex", i(4)},
+          {"model", ZVariant::fromValue(i(2))}}},
+    };
+    for (const Case &c : cases) {
+        const NativeFixture *f = fixture(c.name);
+        ASSERT_NE(f, nullptr) << c.name;
+        SCOPED_TRACE(c.name);
+        std::string interpreted;
+        for (const char *line = f->interpreted; *line;) {
+            const char *end = std::strchr(line, '\n');
+            std::string text(line, end ? size_t(end - line) : std::strlen(line));
+            std::string index = text.substr(9, text.find_first_of(" :", 9) - 9); // "function N ..."
+            interpreted += (interpreted.empty() ? "" : " ") + index;
+            line = end ? end + 1 : line + text.size();
+        }
+        EXPECT_EQ(interpreted, c.interpreted) << f->interpreted;
+        expectSameAsInterpreter(*f, c.writes);
     }
 }
 

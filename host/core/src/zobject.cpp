@@ -237,9 +237,17 @@ void ZObject::notifyPropertyChanged(int index) {
         heapCopy = d_->observers;
         observers = heapCopy.data();
     }
+    // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
+    // is not told.
+    const uint32_t removals = d_->observerRemovals;
+    auto stillObserving = [&](const Observation &o) {
+        return d_->observerRemovals == removals ||
+               std::any_of(d_->observers.begin(), d_->observers.end(),
+                           [&](const Observation &r) { return r.observer == o.observer; });
+    };
     for (int i : changed)
         for (size_t k = 0; k < n; ++k)
-            if (observers[k].propertyIndex == i || observers[k].propertyIndex == -1)
+            if ((observers[k].propertyIndex == i || observers[k].propertyIndex == -1) && stillObserving(observers[k]))
                 observers[k].observer->propertyChanged(this, i);
 }
 
@@ -252,4 +260,5 @@ void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
     auto &v = d_->observers;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
+    ++d_->observerRemovals;
 }

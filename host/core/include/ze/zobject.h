@@ -48,6 +48,7 @@ struct ZObjectData {
         int propertyIndex; // -1: every property
     };
     std::vector<Observation> observers;
+    uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
     bool deleting = false;
 };
 
