@@ -435,7 +435,13 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
     ctx->parent = outer;
     ctx->contextProperties = contextProperties;
     ZObject *root = b.object(doc, object, parent, ctx);
-    if (root && b.error.empty()) b.finish(contextProperties);
+    if (root && b.error.empty()) {
+        // A required property the creator gives a value (a view's index, modelData) is the
+        // instance's own property from then on, not a context name beside it: natively and
+        // interpreted a binding reads the one property.
+        for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
+        b.finish(contextProperties);
+    }
     if (!b.error.empty()) {
         delete root;
         if (error) *error = b.error;
