@@ -104,6 +104,22 @@ void BM_ReevaluateNative(benchmark::State &state) { reevaluate(state, true); }
 BENCHMARK(BM_ReevaluateInterpreted);
 BENCHMARK(BM_ReevaluateNative);
 
+#if defined(ZE_DEK_HAVE_COMPILER)
+// Parsing a document of N members (about 100 bytes each): the time per member should stay flat
+// from 10,000 to 20,000 (linear parsing).
+void BM_ParseLargeDocument(benchmark::State &state) {
+    const std::string member = "    r: Rectangle { width: a.b + Math.max(1, 2) * 3; color: \"#fff\" }\n"
+                               "    border.width: c ? d : e\n";
+    std::string source = "Item {\n";
+    for (int64_t i = 0; i < state.range(0); ++i) source += member;
+    source += "}\n";
+    for (auto _ : state) benchmark::DoNotOptimize(ze::dek::compiler::parseDocument(source));
+    state.counters["per_member"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseLargeDocument)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+#endif
+
 } // namespace
 
 BENCHMARK_MAIN();
