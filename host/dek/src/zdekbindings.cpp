@@ -48,17 +48,36 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
 
 EngineData::~EngineData() {
     for (auto &root : roots) delete root.data();
-    for (auto &[object, pointer] : observed)
-        if (ZObject *o = pointer.data()) o->removePropertyObserver(this);
+    for (WatchedObject *r : records) {
+        r->object->removePropertyObserver(this);
+        ZObjectData *data = r->object->objectData();
+        if (data->recordOwner == this) {
+            data->recordOwner = nullptr;
+            data->record = nullptr;
+        }
+        delete r;
+    }
+}
+
+WatchedObject *EngineData::addRecord(ZObject *object) {
+    auto *r = new WatchedObject;
+    r->object = object;
+    r->slot = records.size();
+    records.push_back(r);
+    ZObjectData *data = object->objectData();
+    if (!data->recordOwner) {
+        data->recordOwner = this;
+        data->record = r;
+    } else {
+        foreignRecords.emplace(object, r);
+    }
+    object->addPropertyObserver(this, -1);
+    return r;
 }
 
 void EngineData::observe(ZObject *object) {
     if (!object || object == lastObserved) return;
-    auto [it, fresh] = observed.try_emplace(object);
-    if (fresh) {
-        it->second = object;
-        object->addPropertyObserver(this, -1);
-    }
+    if (!recordOf(object)) addRecord(object);
     lastObserved = object;
 }
 
@@ -76,35 +95,69 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     b->location = location;
     b->context = ctx;
     b->scope = scope;
-    observe(target);
-    if (scope && scope != target) {
-        observe(scope);
-        scopedBindings[scope].push_back(b->id);
-    }
     Binding *raw = b.get();
-    bindingByTarget[{target, property, raw->field}] = raw->id;
+    recordFor(target).bindings.push_back(raw);
+    if (scope && scope != target) recordFor(scope).scoped.push_back(raw);
     bindings.emplace(raw->id, std::move(b));
     return raw;
 }
 
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
-    auto it = bindingByTarget.find({target, property, field});
-    if (it == bindingByTarget.end()) return;
-    uint64_t id = it->second;
-    bindingByTarget.erase(it);
-    auto b = bindings.find(id);
+    if (Binding *b = bindingOf(target, property, field)) removeBinding(b);
+}
+
+namespace {
+void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
+    auto it = std::find(list.begin(), list.end(), binding);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+} // namespace
+
+void EngineData::removeBinding(Binding *binding) {
+    unlinkDeps(binding);
+    if (WatchedObject *r = recordOf(binding->target)) eraseOne(r->bindings, binding);
+    if (binding->scope && binding->scope != binding->target)
+        if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
+    auto b = bindings.find(binding->id);
     if (b == bindings.end()) return;
-    for (auto &dep : b->second->deps) {
-        auto d = dependents.find(dep);
-        if (d != dependents.end()) d->second.erase(id);
-    }
-    pending.erase(id);
     // A binding may be removed while it runs (its own write replaced it): keep it until then.
-    if (current && current->binding == b->second.get()) {
-        b->second->dead = true;
-        b->second.release(); // freed by evaluate()
-    }
+    for (Evaluation *ev = current; ev; ev = ev->outer)
+        if (ev->binding == binding) {
+            binding->dead = true;
+            b->second.release(); // freed by the evaluation that runs it
+            break;
+        }
     bindings.erase(b);
+}
+
+// Takes the binding off every reader list it is on.
+void EngineData::unlinkDeps(Binding *binding) {
+    for (Binding::Dep &dep : binding->deps) {
+        if (!dep.record) continue;
+        auto &links = dep.record->readers[dep.readers].links;
+        WatchedObject::Reader moved = links.back();
+        links[dep.link] = moved;
+        links.pop_back();
+        if (moved.binding != binding || moved.dep != uint32_t(&dep - binding->deps.data()))
+            moved.binding->deps[moved.dep].link = dep.link;
+    }
+    binding->deps.clear();
+}
+
+// Puts the binding on the reader list of everything it read.
+void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
+    binding->deps.reserve(reads.size());
+    for (const auto &[object, property] : reads) {
+        WatchedObject &r = recordFor(object);
+        uint32_t list = 0;
+        while (list < r.readers.size() && r.readers[list].property != property) ++list;
+        if (list == r.readers.size()) r.readers.push_back({property, {}});
+        auto &links = r.readers[list].links;
+        binding->deps.push_back({object, property, &r, list, uint32_t(links.size())});
+        links.push_back({binding, uint32_t(binding->deps.size() - 1)});
+    }
 }
 
 void EngineData::reportError(const std::string &message) {
@@ -142,33 +195,50 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
 
 ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *type) {
     if (!attachee || !type || !type->attachedCreate) return nullptr;
-    auto key = std::make_pair(attachee, type);
-    if (auto it = attached.find(key); it != attached.end()) return it->second;
+    WatchedObject &r = recordFor(attachee); // so that the entry goes with the attachee
+    for (auto &[t, a] : r.attached)
+        if (t == type) return a;
     ZObject *a = type->attachedCreate(attachee);
     if (!a) return nullptr;
-    observe(attachee); // so that the entry goes with the attachee
-    attached[key] = a;
+    recordFor(attachee).attached.emplace_back(type, a);
+    recordFor(a).attachedTo = attachee; // and with the attached object
     return a;
 }
 
+void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes) {
+    if (!causes.empty()) {
+        std::vector<uint64_t> merged;
+        merged.reserve(binding->causes.size() + causes.size());
+        std::set_union(binding->causes.begin(), binding->causes.end(), causes.begin(), causes.end(),
+                       std::back_inserter(merged));
+        binding->causes = std::move(merged);
+    }
+    if (binding->queued) return;
+    binding->queued = true;
+    queue.push_back(binding->id);
+    std::push_heap(queue.begin(), queue.end(), std::greater<>());
+}
+
 void EngineData::run(Binding *binding) {
-    pending[binding->id];
+    schedule(binding, {});
     flush();
 }
 
 void EngineData::flush() {
     if (flushing) return;
     flushing = true;
-    while (!pending.empty()) {
-        auto it = pending.begin();
-        uint64_t id = it->first;
-        std::set<uint64_t> causedBy = std::move(it->second);
-        pending.erase(it);
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+        uint64_t id = queue.back();
+        queue.pop_back();
         auto b = bindings.find(id);
-        if (b == bindings.end()) continue;
-        cause = std::move(causedBy);
-        cause.insert(id);
-        evaluate(b->second.get());
+        if (b == bindings.end() || !b->second->queued) continue;
+        Binding *binding = b->second.get();
+        binding->queued = false;
+        cause = std::move(binding->causes);
+        binding->causes.clear();
+        cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
+        evaluate(binding);
     }
     cause.clear();
     flushing = false;
@@ -258,6 +328,7 @@ void EngineData::evaluate(Binding *binding) {
     ev.scope = binding->scope;
     ev.reads.expect(binding->readOrder, binding->readOrderVersion);
     Evaluation *outer = current;
+    ev.outer = outer;
     current = &ev;
 
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
@@ -286,20 +357,20 @@ void EngineData::evaluate(Binding *binding) {
     // A re-evaluation usually reads what it read before: then the bookkeeping stands as it is.
     // The same sequence as last time needs no set lookups; another order of the same set none
     // of the bookkeeping either.
+    auto known = [&](const std::pair<ZObject *, int> &r) {
+        return std::any_of(binding->deps.begin(), binding->deps.end(), [&](const Binding::Dep &dep) {
+            return dep.record && dep.object == r.first && dep.property == r.second;
+        });
+    };
     bool sameReads = ev.reads.size() == binding->deps.size() &&
-                     (ev.reads.matchedExpected() ||
-                      std::all_of(ev.reads.begin(), ev.reads.end(), [&](const auto &r) { return binding->deps.count(r); }));
+                     (ev.reads.matchedExpected() || std::all_of(ev.reads.begin(), ev.reads.end(), known));
     if (!ev.reads.matchedExpected()) {
         binding->readOrder.assign(ev.reads.begin(), ev.reads.end());
         ++binding->readOrderVersion;
     }
     if (!sameReads) {
-        for (auto &dep : binding->deps) {
-            auto d = dependents.find(dep);
-            if (d != dependents.end()) d->second.erase(binding->id);
-        }
-        binding->deps = std::set<std::pair<ZObject *, int>>(ev.reads.begin(), ev.reads.end());
-        for (auto &dep : binding->deps) dependents[dep].insert(binding->id);
+        unlinkDeps(binding);
+        linkDeps(binding, ev.reads);
     }
     if (!ok) return;
     Binding *outerWriting = writingBinding;
@@ -316,11 +387,8 @@ void EngineData::evaluate(Binding *binding) {
 }
 
 bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
-    auto it = bindingByTarget.find({object, property, std::string()});
-    if (it == bindingByTarget.end()) return false;
-    auto b = bindings.find(it->second);
-    if (b == bindings.end()) return false;
-    Binding *binding = b->second.get();
+    Binding *binding = bindingOf(object, property, std::string());
+    if (!binding) return false;
     if (js->hasError()) js->catchError();
     Evaluation ev;
     ev.binding = binding;
@@ -329,6 +397,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     ev.scope = binding->scope;
     ev.reads.expect(binding->readOrder, binding->readOrderVersion); // compared only, never updated here
     Evaluation *outer = current;
+    ev.outer = outer;
     current = &ev;
     ZDekEngine::ValueSource source;
     ZVariant out;
@@ -343,81 +412,76 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
 }
 
 void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
+    WatchedObject *r = recordOf(object);
+    if (!r) return;
     // An application's write to a bound property replaces the binding.
     if (!suppressAppWrites) {
-        auto it = bindingByTarget.find({object, propertyIndex, std::string()});
-        if (it != bindingByTarget.end()) {
-            auto b = bindings.find(it->second);
-            if (b != bindings.end() && object->isPropertyWritten(propertyIndex) &&
-                !(object->readProperty(propertyIndex) == b->second->lastWritten)) {
-                removeBinding(object, propertyIndex);
-                sources[{object, propertyIndex}] = ZDekEngine::Assigned;
-            }
+        if (Binding *b = r->plainBinding(propertyIndex);
+            b && object->isPropertyWritten(propertyIndex) && !(object->readProperty(propertyIndex) == b->lastWritten)) {
+            removeBinding(b);
+            sources[{object, propertyIndex}] = ZDekEngine::Assigned;
         }
     }
-    auto d = dependents.find({object, propertyIndex});
-    if (d == dependents.end()) return;
+    const WatchedObject::Readers *readers = r->readersOf(propertyIndex);
+    if (!readers || readers->links.empty()) return;
+    // Scheduling changes no reader list: the bindings run in flush(), after this loop.
     const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
-    for (uint64_t id : std::vector<uint64_t>(d->second.begin(), d->second.end())) {
-        if (cause.count(id)) {
+    for (const WatchedObject::Reader &reader : readers->links) {
+        Binding *b = reader.binding;
+        if (std::binary_search(cause.begin(), cause.end(), b->id)) {
             // The binding's own write, directly or through others, changed what it read.
-            auto b = bindings.find(id);
-            std::string where = b != bindings.end() ? b->second->document->where(b->second->location) : "?";
-            const ZMetaPropertyDecl *td =
-                b != bindings.end() ? b->second->target->metaObject()->property(b->second->property) : nullptr;
-            reportError(where + ": binding loop detected for property \"" + (td ? td->name : "?") + "\" (through " +
-                        (decl ? decl->name : "?") + ")");
+            const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
+            reportError(b->document->where(b->location) + ": binding loop detected for property \"" +
+                        (td ? td->name : "?") + "\" (through " + (decl ? decl->name : "?") + ")");
             continue;
         }
-        pending[id].insert(cause.begin(), cause.end());
+        schedule(b, cause);
     }
     flush();
 }
 
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
-    observed.erase(object);
-    if (!attached.empty())
-        for (auto it = attached.begin(); it != attached.end();)
-            it = it->first.first == object || it->second == object ? attached.erase(it) : std::next(it);
-    // Every table is keyed by object first: only the object's own range is visited, so the cost
-    // of a destruction does not grow with the number of live bindings.
-    std::vector<std::tuple<const ZObject *, int, std::string>> gone;
-    for (auto it = bindingByTarget.lower_bound({object, INT_MIN, std::string()});
-         it != bindingByTarget.end() && std::get<0>(it->first) == object; ++it)
-        gone.push_back(it->first);
-    if (auto s = scopedBindings.find(object); s != scopedBindings.end()) {
-        for (uint64_t id : s->second) {
-            auto b = bindings.find(id);
-            if (b != bindings.end() && b->second->scope == object)
-                gone.emplace_back(b->second->target, b->second->property, b->second->field);
-        }
-        scopedBindings.erase(s);
-    }
-    for (auto &key : gone) removeBinding(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-    // A binding depends on (object, property) exactly when it is listed among that pair's
-    // dependents, and what it read last is among its dependencies.
-    auto firstDep = dependents.lower_bound({object, INT_MIN});
-    auto lastDep = firstDep;
-    for (; lastDep != dependents.end() && lastDep->first.first == object; ++lastDep) {
-        for (uint64_t id : lastDep->second) {
-            auto b = bindings.find(id);
-            if (b == bindings.end()) continue;
-            Binding &binding = *b->second;
-            binding.deps.erase({object, lastDep->first.second});
-            // Another object may come to live at the same address: the order is no longer known.
+    objectIds.erase(object);
+    WatchedObject *r = recordOf(object);
+    if (!r) return;
+    // Evaluations in progress forget what they read of it: its address may be reused.
+    for (Evaluation *ev = current; ev; ev = ev->outer) ev->reads.forget(object);
+    // Its bindings and those it is the scope of go with it.
+    while (!r->bindings.empty()) removeBinding(r->bindings.back());
+    while (!r->scoped.empty()) removeBinding(r->scoped.back());
+    // The bindings that read it keep their other dependencies; the order they read in is no
+    // longer known (another object may come to live at the same address).
+    for (WatchedObject::Readers &list : r->readers)
+        for (const WatchedObject::Reader &reader : list.links) {
+            Binding &binding = *reader.binding;
+            binding.deps[reader.dep].record = nullptr;
+            binding.deps[reader.dep].object = nullptr;
             if (!binding.readOrder.empty()) {
                 binding.readOrder.clear();
                 ++binding.readOrderVersion;
             }
         }
+    // Attached objects: the attachee's entries go with it, and an attached object leaves its
+    // attachee's list.
+    if (r->attachedTo)
+        if (WatchedObject *owner = recordOf(r->attachedTo))
+            std::erase_if(owner->attached, [&](const auto &entry) { return entry.second == object; });
+    for (auto &[type, a] : r->attached)
+        if (WatchedObject *ar = recordOf(a)) ar->attachedTo = nullptr;
+    // The record goes.
+    WatchedObject *last = records.back();
+    records[r->slot] = last;
+    last->slot = r->slot;
+    records.pop_back();
+    ZObjectData *data = object->objectData();
+    if (data->recordOwner == this) {
+        data->recordOwner = nullptr;
+        data->record = nullptr;
+    } else {
+        foreignRecords.erase(object);
     }
-    dependents.erase(firstDep, lastDep);
-    auto firstSource = sources.lower_bound({object, INT_MIN});
-    auto lastSource = firstSource;
-    while (lastSource != sources.end() && lastSource->first.first == object) ++lastSource;
-    sources.erase(firstSource, lastSource);
-    objectIds.erase(object);
+    delete r;
 }
 
 } // namespace ZDekPrivate

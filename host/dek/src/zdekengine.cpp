@@ -134,9 +134,9 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
     if (dot == std::string_view::npos) {
         // The whole value: its own binding and those of its fields go.
         std::vector<std::string> fields;
-        for (auto it = d_->bindingByTarget.lower_bound({object, index, std::string()});
-             it != d_->bindingByTarget.end() && std::get<0>(it->first) == object && std::get<1>(it->first) == index; ++it)
-            fields.push_back(std::get<2>(it->first));
+        if (const ZDekPrivate::WatchedObject *r = d_->recordOf(object))
+            for (const ZDekPrivate::Binding *b : r->bindings)
+                if (b->property == index) fields.push_back(b->field);
         for (const std::string &field : fields) d_->removeBinding(object, index, field);
     } else {
         // One field: the value is read, changed in that field and written back whole, so the
@@ -159,8 +159,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
 }
 
 ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int propertyIndex) const {
-    auto it = d_->sources.find({object, propertyIndex});
-    return it == d_->sources.end() ? Default : it->second;
+    return d_->sourceOf(object, propertyIndex);
 }
 
 std::string ZDekEngine::objectId(const ZObject *object) const {
@@ -173,13 +172,11 @@ bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
 }
 
 int ZDekEngine::reevaluateBindings(ZObject *object) {
-    int n = 0;
-    for (auto &[id, b] : d_->bindings)
-        if (b->target == object) {
-            d_->pending[id];
-            ++n;
-        }
-    d_->flush();
+    ZDekPrivate::WatchedObject *r = object ? d_->recordOf(object) : nullptr;
+    if (!r) return 0;
+    const int n = int(r->bindings.size());
+    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, {});
+    d_->flush(); // may change the record, or end it
     return n;
 }
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace ZDekPrivate {
@@ -134,6 +135,8 @@ struct Context {
     std::shared_ptr<Context> parent; // component instances see their outer scope
 };
 
+struct WatchedObject;
+
 struct Binding {
     uint64_t id = 0;
     ZObject *target = nullptr;
@@ -144,17 +147,72 @@ struct Binding {
     uint32_t location = 0;
     std::shared_ptr<Context> context;
     ZObject *scope = nullptr;
-    std::set<std::pair<ZObject *, int>> deps;
+    // What the last evaluation read, each pair once. `record` is null once the object is gone;
+    // `link` is this dependency's place among its property's readers in that record.
+    struct Dep {
+        ZObject *object = nullptr;
+        int property = -1;
+        WatchedObject *record = nullptr;
+        uint32_t readers = 0; // index of the property's reader list in the record
+        uint32_t link = 0;    // index in that list
+    };
+    std::vector<Dep> deps;
     // The same pairs in the order the last evaluation read them (empty when unknown): the next
     // evaluation checks its reads against this sequence instead of searching.
     std::vector<std::pair<ZObject *, int>> readOrder;
     uint32_t readOrderVersion = 0; // bumped on every change of readOrder
     ZVariant lastWritten;
+    // Waiting in the engine's queue, and the bindings whose writes put it there (sorted ids).
+    bool queued = false;
+    std::vector<uint64_t> causes;
     bool dead = false;
+};
+
+// The engine's bookkeeping of one object it watches, kept in the object's own data: its
+// bindings, the bindings it is the scope of, who reads which of its properties, how each
+// property got its value and its attached objects. Every lookup by object is O(1).
+struct WatchedObject {
+    ZObject *object = nullptr;
+    size_t slot = 0;                // its place in the engine's list of records
+    std::vector<Binding *> bindings; // bindings whose target is this object
+    std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
+    struct Reader {
+        Binding *binding;
+        uint32_t dep; // index in binding->deps
+    };
+    struct Readers {
+        int property;
+        std::vector<Reader> links;
+    };
+    std::vector<Readers> readers;
+    std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
+    std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
+    ZObject *attachedTo = nullptr; // for an attached object: its attachee
+
+    Binding *binding(int property, const std::string &field) const {
+        for (Binding *b : bindings)
+            if (b->property == property && b->field == field) return b;
+        return nullptr;
+    }
+    Binding *plainBinding(int property) const {
+        for (Binding *b : bindings)
+            if (b->property == property && b->field.empty()) return b;
+        return nullptr;
+    }
+    const Readers *readersOf(int property) const {
+        for (const Readers &r : readers)
+            if (r.property == property) return &r;
+        return nullptr;
+    }
+    ZDekEngine::ValueSource source(int property) const {
+        return property >= 0 && size_t(property) < sources.size() ? ZDekEngine::ValueSource(sources[size_t(property)])
+                                                                   : ZDekEngine::Default;
+    }
 };
 
 // One evaluation in progress: what it read, where it is.
 struct Evaluation {
+    Evaluation *outer = nullptr; // the evaluation this one runs inside
     Binding *binding = nullptr;
     Document *document = nullptr;
     Context *context = nullptr;
@@ -183,6 +241,11 @@ struct Evaluation {
         // Whether every read so far, and nothing else, matched the expected sequence.
         bool matchedExpected() const noexcept {
             return expecting() && matched_ == expected_->size() && size_ == matched_;
+        }
+        // An object read so far was destroyed: its reads go, and the expected order no longer holds.
+        void forget(const ZObject *object) noexcept {
+            size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.first == object; }) - data_);
+            expected_ = nullptr;
         }
         void note(ZObject *object, int property) {
             const Read key{object, property};
@@ -321,32 +384,91 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
-    std::map<uint64_t, std::unique_ptr<Binding>> bindings;
-    std::map<std::tuple<const ZObject *, int, std::string>, uint64_t> bindingByTarget;
-    std::map<std::pair<const ZObject *, int>, std::set<uint64_t>> dependents;
-    std::map<std::pair<const ZObject *, int>, ZDekEngine::ValueSource> sources;
+    std::unordered_map<uint64_t, std::unique_ptr<Binding>> bindings;
+    // The records of the watched objects; an object whose record slot another engine holds has
+    // its record in `foreignRecords`.
+    std::vector<WatchedObject *> records;
+    std::unordered_map<const ZObject *, WatchedObject *> foreignRecords;
+    WatchedObject *recordOf(const ZObject *object) const {
+        ZObjectData *data = object->objectData();
+        if (data->recordOwner == this) return static_cast<WatchedObject *>(data->record);
+        if (foreignRecords.empty()) return nullptr;
+        auto it = foreignRecords.find(object);
+        return it == foreignRecords.end() ? nullptr : it->second;
+    }
+    // The record of `object`, made (and the object watched) on first use.
+    WatchedObject &recordFor(ZObject *object) {
+        if (WatchedObject *r = recordOf(object)) return *r;
+        return *addRecord(object);
+    }
+    WatchedObject *addRecord(ZObject *object);
     std::map<const ZObject *, std::string> objectIds; // the ids documents gave their objects
-    // Bindings whose scope is another object than their target, by scope: they go with either.
-    // Entries may name bindings removed since; they are checked when their scope goes.
-    std::map<const ZObject *, std::vector<uint64_t>> scopedBindings;
-    std::map<std::pair<ZObject *, const ZDekElementType *>, ZObject *> attached;
-    std::map<const ZObject *, ZPointer<ZObject>> observed;
 
-    std::map<uint64_t, std::set<uint64_t>> pending; // binding -> the bindings whose writes caused it
-    std::set<uint64_t> cause;                       // of the writes being made now
+    // How each property got its value: `sources[{object, property}]`, kept in the records.
+    class SourceTable {
+    public:
+        explicit SourceTable(EngineData *d) : d_(d) {}
+        struct Entry {
+            WatchedObject *record;
+            int property;
+            Entry &operator=(ZDekEngine::ValueSource source) {
+                if (property < 0) return *this;
+                if (record->sources.size() <= size_t(property)) record->sources.resize(size_t(property) + 1);
+                record->sources[size_t(property)] = uint8_t(source);
+                return *this;
+            }
+            operator ZDekEngine::ValueSource() const { return record->source(property); }
+        };
+        Entry operator[](std::pair<const ZObject *, int> key) {
+            return {&d_->recordFor(const_cast<ZObject *>(key.first)), key.second};
+        }
+
+    private:
+        EngineData *d_;
+    };
+    SourceTable sources{this};
+    // Whether (object, property, field) has a binding: `bindingByTarget.count(...)`.
+    class BindingIndex {
+    public:
+        explicit BindingIndex(const EngineData *d) : d_(d) {}
+        size_t count(const std::tuple<const ZObject *, int, std::string> &key) const {
+            return d_->bindingOf(std::get<0>(key), std::get<1>(key), std::get<2>(key)) ? 1 : 0;
+        }
+
+    private:
+        const EngineData *d_;
+    };
+    BindingIndex bindingByTarget{this};
+    Binding *bindingOf(const ZObject *target, int property, const std::string &field) const {
+        const WatchedObject *r = target ? recordOf(target) : nullptr;
+        return r ? r->binding(property, field) : nullptr;
+    }
+    ZDekEngine::ValueSource sourceOf(const ZObject *object, int property) const {
+        const WatchedObject *r = object ? recordOf(object) : nullptr;
+        return r ? r->source(property) : ZDekEngine::Default;
+    }
+
+    // Bindings waiting to run, smallest id (creation order) first; an id whose binding went is
+    // skipped. The causes of a queued binding wait in the binding itself.
+    std::vector<uint64_t> queue;
+    void schedule(Binding *binding, const std::vector<uint64_t> &causes);
+    std::vector<uint64_t> cause; // of the writes being made now, sorted
     bool flushing = false;
     Binding *writingBinding = nullptr;
     int suppressAppWrites = 0;
     ZString firstError;
     Evaluation *current = nullptr;
     // The object observe() saw last: reads of a binding mostly come from one object, and this
-    // spares them the map. Cleared when that object goes (its address may be reused).
+    // spares them the record lookup. Cleared when that object goes (its address may be reused).
     ZObject *lastObserved = nullptr;
 
     void observe(ZObject *object);
     Binding *addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,
                         uint32_t function, uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope);
     void removeBinding(const ZObject *target, int property, const std::string &field = {});
+    void removeBinding(Binding *binding);
+    void unlinkDeps(Binding *binding);
+    void linkDeps(Binding *binding, const Evaluation::Reads &reads);
     void run(Binding *binding);
     void flush();
     void evaluate(Binding *binding);

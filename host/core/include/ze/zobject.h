@@ -49,6 +49,10 @@ struct ZObjectData {
     };
     std::vector<Observation> observers;
     uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
+    // One observer's own record of this object, reached without a search (the document engine
+    // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
+    ZPropertyObserver *recordOwner = nullptr;
+    void *record = nullptr;
     bool deleting = false;
 };
 
