@@ -18,10 +18,12 @@ LookupEntry *entry(const NativeFrame *f, unsigned index) {
     Document *doc = documentOf(f);
     return index < doc->lookups.size() ? &doc->lookups[index] : nullptr;
 }
-std::string lookupName(const NativeFrame *f, unsigned index) {
-    const ZDekUnitView &v = *documentOf(f)->view;
-    if (index >= v.lookupCount()) return {};
-    return v.stringUtf8(dek::unit::lookupString(v.lookup(index)));
+// The name of lookup entry `index`, decoded once per document.
+const std::string &lookupName(const NativeFrame *f, unsigned index) {
+    static const std::string none;
+    const Document &doc = *documentOf(f);
+    if (index >= doc.view->lookupCount()) return none;
+    return doc.str(dek::unit::lookupString(doc.view->lookup(index)));
 }
 // Rounds of initialisation without a successful fast read before the entry is given up on.
 constexpr int kMaxInitRounds = 3;
@@ -118,7 +120,7 @@ bool AOTCompiledContext::loadContextIdLookup(unsigned index, void *target) const
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Id) return false;
-    std::string name = lookupName(f, index);
+    const std::string &name = lookupName(f, index);
     ZObject *o = f->d->findId(f->evaluation->context, name);
     if (!o) return false;
     f->d->traceRead("id", name);
@@ -131,7 +133,7 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
     if (!beginInit(f, index, &e)) return;
-    std::string name = lookupName(f, index);
+    const std::string &name = lookupName(f, index);
     if (!f->d->findId(f->evaluation->context, name)) {
         engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
         return;
