@@ -98,7 +98,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
 bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
-    if (!e || e->kind != LookupEntry::Scope || !thisObject || thisObject->metaObject() != e->meta) return false;
+    if (!e || e->kind != LookupEntry::Scope || !thisObject || f->scopeMeta != e->meta) return false;
     if (f->d->trace) f->d->traceRead("scope", lookupName(f, index));
     if (!readEntry(f, e, thisObject, target)) return false;
     readSucceeded(e);

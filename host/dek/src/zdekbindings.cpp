@@ -261,13 +261,14 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     Binding *binding = ev.binding;
     *source = ZDekEngine::Interpreted;
     bool ok = false;
-    auto native = useTables ? ev.document->native.find(binding->function) : ev.document->native.end();
-    if (native != ev.document->native.end()) {
+    const std::vector<const AOTBindingEntry *> &table = ev.document->native;
+    const AOTBindingEntry *entry = useTables && binding->function < table.size() ? table[binding->function] : nullptr;
+    if (entry) {
         *source = ZDekEngine::Native;
-        const AOTBindingEntry *entry = native->second;
         NativeFrame frame;
         frame.compilationUnit = ev.document;
         frame.thisObject = ev.scope;
+        frame.scopeMeta = ev.scope ? ev.scope->metaObject() : nullptr;
         frame.engine = js;
         frame.d = this;
         frame.evaluation = &ev;

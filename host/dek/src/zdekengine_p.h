@@ -90,7 +90,7 @@ struct Document {
     const uint8_t *data = nullptr;
     size_t size = 0;
     std::optional<ZDekUnitView> view;
-    std::map<uint32_t, const AOTBindingEntry *> native; // by function index
+    std::vector<const AOTBindingEntry *> native;         // by function index; null: interpreted
     const AOTBindingEntry *table = nullptr;              // the binding table given with the unit
 
     struct Import {
@@ -339,6 +339,7 @@ private:
 struct NativeFrame : AOTCompiledContext {
     EngineData *d = nullptr;
     Evaluation *evaluation = nullptr;
+    const ZMetaObject *scopeMeta = nullptr; // thisObject's, looked up once per evaluation
 };
 
 class EngineData : public ZPropertyObserver {
@@ -487,7 +488,7 @@ public:
     void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
-    bool readTrackedInto(ZObject *object, int property, void *out) {
+    [[gnu::always_inline]] bool readTrackedInto(ZObject *object, int property, void *out) {
         if (!object) return false;
         if (object != lastObserved) observe(object);
         if (current) current->noteRead(object, property);

@@ -60,6 +60,7 @@ std::shared_ptr<Document> EngineData::adoptUnit(const uint8_t *data, size_t size
     doc->lookups.resize(doc->view->lookupCount());
     doc->table = table;
     if (table) {
+        doc->native.assign(doc->view->functionCount(), nullptr);
         // The table ends with its terminator; a table is never longer than the unit's functions.
         for (uint32_t i = 0; i <= doc->view->functionCount() && table[i].functionPtr; ++i) {
             if (table[i].functionIndex < 0 || uint64_t(table[i].functionIndex) >= doc->view->functionCount()) continue;
