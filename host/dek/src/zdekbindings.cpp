@@ -117,6 +117,11 @@ void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
 
 void EngineData::removeBinding(Binding *binding) {
     unlinkDeps(binding);
+    if (binding->queued) {
+        binding->queued = false;
+        std::erase_if(queue, [&](const auto &entry) { return entry.second == binding; });
+        std::make_heap(queue.begin(), queue.end(), std::greater<>());
+    }
     if (WatchedObject *r = recordOf(binding->target)) eraseOne(r->bindings, binding);
     if (binding->scope && binding->scope != binding->target)
         if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
@@ -215,7 +220,7 @@ void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes)
     }
     if (binding->queued) return;
     binding->queued = true;
-    queue.push_back(binding->id);
+    queue.emplace_back(binding->id, binding);
     std::push_heap(queue.begin(), queue.end(), std::greater<>());
 }
 
@@ -229,11 +234,8 @@ void EngineData::flush() {
     flushing = true;
     while (!queue.empty()) {
         std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-        uint64_t id = queue.back();
+        const auto [id, binding] = queue.back();
         queue.pop_back();
-        auto b = bindings.find(id);
-        if (b == bindings.end() || !b->second->queued) continue;
-        Binding *binding = b->second.get();
         binding->queued = false;
         cause = std::move(binding->causes);
         binding->causes.clear();
@@ -429,7 +431,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
     const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
     for (const WatchedObject::Reader &reader : readers->links) {
         Binding *b = reader.binding;
-        if (std::binary_search(cause.begin(), cause.end(), b->id)) {
+        if (!cause.empty() && std::binary_search(cause.begin(), cause.end(), b->id)) {
             // The binding's own write, directly or through others, changed what it read.
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
             reportError(b->document->where(b->location) + ": binding loop detected for property \"" +

@@ -449,9 +449,9 @@ public:
         return r ? r->source(property) : ZDekEngine::Default;
     }
 
-    // Bindings waiting to run, smallest id (creation order) first; an id whose binding went is
-    // skipped. The causes of a queued binding wait in the binding itself.
-    std::vector<uint64_t> queue;
+    // Bindings waiting to run, a heap with the smallest id (creation order) on top; a binding
+    // leaves it when it is removed. The causes of a queued binding wait in the binding itself.
+    std::vector<std::pair<uint64_t, Binding *>> queue;
     void schedule(Binding *binding, const std::vector<uint64_t> &causes);
     std::vector<uint64_t> cause; // of the writes being made now, sorted
     bool flushing = false;
