@@ -536,3 +536,34 @@ TEST(EngineBindings, ALaterBindingOfTheSamePropertyReplacesTheEarlierOne) {
     ASSERT_TRUE(in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(5.0)));
     EXPECT_EQ(value<double>(in.root, "width"), 7); // the replaced binding no longer runs
 }
+
+TEST(EngineBindings, AnObjectReadByTwoEnginesReachesTheBindingsOfBoth) {
+    // width: border.padding, in two engines, both pointing at one box outside either.
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("border");
+        f.emitGetMember("padding");
+    });
+    std::vector<uint8_t> unit = u.build();
+    auto box = std::make_unique<TBox>();
+    box->setProperty("padding", ZVariant::fromValue(3.0));
+    auto first = std::make_unique<Instance>(unit, nullptr, false);
+    Instance second(unit, nullptr, false);
+    ASSERT_TRUE(first->root && second.root);
+    for (Instance *in : {first.get(), &second}) {
+        ZObject *o = box.get();
+        ASSERT_TRUE(in->engine.setPropertyValue(in->root, "border", ZVariant(ZMetaType(&TBox::pointerMetaType), &o)));
+        EXPECT_EQ(value<double>(in->root, "width"), 3);
+    }
+    box->setProperty("padding", ZVariant::fromValue(4.0));
+    EXPECT_EQ(value<double>(first->root, "width"), 4);
+    EXPECT_EQ(value<double>(second.root, "width"), 4);
+    // The engine that goes first stops watching the box; the other one still follows it.
+    first.reset();
+    box->setProperty("padding", ZVariant::fromValue(6.0));
+    EXPECT_EQ(value<double>(second.root, "width"), 6);
+    // The box going first leaves the binding with its last value.
+    box.reset();
+    EXPECT_EQ(value<double>(second.root, "width"), 6);
+}
