@@ -18,6 +18,7 @@
 #endif
 
 #include "alloccount.h"
+#include "importstyle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,16 +33,7 @@
 namespace {
 const char kModule[] = "ZeTavo.Controls.Ostel";
 
-bool importStyle(std::string *error) {
-    static const bool imported = [&] {
-        if (const char *dir = std::getenv("ZE_IMPORT_PATH")) zAddImportPath(dir);
-        const ZDekModule *module = zImportModule(kModule, error);
-        if (!module) return false;
-        if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
-        return true;
-    }();
-    return imported;
-}
+using ZeBench::importStyle;
 
 std::string resourcePath(const std::string &file) { return ZE_OSTEL_RESOURCE_DIR "/" + file; }
 

@@ -10,6 +10,7 @@
 #include "ze/templates/ztavocontrol.h"
 
 #include "alloccount.h"
+#include "importstyle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,16 +24,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-bool importStyle(std::string *error) {
-    static const bool imported = [&] {
-        if (const char *dir = std::getenv("ZE_IMPORT_PATH")) zAddImportPath(dir);
-        const ZDekModule *module = zImportModule("ZeTavo.Controls.Ostel", error);
-        if (!module) return false;
-        if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
-        return true;
-    }();
-    return imported;
-}
+using ZeBench::importStyle;
 
 // N Buttons under one window item, in one engine.
 struct Scene {

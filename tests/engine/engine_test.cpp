@@ -473,6 +473,17 @@ TEST(EngineBindings, EvaluateBindingChangesNeitherThePropertyNorItsDependencies)
 }
 
 namespace {
+// A root Box with width: border.padding.
+std::vector<uint8_t> borderPaddingUnit() {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "width", [](ZDekFunctionBuilder &f) {
+        f.emitLoadContext("border");
+        f.emitGetMember("padding");
+    });
+    return u.build();
+}
+
 // An object built in storage of the test's own, so that the next one gets the same address for
 // certain.
 struct ReusedStorage {
@@ -486,14 +497,7 @@ struct ReusedStorage {
 } // namespace
 
 TEST(EngineBindings, AnObjectAtTheAddressOfADestroyedOneIsANewObject) {
-    // width: border.padding
-    UnitFixture u;
-    uint32_t root = u.object();
-    u.script(root, "width", [](ZDekFunctionBuilder &f) {
-        f.emitLoadContext("border");
-        f.emitGetMember("padding");
-    });
-    std::vector<uint8_t> unit = u.build();
+    std::vector<uint8_t> unit = borderPaddingUnit();
     ReusedStorage storage;
     Instance in(unit, nullptr, false);
     ASSERT_TRUE(in.root) << in.error;
@@ -538,14 +542,8 @@ TEST(EngineBindings, ALaterBindingOfTheSamePropertyReplacesTheEarlierOne) {
 }
 
 TEST(EngineBindings, AnObjectReadByTwoEnginesReachesTheBindingsOfBoth) {
-    // width: border.padding, in two engines, both pointing at one box outside either.
-    UnitFixture u;
-    uint32_t root = u.object();
-    u.script(root, "width", [](ZDekFunctionBuilder &f) {
-        f.emitLoadContext("border");
-        f.emitGetMember("padding");
-    });
-    std::vector<uint8_t> unit = u.build();
+    // Two engines, both pointing at one box outside either.
+    std::vector<uint8_t> unit = borderPaddingUnit();
     auto box = std::make_unique<TBox>();
     box->setProperty("padding", ZVariant::fromValue(3.0));
     auto first = std::make_unique<Instance>(unit, nullptr, false);
