@@ -122,6 +122,15 @@ struct Document {
         return *s;
     }
     mutable std::vector<std::optional<std::string>> utf8;
+    // The property index binding `k` of object record `object` names on class `meta`: resolved
+    // once per document and class, not once per instance.
+    int propertyIndex(uint32_t object, uint32_t k, const ZMetaObject *meta, const std::string &name) const;
+    struct ResolvedName {
+        const ZMetaObject *meta = nullptr;
+        int index = -1;
+    };
+    mutable std::vector<uint32_t> firstBinding; // per object record: the slot of its first binding
+    mutable std::vector<ResolvedName> resolvedNames;
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };

@@ -232,8 +232,8 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
     ObjectRecord r = v.object(index);
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
-        std::string field = doc->str(b.name);
-        int fi = vm ? vm->indexOfProperty(field) : -1;
+        const std::string &field = doc->str(b.name);
+        int fi = vm ? doc->propertyIndex(index, k, vm, field) : -1;
         const ZMetaPropertyDecl *fd = fi >= 0 ? vm->property(fi) : nullptr;
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
@@ -301,7 +301,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         BindingRecord b = v.binding(index, k);
         BindingKind kind = bindingKind(b);
         uint16_t flags = bindingFlags(b);
-        std::string name = doc->str(b.name);
+        const std::string &name = doc->str(b.name);
         if (kind == BindingKind::AttachedProperty) {
             const ZDekElementType *t = d->findAttachedType(*doc, NoImportNamespace, name);
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
@@ -319,7 +319,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                 attachChild(target, meta->indexOfProperty(defaultName), child);
             continue;
         }
-        int property = meta->indexOfProperty(name);
+        int property = doc->propertyIndex(index, k, meta, name);
         if (property < 0) {
             if (isChanges && kind == BindingKind::GroupProperty) {
                 if (!collectChanges(doc, b.value, target, {name}, ctx)) return false;

@@ -16,6 +16,20 @@ std::string Document::where(uint32_t location) const {
     return url + ":" + std::to_string(locationLine(location)) + ":" + std::to_string(locationColumn(location));
 }
 
+int Document::propertyIndex(uint32_t object, uint32_t k, const ZMetaObject *meta, const std::string &name) const {
+    if (firstBinding.empty()) {
+        const uint32_t objects = view->objectCount();
+        firstBinding.resize(size_t(objects) + 1);
+        for (uint32_t i = 0; i < objects; ++i) firstBinding[i + 1] = firstBinding[i] + view->object(i).bindingCount;
+        resolvedNames.resize(firstBinding.back());
+    }
+    if (object + 1 >= firstBinding.size() || firstBinding[object] + k >= firstBinding[object + 1])
+        return meta->indexOfProperty(name);
+    ResolvedName &r = resolvedNames[firstBinding[object] + k];
+    if (r.meta != meta) r = {meta, meta->indexOfProperty(name)};
+    return r.index;
+}
+
 namespace {
 // The host's own modules: their types are registered by the host libraries themselves.
 bool isBuiltinModule(const std::string &uri) { return uri == "ZeTavo" || uri == "ZeTavo.Templates"; }
