@@ -149,6 +149,7 @@ void EngineData::unlinkDeps(Binding *binding) {
             moved.binding->deps[moved.dep].link = dep.link;
     }
     binding->deps.clear();
+    ++binding->depsVersion;
 }
 
 // Puts the binding on the reader list of everything it read.
@@ -163,6 +164,7 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
         binding->deps.push_back({object, property, &r, list, uint32_t(links.size())});
         links.push_back({binding, uint32_t(binding->deps.size() - 1)});
     }
+    ++binding->depsVersion;
 }
 
 void EngineData::reportError(const std::string &message) {
@@ -329,7 +331,7 @@ void EngineData::evaluate(Binding *binding) {
     ev.document = binding->document.get();
     ev.context = binding->context.get();
     ev.scope = binding->scope;
-    ev.reads.expect(binding->readOrder, binding->readOrderVersion);
+    ev.reads.expect(binding->deps, binding->depsVersion);
     Evaluation *outer = current;
     ev.outer = outer;
     current = &ev;
@@ -356,22 +358,9 @@ void EngineData::evaluate(Binding *binding) {
         out = ZVariant(targetType);
         ok = targetType.isValid();
     }
-    // Dependencies are what this evaluation read.
-    // A re-evaluation usually reads what it read before: then the bookkeeping stands as it is.
-    // The same sequence as last time needs no set lookups; another order of the same set none
-    // of the bookkeeping either.
-    auto known = [&](const std::pair<ZObject *, int> &r) {
-        return std::any_of(binding->deps.begin(), binding->deps.end(), [&](const Binding::Dep &dep) {
-            return dep.record && dep.object == r.first && dep.property == r.second;
-        });
-    };
-    bool sameReads = ev.reads.size() == binding->deps.size() &&
-                     (ev.reads.matchedExpected() || std::all_of(ev.reads.begin(), ev.reads.end(), known));
+    // Dependencies are what this evaluation read, in its order. A re-evaluation usually reads
+    // what it read before, in the same order: then the bookkeeping stands as it is.
     if (!ev.reads.matchedExpected()) {
-        binding->readOrder.assign(ev.reads.begin(), ev.reads.end());
-        ++binding->readOrderVersion;
-    }
-    if (!sameReads) {
         unlinkDeps(binding);
         linkDeps(binding, ev.reads);
     }
@@ -398,7 +387,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     ev.document = binding->document.get();
     ev.context = binding->context.get();
     ev.scope = binding->scope;
-    ev.reads.expect(binding->readOrder, binding->readOrderVersion); // compared only, never updated here
+    ev.reads.expect(binding->deps, binding->depsVersion); // compared only, never updated here
     Evaluation *outer = current;
     ev.outer = outer;
     current = &ev;
@@ -460,10 +449,7 @@ void EngineData::objectDestroyed(ZObject *object) {
             Binding &binding = *reader.binding;
             binding.deps[reader.dep].record = nullptr;
             binding.deps[reader.dep].object = nullptr;
-            if (!binding.readOrder.empty()) {
-                binding.readOrder.clear();
-                ++binding.readOrderVersion;
-            }
+            ++binding.depsVersion;
         }
     // Attached objects: the attachee's entries go with it, and an attached object leaves its
     // attachee's list.

@@ -156,8 +156,10 @@ struct Binding {
     uint32_t location = 0;
     std::shared_ptr<Context> context;
     ZObject *scope = nullptr;
-    // What the last evaluation read, each pair once. `record` is null once the object is gone;
-    // `link` is this dependency's place among its property's readers in that record.
+    // What the last evaluation read, each pair once, in the order it read them: the next
+    // evaluation checks its reads against this sequence instead of searching. `record` (and
+    // `object`) are null once the object is gone; `link` is this dependency's place among its
+    // property's readers in that record.
     struct Dep {
         ZObject *object = nullptr;
         int property = -1;
@@ -166,10 +168,7 @@ struct Binding {
         uint32_t link = 0;    // index in that list
     };
     std::vector<Dep> deps;
-    // The same pairs in the order the last evaluation read them (empty when unknown): the next
-    // evaluation checks its reads against this sequence instead of searching.
-    std::vector<std::pair<ZObject *, int>> readOrder;
-    uint32_t readOrderVersion = 0; // bumped on every change of readOrder
+    uint32_t depsVersion = 0; // bumped on every change of deps
     ZVariant lastWritten;
     // Waiting in the engine's queue, and the bindings whose writes put it there (sorted ids).
     bool queued = false;
@@ -242,7 +241,7 @@ struct Evaluation {
         // sequence, each read is known to be new without a search. `version` counts the changes
         // of `previous`: a change while this evaluation runs (a nested evaluation of the same
         // binding, a destroyed object) ends the comparison.
-        void expect(const std::vector<Read> &previous, const uint32_t &version) noexcept {
+        void expect(const std::vector<Binding::Dep> &previous, const uint32_t &version) noexcept {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
@@ -258,7 +257,8 @@ struct Evaluation {
         }
         void note(ZObject *object, int property) {
             const Read key{object, property};
-            if (matched_ == size_ && expecting() && size_ < expected_->size() && (*expected_)[size_] == key) {
+            if (matched_ == size_ && expecting() && size_ < expected_->size() && (*expected_)[size_].object == object &&
+                (*expected_)[size_].property == property) {
                 ++matched_;
                 append(key);
                 return;
@@ -287,7 +287,7 @@ struct Evaluation {
         size_t size_ = 0;
         size_t capacity_ = kInline;
         std::vector<Read> heap_;
-        const std::vector<Read> *expected_ = nullptr;
+        const std::vector<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
         size_t matched_ = 0; // leading reads equal to the expected ones
