@@ -96,10 +96,14 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     b->context = ctx;
     b->scope = scope;
     Binding *raw = b.get();
-    recordFor(target).bindings.push_back(raw);
-    if (scope && scope != target) recordFor(scope).scoped.push_back(raw);
     bindings.emplace(raw->id, std::move(b));
+    enterTables(raw);
     return raw;
+}
+
+void EngineData::enterTables(Binding *binding) {
+    recordFor(binding->target).bindings.push_back(binding);
+    if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
 }
 
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
@@ -115,16 +119,21 @@ void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
 }
 } // namespace
 
-void EngineData::removeBinding(Binding *binding) {
+void EngineData::leaveTables(Binding *binding) {
     unlinkDeps(binding);
     if (binding->queued) {
         binding->queued = false;
+        binding->causes.clear();
         std::erase_if(queue, [&](const auto &entry) { return entry.second == binding; });
         std::make_heap(queue.begin(), queue.end(), std::greater<>());
     }
     if (WatchedObject *r = recordOf(binding->target)) eraseOne(r->bindings, binding);
     if (binding->scope && binding->scope != binding->target)
         if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
+}
+
+void EngineData::removeBinding(Binding *binding) {
+    leaveTables(binding);
     auto b = bindings.find(binding->id);
     if (b == bindings.end()) return;
     // A binding may be removed while it runs (its own write replaced it): keep it until then.

@@ -432,6 +432,11 @@ public:
         Entry operator[](std::pair<const ZObject *, int> key) {
             return {&d_->recordFor(const_cast<ZObject *>(key.first)), key.second};
         }
+        // Back to Default (how a property stands that nothing set).
+        void erase(std::pair<const ZObject *, int> key) {
+            if (WatchedObject *r = d_->recordOf(key.first))
+                if (key.second >= 0 && size_t(key.second) < r->sources.size()) r->sources[size_t(key.second)] = 0;
+        }
 
     private:
         EngineData *d_;
@@ -477,6 +482,10 @@ public:
                         uint32_t function, uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope);
     void removeBinding(const ZObject *target, int property, const std::string &field = {});
     void removeBinding(Binding *binding);
+    // A binding enters the records of its target and scope, and leaves them with its reader
+    // links and its place in the queue (removal, or a state taking it out for a while).
+    void enterTables(Binding *binding);
+    void leaveTables(Binding *binding);
     void unlinkDeps(Binding *binding);
     void linkDeps(Binding *binding, const Evaluation::Reads &reads);
     void run(Binding *binding);

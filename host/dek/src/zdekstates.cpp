@@ -30,21 +30,14 @@ bool flagIn(const ZObject *o, const char *name, bool fallback) { return o->prope
 // ---- bindings taken out while a state replaces them ----
 
 std::unique_ptr<Binding> EngineData::detachBinding(const ZObject *target, int property) {
-    auto it = bindingByTarget.find({target, property, std::string()});
-    if (it == bindingByTarget.end()) return nullptr;
-    const uint64_t id = it->second;
-    bindingByTarget.erase(it);
-    auto b = bindings.find(id);
+    Binding *raw = bindingOf(target, property, std::string());
+    if (!raw) return nullptr;
+    auto b = bindings.find(raw->id);
     if (b == bindings.end()) return nullptr;
     std::unique_ptr<Binding> binding = std::move(b->second);
     bindings.erase(b);
-    pending.erase(id);
     // What it read is read afresh when it comes back.
-    for (auto &dep : binding->deps)
-        if (auto d = dependents.find(dep); d != dependents.end()) d->second.erase(id);
-    binding->deps.clear();
-    binding->readOrder.clear();
-    ++binding->readOrderVersion;
+    leaveTables(raw);
     return binding;
 }
 
@@ -52,9 +45,8 @@ void EngineData::reattachBinding(std::unique_ptr<Binding> binding) {
     if (!binding) return;
     removeBinding(binding->target, binding->property, binding->field);
     Binding *raw = binding.get();
-    bindingByTarget[{raw->target, raw->property, raw->field}] = raw->id;
     bindings.emplace(raw->id, std::move(binding));
-    observe(raw->target);
+    enterTables(raw);
     run(raw);
 }
 
@@ -246,7 +238,7 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
         s->restore = flagIn(changes, "restoreEntryValues", true);
         s->written = target->isPropertyWritten(property);
         s->value = target->readProperty(property);
-        if (auto src = d_->sources.find({target, property}); src != d_->sources.end()) s->source = src->second;
+        if (ZDekEngine::ValueSource src = d_->sourceOf(target, property); src != ZDekEngine::Default) s->source = src;
         s->binding = d_->detachBinding(target, property);
         if (s->binding) s->bindingScope = s->binding->scope;
         saved_.push_back(std::move(s));
