@@ -239,13 +239,13 @@ TEST(SceneTypes, AttachedAndHolderElements) {
     auto item = create("Item");
     ZObject *attached = window->attachedCreate(item.get());
     EXPECT_EQ(attached->parent(), item.get()) << "owned by the object it is attached to";
-    EXPECT_EQ(attached->property("height"), v(0.0));
+    EXPECT_EQ(attached->property("height"), v(0));
     EXPECT_EQ(attached->property("window"), v<ZObject *>(nullptr));
 
     const ZDekElementType *list = dekFindElementType("ZeTavo", "ListView");
     ASSERT_TRUE(list->attachedCreate);
     ZObject *view = list->attachedCreate(item.get());
-    EXPECT_STREQ(view->metaObject()->property(view->metaObject()->indexOfProperty("view"))->type.name(), "ZTavoListView*");
+    EXPECT_STREQ(view->metaObject()->property(view->metaObject()->indexOfProperty("view"))->type.name(), "ZTavoItemView*");
 
     for (const char *holder : {"Ze", "Easing"}) {
         const ZDekElementType *t = dekFindElementType("ZeTavo", holder);

@@ -105,6 +105,10 @@ const Keys &alignmentFlagKeys() {
                         {"AlignVertical_Mask", 0x1E0}, {"AlignCenter", 0x84}};
     return k;
 }
+const Keys &renderTypeKeys() {
+    static const Keys k{{"QtRendering", 0}, {"NativeRendering", 1}, {"CurveRendering", 2}};
+    return k;
+}
 const Keys &checkStateKeys() {
     static const Keys k{{"Unchecked", 0}, {"PartiallyChecked", 1}, {"Checked", 2}};
     return k;
@@ -223,14 +227,16 @@ ZMetaObject::Data textData() {
         .property<int>("textFormat", keyValue(textFormatKeys(), "AutoText")).ofEnum("TextFormat")
         .property<int>("maximumLineCount", INT_MAX)
         .property<double>("lineHeight", 1.0)
-        .property<bool>("truncated", false, ZMetaPropertyDecl::ReadOnly);
+        .property<bool>("truncated", false, ZMetaPropertyDecl::ReadOnly)
+        .property<int>("renderType", keyValue(renderTypeKeys(), "QtRendering")).ofEnum("RenderType");
     paddings(d);
     textImplicitSize(d);
     d.enumeration("HAlignment", hAlignmentKeys())
         .enumeration("VAlignment", vAlignmentKeys())
         .enumeration("TextElideMode", elideKeys())
         .enumeration("WrapMode", wrapKeys())
-        .enumeration("TextFormat", textFormatKeys());
+        .enumeration("TextFormat", textFormatKeys())
+        .enumeration("RenderType", renderTypeKeys());
     return d.data();
 }
 ZMetaObject::Data textInputData() {
@@ -250,10 +256,12 @@ ZMetaObject::Data textInputData() {
         .property<int>("cursorPosition", 0)
         .property<int>("maximumLength", 32767)
         .property<int>("inputMethodHints", 0)
-        .property<ZString>("passwordCharacter", ZString());
+        .property<ZString>("passwordCharacter", ZString())
+        .property<int>("renderType", keyValue(renderTypeKeys(), "QtRendering")).ofEnum("RenderType");
     paddings(d);
     textImplicitSize(d);
-    d.enumeration("HAlignment", hAlignmentKeys()).enumeration("VAlignment", vAlignmentKeys()).enumeration("EchoMode", echoModeKeys());
+    d.enumeration("HAlignment", hAlignmentKeys()).enumeration("VAlignment", vAlignmentKeys()).enumeration("EchoMode", echoModeKeys())
+        .enumeration("RenderType", renderTypeKeys());
     return d.data();
 }
 ZMetaObject::Data focusScopeData() { return ZClassDecl("ZTavoFocusScope", &ZTavoItem::staticMetaObject).data(); }
@@ -499,8 +507,9 @@ ZMetaObject::Data windowAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoWindowAttached", &ZObject::staticMetaObject)
         .property<ZObject *>("window", nullptr, F::ReadOnly)
-        .property<double>("width", 0.0, F::ReadOnly)
-        .property<double>("height", 0.0, F::ReadOnly)
+        // Whole pixels, as the window system gives them.
+        .property<int>("width", 0, F::ReadOnly)
+        .property<int>("height", 0, F::ReadOnly)
         .property<bool>("active", false, F::ReadOnly)
         .property("activeFocusItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
         .property("contentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
@@ -510,7 +519,7 @@ ZMetaObject::Data windowAttachedData() {
 ZMetaObject::Data listViewAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoListViewAttached", &ZObject::staticMetaObject)
-        .property("view", pointer(ZTavoListView::pointerMetaType), nullPointer(ZTavoListView::pointerMetaType), F::ReadOnly)
+        .property("view", pointer(ZTavoItemView::pointerMetaType), nullPointer(ZTavoItemView::pointerMetaType), F::ReadOnly)
         .property<bool>("isCurrentItem", false, F::ReadOnly)
         .property<ZString>("section", ZString(), F::ReadOnly)
         .property<ZString>("previousSection", ZString(), F::ReadOnly)

@@ -7,6 +7,7 @@
 #include "ze/templates/ztavoindicators.h"
 #include "ze/templates/ztavononvisual.h"
 #include "ze/templates/ztavovalueinputs.h"
+#include "ze/templates/ztavotext.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -59,6 +60,10 @@ const ZMetaObject ZTavoSpinBox::staticMetaObject(spinBoxData());
 const ZMetaObject ZTavoDial::staticMetaObject(dialData());
 const ZMetaObject ZTavoTumbler::staticMetaObject(tumblerData());
 const ZMetaObject ZTavoTumblerAttached::staticMetaObject(tumblerAttachedData());
+const ZMetaObject ZTavoLabel::staticMetaObject(labelData());
+const ZMetaObject ZTavoTextEditor::staticMetaObject(textEditorData());
+const ZMetaObject ZTavoTextField::staticMetaObject(textFieldData());
+const ZMetaObject ZTavoTextArea::staticMetaObject(textAreaData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -116,6 +121,9 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("Dial", ZTavoDial),
     {"Tumbler", &ZTavoTumbler::pointerMetaType, &ZTavoTumbler::staticMetaObject, &make<ZTavoTumbler>,
      &ZTavoTumblerAttached::staticMetaObject, &make<ZTavoTumblerAttached>},
+    ZE_TEMPLATE("Label", ZTavoLabel),
+    ZE_TEMPLATE("TextField", ZTavoTextField),
+    ZE_TEMPLATE("TextArea", ZTavoTextArea),
 };
 #undef ZE_TEMPLATE
 
@@ -127,6 +135,7 @@ const bool templatesRegistered = [] {
     // The range slider's handles and the tumbler's attached object have records but no elements.
     ZMetaType::registerType(&ZTavoRangeSliderNode::pointerMetaType);
     ZMetaType::registerType(&ZTavoTumblerAttached::pointerMetaType);
+    ZMetaType::registerType(&ZTavoTextEditor::pointerMetaType);
     for (const TemplateType &t : templateTypes) {
         ZMetaType::registerType(t.pointerType);
         dekRegisterElementType({.uri = "ZeTavo.Templates",

@@ -59,4 +59,8 @@ ZMetaObject::Data spinBoxData();
 ZMetaObject::Data dialData();
 ZMetaObject::Data tumblerData();
 ZMetaObject::Data tumblerAttachedData();
+ZMetaObject::Data labelData();
+ZMetaObject::Data textEditorData();
+ZMetaObject::Data textFieldData();
+ZMetaObject::Data textAreaData();
 } // namespace ZTavoTemplates
