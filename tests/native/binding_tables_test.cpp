@@ -40,6 +40,9 @@ struct Expected {
 #define ICON_LABEL D, B, I, V, S, V, V
 // A delegate's content item: spacing, mirrored, display, alignment, icon, text, font, color.
 #define DELEGATE_LABEL D, B, I, I, V, S, V, V
+// The editors' placeholder: x, y, width, height, text, font, color, verticalAlignment, visible,
+// elide, renderType.
+#define PLACEHOLDER D, D, D, D, S, V, V, I, B, I, I
 
 const std::vector<Expected> kTables = {
     {"Control", {SIZES}},
@@ -84,6 +87,13 @@ const std::vector<Expected> kTables = {
     // icon.color; the switch indicator as in Switch; label paddings and the label; background
     // visible, color
     {"SwitchDelegate", {SIZES, V, D, D, D, V, D, D, V, D, V, B, D, D, DELEGATE_LABEL, B, V}},
+    // color, linkColor
+    {"Label", {V, V}},
+    // leftPadding, color, selectionColor, selectedTextColor, placeholderTextColor,
+    // verticalAlignment; placeholder; background color, border.width, border.color
+    {"TextField", {SIZES, D, V, V, V, V, I, PLACEHOLDER, V, D, V}},
+    // leftPadding, color, placeholderTextColor, selectionColor, selectedTextColor; placeholder
+    {"TextArea", {SIZES, D, V, V, V, V, PLACEHOLDER}},
     // implicit sizes; pen, fill, running, opacity of the implementation item
     {"BusyIndicator", {SIZES, X, X, X, X}},
     // implicit sizes; scale, progress, indeterminate, color of the implementation item; groove

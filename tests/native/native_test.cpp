@@ -185,6 +185,25 @@ TEST(NativeBindings, ButtonStatesMatchTheInterpreter) {
                                  {"padding", ZVariant::fromValue(std::nan(""))}});
 }
 
+TEST(NativeBindings, TextEditorStatesMatchTheInterpreter) {
+    for (const char *name : {"TextField", "TextArea"}) {
+        const NativeFixture *f = fixture(name);
+        if (!f) continue;
+        SCOPED_TRACE(name);
+        EXPECT_STREQ(f->interpreted, "");
+        // Focus and centring decide the placeholder; insets and paddings the implicit size.
+        expectSameAsInterpreter(*f, {{"activeFocus", ZVariant::fromValue(true)},
+                                     {"horizontalAlignment", ZVariant::fromValue(4)},
+                                     {"activeFocus", ZVariant::fromValue(false)},
+                                     {"preeditText", ZVariant::fromValue(ZString::fromUtf8("k"))},
+                                     {"text", ZVariant::fromValue(ZString::fromUtf8("typed"))},
+                                     {"leftInset", ZVariant::fromValue(-200.0)},
+                                     {"leftInset", ZVariant::fromValue(std::nan(""))},
+                                     {"padding", ZVariant::fromValue(-0.0)},
+                                     {"rightPadding", ZVariant::fromValue(std::nan(""))}});
+    }
+}
+
 TEST(NativeBindings, ButtonRunsNatively) {
     const NativeFixture *f = fixture("Button");
     if (!f) GTEST_SKIP() << "Button.dek is not there yet";
