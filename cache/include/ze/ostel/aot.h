@@ -221,6 +221,9 @@ inline ZString variantToString(const Context *c, const ZVariant &v) {
     return ZString::fromUtf8(v.toDebugString());
 }
 
+// An object pointer handed on in a variant, under the generic object-pointer type.
+inline ZVariant objectVariant(ZObject *object) { return ZVariant(ZMetaType::fromType<ZObject *>(), &object); }
+
 // ---- truthiness of the values a formula handles ---------------------------------------------
 
 inline bool truthy(bool b) { return b; }

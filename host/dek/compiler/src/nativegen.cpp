@@ -12,6 +12,7 @@
 #include "ze/dek/compiler/nativegen.h"
 
 #include "ze/dek/compiler/typedatabase.h"
+#include "ze/dek/unit/unitformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ namespace {
 
 struct WalkObject {
     std::string className;
+    std::map<std::string, std::string> declared; // declared properties: name -> type as written
     std::map<std::string, uint32_t> groups;
     std::map<std::string, uint32_t> attached;
     // The object whose names the bindings written here see unqualified: the object itself, or
@@ -82,7 +84,7 @@ public:
 private:
     uint32_t newObject(std::string cls) {
         uint32_t index = uint32_t(objects.size());
-        objects.push_back({std::move(cls), {}, {}, index});
+        objects.push_back({std::move(cls), {}, {}, {}, index});
         return index;
     }
     const TypeProperty *property(uint32_t object, const std::string &name) const {
@@ -330,6 +332,7 @@ public:
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
+            if (v.kind == Kind::Object || v.kind == Kind::Null) return "ZeOstel::Aot::objectVariant(" + v.var + ")";
             // A number or flag kept as any value holds its own type (a model of `count` items).
             if (v.kind == Kind::Int || v.kind == Kind::Double || v.kind == Kind::Bool)
                 return std::string("ZVariant::fromValue<") + cxxType(v.kind) + ">(" + v.var + ")";
