@@ -389,7 +389,8 @@ public:
     // ---- object trees ----
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
-                         std::string *error);
+                         std::string *error,
+                         const std::map<std::string, ZVariant> &initialProperties = {});
     ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
 
     // ---- bindings ----

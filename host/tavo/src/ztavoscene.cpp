@@ -8,6 +8,7 @@
 #include "ze/tavo/ztavotextmetrics.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekinstancemodel.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 
@@ -107,6 +108,12 @@ const Keys &alignmentFlagKeys() {
 }
 const Keys &renderTypeKeys() {
     static const Keys k{{"QtRendering", 0}, {"NativeRendering", 1}, {"CurveRendering", 2}};
+    return k;
+}
+// The weights of ZFont::weight.
+const Keys &fontWeightKeys() {
+    static const Keys k{{"Thin", 100},   {"ExtraLight", 200}, {"Light", 300},     {"Normal", 400}, {"Medium", 500},
+                        {"DemiBold", 600}, {"Bold", 700},     {"ExtraBold", 800}, {"Black", 900}};
     return k;
 }
 const Keys &checkStateKeys() {
@@ -333,9 +340,26 @@ ZMetaObject::Data flickableData() {
         .enumeration("FlickableDirection", flickableDirectionKeys())
         .data();
 }
+// A view given a model of delegate instances (a combo box's delegateModel) shows them: they are
+// made inside it.
+ZMetaPropertyDecl viewModelProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "model";
+    p.type = ZMetaType::fromType<ZVariant>();
+    p.flags = ZMetaPropertyDecl::Default;
+    p.setter = [](ZObject *o, const ZVariant &value) {
+        const ZVariant *held = value.get<ZVariant>();
+        const ZVariant &v = held ? *held : value;
+        ZObject *model = v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject)
+                             ? *static_cast<ZObject *const *>(v.constData())
+                             : nullptr;
+        if (auto *instances = ze_objectcast<ZDekInstanceModel>(model)) instances->setContainer(o);
+    };
+    return p;
+}
 ZMetaObject::Data itemViewData() {
     return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
-        .property<ZVariant>("model", ZVariant())
+        .raw(viewModelProperty())
         .property("delegate", componentType())
         .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("currentIndex", -1)
@@ -516,10 +540,26 @@ ZMetaObject::Data windowAttachedData() {
         .property<int>("visibility", 0, F::ReadOnly)
         .data();
 }
+// The view that shows the object an attached `ListView` belongs to: the nearest item view among
+// its visual ancestors.
+ZMetaPropertyDecl attachedViewProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "view";
+    p.type = pointer(ZTavoItemView::pointerMetaType);
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [](const ZObject *o) {
+        ZTavoItemView *view = nullptr;
+        auto *item = ze_objectcast<ZTavoItem>(o->parent());
+        for (ZTavoItem *p = item ? item->parentItem() : nullptr; p && !view; p = p->parentItem())
+            view = ze_objectcast<ZTavoItemView>(p);
+        return ZVariant(ZMetaType(&ZTavoItemView::pointerMetaType), &view);
+    };
+    return p;
+}
 ZMetaObject::Data listViewAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoListViewAttached", &ZObject::staticMetaObject)
-        .property("view", pointer(ZTavoItemView::pointerMetaType), nullPointer(ZTavoItemView::pointerMetaType), F::ReadOnly)
+        .raw(attachedViewProperty())
         .property<bool>("isCurrentItem", false, F::ReadOnly)
         .property<ZString>("section", ZString(), F::ReadOnly)
         .property<ZString>("previousSection", ZString(), F::ReadOnly)
@@ -671,12 +711,19 @@ const ZMetaObject *easing() {
     static const ZMetaObject meta(ZClassDecl("ZDekEasingEnums", nullptr).enumeration("Type", easingTypeKeys()).data());
     return &meta;
 }
+const ZMetaObject *font() {
+    static const ZMetaObject meta(ZClassDecl("ZTavoFontEnums", nullptr).enumeration("FontWeight", fontWeightKeys()).data());
+    return &meta;
+}
 // Enumeration holders are never instantiated: their records carry no operations.
 const ZMetaTypeInterface zeMetaType = {
     1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return ze(); }, "Ze", nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr};
 const ZMetaTypeInterface easingMetaType = {
     1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return easing(); }, "ZDekEasingEnums", nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr};
+const ZMetaTypeInterface fontMetaType = {
+    1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return font(); }, "ZTavoFontEnums", nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr};
 
 int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback) {
@@ -768,6 +815,8 @@ const bool sceneRegistered = [] {
     ZMetaType::registerType(&ZTavoEnums::easingMetaType);
     dekRegisterElementType({.uri = "ZeTavo", .elementName = "Ze", .metaObject = ZTavoEnums::ze()});
     dekRegisterElementType({.uri = "ZeTavo", .elementName = "Easing", .metaObject = ZTavoEnums::easing()});
+    ZMetaType::registerType(&ZTavoEnums::fontMetaType);
+    dekRegisterElementType({.uri = "ZeTavo", .elementName = "Font", .metaObject = ZTavoEnums::font()});
     // Value types.
     struct Value {
         const char *name;

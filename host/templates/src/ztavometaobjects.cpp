@@ -8,6 +8,7 @@
 #include "ze/templates/ztavononvisual.h"
 #include "ze/templates/ztavovalueinputs.h"
 #include "ze/templates/ztavotext.h"
+#include "ze/templates/ztavocombobox.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -64,6 +65,8 @@ const ZMetaObject ZTavoLabel::staticMetaObject(labelData());
 const ZMetaObject ZTavoTextEditor::staticMetaObject(textEditorData());
 const ZMetaObject ZTavoTextField::staticMetaObject(textFieldData());
 const ZMetaObject ZTavoTextArea::staticMetaObject(textAreaData());
+const ZMetaObject ZTavoPopup::staticMetaObject(popupData());
+const ZMetaObject ZTavoComboBox::staticMetaObject(comboBoxData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -124,6 +127,8 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("Label", ZTavoLabel),
     ZE_TEMPLATE("TextField", ZTavoTextField),
     ZE_TEMPLATE("TextArea", ZTavoTextArea),
+    ZE_TEMPLATE("Popup", ZTavoPopup),
+    ZE_TEMPLATE("ComboBox", ZTavoComboBox),
 };
 #undef ZE_TEMPLATE
 

@@ -63,4 +63,6 @@ ZMetaObject::Data labelData();
 ZMetaObject::Data textEditorData();
 ZMetaObject::Data textFieldData();
 ZMetaObject::Data textAreaData();
+ZMetaObject::Data comboBoxData();
+ZMetaObject::Data popupData();
 } // namespace ZTavoTemplates

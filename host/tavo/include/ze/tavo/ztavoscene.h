@@ -154,6 +154,8 @@ const ZMetaObject *ze();
 const ZMetaObject *easing();
 extern const ZMetaTypeInterface zeMetaType;     // "Ze"
 extern const ZMetaTypeInterface easingMetaType; // "ZDekEasingEnums"
+const ZMetaObject *font();
+extern const ZMetaTypeInterface fontMetaType; // "ZTavoFontEnums": Font.Normal, Font.DemiBold, ...
 // The value of `key` in enumeration `enumName` of `meta` (or its bases); `fallback` when absent.
 int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback = 0);
 } // namespace ZTavoEnums
