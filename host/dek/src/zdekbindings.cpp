@@ -33,6 +33,13 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         ze::dek::compiler::CompileOptions options;
         options.fileName = url;
         options.importPaths = zImportPaths();
+        // The module's other documents sit beside this one in the resources.
+        options.readSource = [](const std::string &path) -> std::optional<std::string> {
+            std::optional<std::string> resource = zResourcePathFromLocator(path);
+            std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        };
         ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
         if (!result.ok()) {
             if (error) {

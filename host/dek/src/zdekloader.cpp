@@ -170,6 +170,16 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     if (!doc.ownModule)
         for (const auto &[url, other] : documents)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
+    // Else the module whose definition file lies beside the document in the resources.
+    if (!doc.ownModule)
+        if (auto path = zResourcePathFromLocator(dir + "dekdir"))
+            if (auto bytes = zResourceRead(*path))
+                if (auto definition = zParseModuleDefinition(
+                        std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), nullptr)) {
+                    std::string why;
+                    const ZDekModule *module = zImportModule(definition->module, &why);
+                    if (module && moduleDocumentBase(*module) == dir) doc.ownModule = module;
+                }
     return true;
 }
 

@@ -192,7 +192,8 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
     std::optional<TypeElement> result;
     for (const std::string &dir : docTypes_.directories) {
         std::string path = (dir.empty() ? std::string() : dir + "/") + name + ".dek";
-        std::optional<std::string> source = readFile(path);
+        std::optional<std::string> source = options_.readSource ? options_.readSource(path) : readFile(path);
+        if (source && source->size() > kMaxDocumentTypeSource) source.reset();
         if (!source) continue;
         ParseResult parsed = parseDocument(*source, path);
         if (parsed.ok()) {
@@ -370,6 +371,23 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
     if (binding.attachedPrefix > 0) {
         if (binding.attachedPrefix >= binding.path.size()) {
             error(binding.path.front().loc, "expected a property after '" + binding.fullPath() + "'");
+            return;
+        }
+        // An attached group first met with an object binding (`T.ScrollIndicator.vertical:
+        // ScrollIndicator {}`) is numbered after that object, as a group is.
+        if (binding.attachedPrefix + 1 == binding.path.size() && !binding.isSignalHandler &&
+            binding.value.kind == ValueKind::Object && binding.value.object &&
+            !objects_[object].attached.count(binding.attachedTypeName())) {
+            const Name &member = binding.path[binding.attachedPrefix];
+            b_.string(binding.attachedTypeName());
+            uint32_t memberName = b_.string(member.text);
+            const Object &value = *binding.value.object;
+            ResolvedType t = resolveType(value.typeName, value.loc, true);
+            uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
+            uint32_t attached = attachedObject(object, binding, flags);
+            checkProperty(attached, member);
+            addBinding(attached, {memberName, BindingKind::Object, binding.isOnAssignment ? kBindingOnAssignment : uint16_t(0),
+                                  child, 0, loc(member.loc), loc(value.loc)});
             return;
         }
         uint32_t attached = attachedObject(object, binding, flags);

@@ -121,6 +121,10 @@ private:
             std::string typeName = b.attachedTypeName();
             uint32_t attached;
             auto found = objects[object].attached.find(typeName);
+            // As the back end: an attached group first met with an object binding follows it.
+            bool objectFirst = found == objects[object].attached.end() && b.attachedPrefix + 1 == b.path.size() &&
+                               !b.isSignalHandler && b.value.kind == ValueKind::Object && b.value.object;
+            if (objectFirst) walkObject(*b.value.object, resolve(b.value.object->typeName));
             if (found != objects[object].attached.end()) {
                 attached = found->second;
             } else {
@@ -129,7 +133,7 @@ private:
                 objects[attached].scope = objects[object].scope;
                 objects[object].attached[typeName] = attached;
             }
-            bindPath(attached, b, b.attachedPrefix);
+            if (!objectFirst) bindPath(attached, b, b.attachedPrefix);
             return;
         }
         bindPath(object, b, 0);

@@ -7,6 +7,7 @@
 #include "ze/dek/compiler/parser.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct CompileOptions {
     std::vector<std::string> importPaths;
     // The types the document may name; null: the host's own meta-objects.
     const TypeDatabase *types = nullptr;
+    // Reads the source of a document of the same module, by the path or URL of its file (the
+    // document's own directory joined with the type name); empty: files on disk. The engine reads
+    // the sources of a module's documents from the resources this way.
+    std::function<std::optional<std::string>(const std::string &path)> readSource;
 };
 
 // One lookup of a function's run.
