@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ze/dek/zdekinstancemodel.h"
+#include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavocontrol.h"
 
 class ZTavoComboBox : public ZTavoControl {
@@ -20,9 +21,4 @@ private:
     ZDekInstanceModel *instances_;
 };
 
-class ZTavoPopup : public ZTavoControl {
-    ZE_OBJECT
-public:
-    explicit ZTavoPopup(ZObject *parent = nullptr);
-    static const ZMetaTypeInterface pointerMetaType; // "ZTavoPopup*"
-};
+ZE_TAVO_CLASS(ZTavoPopup, ZTavoControl) // "ZTavoPopup*"

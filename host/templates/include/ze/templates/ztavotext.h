@@ -45,16 +45,6 @@ private:
     ZTavoTextDecoration decoration_;
 };
 
-class ZTavoTextField : public ZTavoTextEditor {
-    ZE_OBJECT
-public:
-    explicit ZTavoTextField(ZObject *parent = nullptr);
-    static const ZMetaTypeInterface pointerMetaType; // "ZTavoTextField*"
-};
-
-class ZTavoTextArea : public ZTavoTextEditor {
-    ZE_OBJECT
-public:
-    explicit ZTavoTextArea(ZObject *parent = nullptr);
-    static const ZMetaTypeInterface pointerMetaType; // "ZTavoTextArea*"
-};
+// The two editors differ in their documents only.
+ZE_TAVO_CLASS(ZTavoTextField, ZTavoTextEditor) // "ZTavoTextField*"
+ZE_TAVO_CLASS(ZTavoTextArea, ZTavoTextEditor)  // "ZTavoTextArea*"
