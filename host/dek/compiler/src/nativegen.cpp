@@ -120,13 +120,14 @@ private:
             if (b.attachedPrefix >= b.path.size()) return;
             std::string typeName = b.attachedTypeName();
             uint32_t attached;
-            auto found = objects[object].attached.find(typeName);
+            const bool known = objects[object].attached.count(typeName) != 0;
             // As the back end: an attached group first met with an object binding follows it.
-            bool objectFirst = found == objects[object].attached.end() && b.attachedPrefix + 1 == b.path.size() &&
-                               !b.isSignalHandler && b.value.kind == ValueKind::Object && b.value.object;
+            // (Walking the object first may move `objects`: nothing of it is held across.)
+            bool objectFirst = !known && b.attachedPrefix + 1 == b.path.size() && !b.isSignalHandler &&
+                               b.value.kind == ValueKind::Object && b.value.object;
             if (objectFirst) walkObject(*b.value.object, resolve(b.value.object->typeName));
-            if (found != objects[object].attached.end()) {
-                attached = found->second;
+            if (known) {
+                attached = objects[object].attached[typeName];
             } else {
                 auto e = element(typeName);
                 attached = newObject(e ? e->attachedClassName : std::string());
