@@ -34,6 +34,10 @@ const std::vector<GoldenCase> &goldenCases() {
         {"Switch-no-indicator", {"Switch", "--set", "indicator=null", "--set", "width=nan", "--set", "mirrored=true"}},
         // A delegate reads its indicator's width without a test: the engine's error is a warning.
         {"CheckDelegate-no-indicator", {"CheckDelegate", "--set", "indicator=null", "--set", "display=IconOnly"}},
+        // A focused, centred editor hides its placeholder and draws the 2-wide highlight frame.
+        {"TextField-focused-centred",
+         {"TextField", "--set", "placeholderText=Name", "--set", "activeFocus=true", "--set",
+          "horizontalAlignment=AlignHCenter"}},
     };
     return cases;
 }
