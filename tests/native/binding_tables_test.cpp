@@ -94,6 +94,15 @@ const std::vector<Expected> kTables = {
     {"TextField", {SIZES, D, V, V, V, V, I, PLACEHOLDER, V, D, V}},
     // leftPadding, color, placeholderTextColor, selectionColor, selectedTextColor; placeholder
     {"TextArea", {SIZES, D, V, V, V, V, PLACEHOLDER}},
+    // implicit sizes, paddings; delegate width, text (interpreted), highlighted, hoverEnabled,
+    // palette.text, palette.highlightedText, font.weight; indicator x, y, color, opacity;
+    // editor paddings, text, enabled, autoScroll, readOnly, inputMethodHints, validator,
+    // selectByMouse, three colours, verticalAlignment; editor frame visible, color, border
+    // width and colour; background color, visible, border colour and width; popup y, width,
+    // height; list implicitHeight, model, currentIndex; list frame width, height, border
+    // colour; popup background colour
+    {"ComboBox", {SIZES, D, D, D, X, B, B, V, V, I, D, D, V, D, D, D, D, D, S, B, B, B, I, O, B, V, V, V, I,
+                  B, V, D, V, V, B, V, D, D, D, D, D, V, I, D, D, V, V}},
     // implicit sizes; pen, fill, running, opacity of the implementation item
     {"BusyIndicator", {SIZES, X, X, X, X}},
     // implicit sizes; scale, progress, indeterminate, color of the implementation item; groove
