@@ -389,8 +389,7 @@ public:
     // ---- object trees ----
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
-                         std::string *error,
-                         const std::map<std::string, ZVariant> &initialProperties = {});
+                         std::string *error);
     ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
 
     // ---- bindings ----

@@ -105,8 +105,10 @@ void ZDekInstanceModel::rebuild() {
     ZObject *parent = container_.data() ? container_.data() : this;
     for (int i = 0; i < count(); ++i) {
         ZObject *r = rows_[size_t(i)];
-        ZObject *instance = delegate->create(
-            parent, {}, {{"model", ZVariant(ZMetaType::fromType<ZObject *>(), &r)}, {"index", ZVariant::fromValue(i)}});
+        // The row and its number are the instance's context; its required `model` and `index`
+        // take them.
+        ZObject *instance =
+            delegate->create(parent, {{"model", ZVariant(ZMetaType::fromType<ZObject *>(), &r)}, {"index", ZVariant::fromValue(i)}});
         instances_.push_back(instance);
     }
 }

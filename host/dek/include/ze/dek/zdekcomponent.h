@@ -18,11 +18,8 @@ public:
 
     static const ZMetaTypeInterface pointerMetaType; // "ZDekComponent*"
 
-    // A new instance with `parent`; null with the engine's error set on failure. The instance's
-    // own properties in `initialProperties` (its required properties) are written before its
-    // bindings run.
-    ZObject *create(ZObject *parent = nullptr, const std::map<std::string, ZVariant> &contextProperties = {},
-                    const std::map<std::string, ZVariant> &initialProperties = {});
+    // A new instance with `parent`; null with the engine's error set on failure.
+    ZObject *create(ZObject *parent = nullptr, const std::map<std::string, ZVariant> &contextProperties = {});
     ZDekEngine *engine() const noexcept { return engine_; }
 
 private:
