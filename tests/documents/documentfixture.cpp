@@ -167,7 +167,7 @@ void Doc::set(const std::string &path, const char *property, const ZVariant &val
     }
 }
 
-std::vector<std::string> Doc::membersRead(ZObject *o) {
+std::vector<std::string> Doc::namesRead(ZObject *o, const char *kind) {
     std::vector<std::string> names;
     if (!o) return names;
     engine.takeLookupTrace();
@@ -175,8 +175,10 @@ std::vector<std::string> Doc::membersRead(ZObject *o) {
     engine.reevaluateBindings(o);
     engine.setLookupTrace(false);
     for (const ZDekEngine::TraceEntry &e : engine.takeLookupTrace())
-        if (e.kind == "member") names.push_back(e.name);
+        if (e.kind == kind) names.push_back(e.name);
     return names;
 }
+
+std::vector<std::string> Doc::membersRead(ZObject *o) { return namesRead(o, "member"); }
 
 } // namespace docs

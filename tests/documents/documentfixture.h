@@ -50,6 +50,8 @@ struct Doc {
     // Member names read while the bindings of the object at `path` run once more.
     std::vector<std::string> membersRead(const std::string &path) { return membersRead(at(path)); }
     std::vector<std::string> membersRead(ZObject *object);
+    // The same for names read by `kind` reads ("scope", "id", "member", ...).
+    std::vector<std::string> namesRead(ZObject *object, const char *kind);
 };
 
 template <typename T> ZVariant v(const T &value) { return ZVariant::fromValue(value); }

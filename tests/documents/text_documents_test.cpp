@@ -48,17 +48,6 @@ std::vector<std::string> lookupNames(const ZDekUnitView &v, uint32_t from, uint3
     return names;
 }
 
-// Names read by `kind` reads while the bindings of `object` run once more.
-std::vector<std::string> reads(Doc &d, ZObject *object, const char *kind) {
-    d.engine.takeLookupTrace();
-    d.engine.setLookupTrace(true);
-    d.engine.reevaluateBindings(object);
-    d.engine.setLookupTrace(false);
-    std::vector<std::string> names;
-    for (const ZDekEngine::TraceEntry &e : d.engine.takeLookupTrace())
-        if (e.kind == kind) names.push_back(e.name);
-    return names;
-}
 long count(const std::vector<std::string> &names, const char *name) { return std::count(names.begin(), names.end(), name); }
 
 // The path of the editor's placeholder item among the root's children (the background is one too).
@@ -249,7 +238,7 @@ TEST(TextEditors, PlaceholderVisibility) {
                 d.set("activeFocus", v(r.focus));
                 d.set("horizontalAlignment", v(r.alignment));
                 EXPECT_EQ(d.flag(placeholderPath(d), "visible"), r.visible);
-                std::vector<std::string> read = reads(d, placeholder, "member");
+                std::vector<std::string> read = d.namesRead(placeholder, "member");
                 EXPECT_EQ(count(read, "length"), 1);
                 EXPECT_EQ(count(read, "preeditText"), r.preeditReads);
                 EXPECT_EQ(count(read, "activeFocus"), r.focusReads);
@@ -345,7 +334,7 @@ TEST(TextField, ImplicitWidthFromBackgroundElseContentAndPlaceholder) {
             d.set("text", text(r.text));
             d.set("placeholderText", text(r.placeholder));
             EXPECT_NEAR(d.num("", "implicitWidth"), r.width, 1e-9);
-            std::vector<std::string> read = reads(d, d.root, "scope");
+            std::vector<std::string> read = d.namesRead(d.root, "scope");
             EXPECT_EQ(count(read, "contentWidth"), r.contentRead ? 1 : 0);
         }
     }
@@ -429,7 +418,7 @@ TEST(TextField, FocusFrame) {
             EXPECT_EQ(d.role("background/border", "color"), r.role);
             EXPECT_EQ(d.role("background", "color"), "base");
             // Only the chosen role is read.
-            std::vector<std::string> read = reads(d, d.at("background/border"), "member");
+            std::vector<std::string> read = d.namesRead(d.at("background/border"), "member");
             EXPECT_EQ(count(read, "highlight"), r.focus ? 1 : 0);
             EXPECT_EQ(count(read, "mid"), r.focus ? 0 : 1);
         }
