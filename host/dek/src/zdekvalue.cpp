@@ -101,12 +101,8 @@ Value valueFromStorage(ZMetaType type, const void *data) {
     if (type == tVariant()) {
         const ZVariant &inner = *static_cast<const ZVariant *>(data);
         if (!inner.isValid()) return Value::undefined();
-        if (inner.metaType() == tVariant()) { // no variant of a variant
-            Value r;
-            r.kind = Value::Variant;
-            r.v = inner;
-            return r;
-        }
+        // A variant held in a variant (a var property given a value that was itself held as any
+        // value) stands for what it holds: a row object given as a delegate's `model` is that object.
         return valueFromStorage(inner.metaType(), inner.constData());
     }
     if (isObjectPointer(type)) return Value::object(*static_cast<ZObject *const *>(data));

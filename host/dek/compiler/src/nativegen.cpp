@@ -12,7 +12,6 @@
 #include "ze/dek/compiler/nativegen.h"
 
 #include "ze/dek/compiler/typedatabase.h"
-#include "ze/dek/unit/unitformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +29,6 @@ namespace {
 
 struct WalkObject {
     std::string className;
-    std::map<std::string, std::string> declared; // declared properties: name -> type as written
     std::map<std::string, uint32_t> groups;
     std::map<std::string, uint32_t> attached;
     // The object whose names the bindings written here see unqualified: the object itself, or
@@ -84,7 +82,7 @@ public:
 private:
     uint32_t newObject(std::string cls) {
         uint32_t index = uint32_t(objects.size());
-        objects.push_back({std::move(cls), {}, {}, {}, index});
+        objects.push_back({std::move(cls), {}, {}, index});
         return index;
     }
     const TypeProperty *property(uint32_t object, const std::string &name) const {
