@@ -152,6 +152,9 @@ private:
     uint32_t attachedObject(uint32_t object, const Binding &binding, uint16_t flags);
     void walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags);
     void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
+    template <typename MakeOwner>
+    void bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member, uint16_t flags,
+                         MakeOwner makeOwner);
     // Binds path[from..] of `binding` on `object`.
     void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
@@ -366,6 +369,23 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
     return attached;
 }
 
+// `owner.member: Type {}` where the group or attached object `owner` is met for the first time:
+// the object is walked first and `makeOwner` numbers the owner after it. The strings are
+// interned in the order the plain path interns them.
+template <typename MakeOwner>
+void Generator::bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member,
+                                uint16_t flags, MakeOwner makeOwner) {
+    b_.string(ownerName);
+    uint32_t memberName = b_.string(member.text);
+    const Object &value = *binding.value.object;
+    ResolvedType t = resolveType(value.typeName, value.loc, true);
+    uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
+    uint32_t owner = makeOwner();
+    checkProperty(owner, member);
+    addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
+                       0, loc(member.loc), loc(value.loc)});
+}
+
 void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t flags) {
     if (binding.path.empty()) return;
     if (binding.attachedPrefix > 0) {
@@ -378,16 +398,8 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
         if (binding.attachedPrefix + 1 == binding.path.size() && !binding.isSignalHandler &&
             binding.value.kind == ValueKind::Object && binding.value.object &&
             !objects_[object].attached.count(binding.attachedTypeName())) {
-            const Name &member = binding.path[binding.attachedPrefix];
-            b_.string(binding.attachedTypeName());
-            uint32_t memberName = b_.string(member.text);
-            const Object &value = *binding.value.object;
-            ResolvedType t = resolveType(value.typeName, value.loc, true);
-            uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
-            uint32_t attached = attachedObject(object, binding, flags);
-            checkProperty(attached, member);
-            addBinding(attached, {memberName, BindingKind::Object, binding.isOnAssignment ? kBindingOnAssignment : uint16_t(0),
-                                  child, 0, loc(member.loc), loc(value.loc)});
+            bindObjectFirst(binding, binding.attachedTypeName(), binding.path[binding.attachedPrefix], flags,
+                            [&] { return attachedObject(object, binding, flags); });
             return;
         }
         uint32_t attached = attachedObject(object, binding, flags);
@@ -408,15 +420,7 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
         const Name &member = binding.path[from + 1];
         if (from + 2 == binding.path.size() && !binding.isSignalHandler && binding.value.kind == ValueKind::Object &&
             binding.value.object && !objects_[object].groups.count(name.text)) {
-            b_.string(name.text);
-            uint32_t memberName = b_.string(member.text);
-            const Object &value = *binding.value.object;
-            ResolvedType t = resolveType(value.typeName, value.loc, true);
-            uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
-            uint32_t group = groupObject(object, name, flags);
-            checkProperty(group, member);
-            addBinding(group, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0),
-                               child, 0, loc(member.loc), loc(value.loc)});
+            bindObjectFirst(binding, name.text, member, flags, [&] { return groupObject(object, name, flags); });
             return;
         }
         bindPath(groupObject(object, name, flags), binding, from + 1, flags);
