@@ -262,3 +262,20 @@ void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
     ++d_->observerRemovals;
 }
+
+bool ZObject::connectSignal(std::string_view signal, std::function<void()> handler) {
+    const ZMetaMethodDecl *m = metaObject()->findMethod(signal);
+    if (!m || !m->isSignal || !handler) return false;
+    d_->signalHandlers.emplace_back(m->name, std::move(handler));
+    return true;
+}
+
+void ZObject::emitSignal(std::string_view signal) {
+    // A handler may connect another or destroy the object: run a copy, and stop once it is gone.
+    auto handlers = d_->signalHandlers;
+    ZPointer<ZObject> alive(this);
+    for (auto &[name, handler] : handlers) {
+        if (!alive) return;
+        if (signal == name) handler();
+    }
+}

@@ -1,5 +1,7 @@
 #include "ze/zstring.h"
 
+#include <string>
+
 #include "ze/zutf.h"
 
 #include <cstdlib>
@@ -118,3 +120,5 @@ size_t zHash(std::u16string_view text, size_t seed) noexcept {
 }
 
 size_t zHash(const ZString &text, size_t seed) noexcept { return zHash(text.view(), seed); }
+
+ZString ZString::number(int n) { return fromLatin1(std::to_string(n)); }

@@ -567,18 +567,10 @@ ZMetaObject::Data listViewAttachedData() {
         .property<bool>("delayRemove", false)
         .data();
 }
-ZMetaMethodDecl hookMethod(const char *name, ZTavoComponentAttached::Hook hook) {
-    return ZMetaMethodDecl{name, ZMetaType::fromType<void>(), {}, [hook](ZObject *o, void **) {
-                               auto *a = ze_objectcast<ZTavoComponentAttached>(o);
-                               if (!a) return false;
-                               a->run(hook);
-                               return true;
-                           }};
-}
 ZMetaObject::Data componentAttachedData() {
     return ZClassDecl("ZTavoComponentAttached", &ZObject::staticMetaObject)
-        .method(hookMethod("completed", ZTavoComponentAttached::Completed))
-        .method(hookMethod("destruction", ZTavoComponentAttached::Destruction))
+        .method(zSignalDecl("completed"))
+        .method(zSignalDecl("destruction"))
         .data();
 }
 } // namespace
@@ -685,14 +677,15 @@ ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
 ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
 ZTavoComponentAttached::ZTavoComponentAttached(ZObject *parent) : ZObject(parent) {}
 
+namespace {
+const char *hookSignal(ZTavoComponentAttached::Hook hook) {
+    return hook == ZTavoComponentAttached::Completed ? "completed" : "destruction";
+}
+} // namespace
 void ZTavoComponentAttached::addHandler(Hook hook, std::function<void()> handler) {
-    if (handler) handlers_[hook].push_back(std::move(handler));
+    connectSignal(hookSignal(hook), std::move(handler));
 }
-void ZTavoComponentAttached::run(Hook hook) {
-    // A handler may add another; run only those present when the hook fired.
-    auto handlers = handlers_[hook];
-    for (auto &h : handlers) h();
-}
+void ZTavoComponentAttached::run(Hook hook) { emitSignal(hookSignal(hook)); }
 
 // --- Enumeration holders ---------------------------------------------------------------------------
 namespace ZTavoEnums {

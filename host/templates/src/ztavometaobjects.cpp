@@ -9,6 +9,7 @@
 #include "ze/templates/ztavovalueinputs.h"
 #include "ze/templates/ztavotext.h"
 #include "ze/templates/ztavocombobox.h"
+#include "ze/templates/ztavoviews.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -67,6 +68,18 @@ const ZMetaObject ZTavoTextField::staticMetaObject(textFieldData());
 const ZMetaObject ZTavoTextArea::staticMetaObject(textAreaData());
 const ZMetaObject ZTavoPopup::staticMetaObject(popupData());
 const ZMetaObject ZTavoComboBox::staticMetaObject(comboBoxData());
+const ZMetaObject ZTavoHeaderView::staticMetaObject(headerViewData());
+const ZMetaObject ZTavoHorizontalHeaderView::staticMetaObject(horizontalHeaderViewData());
+const ZMetaObject ZTavoVerticalHeaderView::staticMetaObject(verticalHeaderViewData());
+const ZMetaObject ZTavoSelectionRectangle::staticMetaObject(selectionRectangleData());
+const ZMetaObject ZTavoSelectionRectangleAttached::staticMetaObject(selectionRectangleAttachedData());
+const ZMetaObject ZTavoTreeViewDelegate::staticMetaObject(treeViewDelegateData());
+const ZMetaObject ZTavoCalendarView::staticMetaObject(calendarViewData());
+const ZMetaObject ZTavoAbstractDayOfWeekRow::staticMetaObject(abstractDayOfWeekRowData());
+const ZMetaObject ZTavoAbstractWeekNumberColumn::staticMetaObject(abstractWeekNumberColumnData());
+const ZMetaObject ZTavoAbstractMonthGrid::staticMetaObject(abstractMonthGridData());
+const ZMetaObject ZTavoCalendar::staticMetaObject(calendarData());
+const ZMetaObject ZTavoCalendarModel::staticMetaObject(calendarModelData());
 
 namespace {
 template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
@@ -129,6 +142,17 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("TextArea", ZTavoTextArea),
     ZE_TEMPLATE("Popup", ZTavoPopup),
     ZE_TEMPLATE("ComboBox", ZTavoComboBox),
+    ZE_TEMPLATE("HorizontalHeaderView", ZTavoHorizontalHeaderView),
+    ZE_TEMPLATE("VerticalHeaderView", ZTavoVerticalHeaderView),
+    {"SelectionRectangle", &ZTavoSelectionRectangle::pointerMetaType, &ZTavoSelectionRectangle::staticMetaObject,
+     &make<ZTavoSelectionRectangle>, &ZTavoSelectionRectangleAttached::staticMetaObject,
+     &make<ZTavoSelectionRectangleAttached>},
+    ZE_TEMPLATE("TreeViewDelegate", ZTavoTreeViewDelegate),
+    ZE_TEMPLATE("AbstractDayOfWeekRow", ZTavoAbstractDayOfWeekRow),
+    ZE_TEMPLATE("AbstractWeekNumberColumn", ZTavoAbstractWeekNumberColumn),
+    ZE_TEMPLATE("AbstractMonthGrid", ZTavoAbstractMonthGrid),
+    ZE_TEMPLATE("Calendar", ZTavoCalendar),
+    ZE_TEMPLATE("CalendarModel", ZTavoCalendarModel),
 };
 #undef ZE_TEMPLATE
 
@@ -141,6 +165,9 @@ const bool templatesRegistered = [] {
     ZMetaType::registerType(&ZTavoRangeSliderNode::pointerMetaType);
     ZMetaType::registerType(&ZTavoTumblerAttached::pointerMetaType);
     ZMetaType::registerType(&ZTavoTextEditor::pointerMetaType);
+    for (const ZMetaTypeInterface *t : {&ZTavoHeaderView::pointerMetaType, &ZTavoCalendarView::pointerMetaType,
+                                        &ZTavoSelectionRectangleAttached::pointerMetaType})
+        ZMetaType::registerType(t);
     for (const TemplateType &t : templateTypes) {
         ZMetaType::registerType(t.pointerType);
         dekRegisterElementType({.uri = "ZeTavo.Templates",

@@ -65,4 +65,16 @@ ZMetaObject::Data textFieldData();
 ZMetaObject::Data textAreaData();
 ZMetaObject::Data comboBoxData();
 ZMetaObject::Data popupData();
+ZMetaObject::Data headerViewData();
+ZMetaObject::Data horizontalHeaderViewData();
+ZMetaObject::Data verticalHeaderViewData();
+ZMetaObject::Data selectionRectangleData();
+ZMetaObject::Data selectionRectangleAttachedData();
+ZMetaObject::Data treeViewDelegateData();
+ZMetaObject::Data calendarViewData();
+ZMetaObject::Data abstractDayOfWeekRowData();
+ZMetaObject::Data abstractWeekNumberColumnData();
+ZMetaObject::Data abstractMonthGridData();
+ZMetaObject::Data calendarData();
+ZMetaObject::Data calendarModelData();
 } // namespace ZTavoTemplates

@@ -82,6 +82,9 @@ struct ZMetaMethodDecl {
     ZMetaType returnType;
     std::vector<ZMetaType> parameterTypes;
     Invoker invoke;
+    // A signal: handlers connected with ZObject::connectSignal run when the object emits it (the
+    // engine connects a document's `onName` handlers this way). Signals carry no arguments here.
+    bool isSignal = false;
 };
 
 class ZMetaObject {

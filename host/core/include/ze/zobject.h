@@ -7,6 +7,7 @@
 #include "ze/zvariant.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct ZObjectData {
     // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
     ZPropertyObserver *recordOwner = nullptr;
     void *record = nullptr;
+    std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     bool deleting = false;
 };
 
@@ -108,6 +110,12 @@ public:
     void addPropertyObserver(ZPropertyObserver *observer, int propertyIndex);
     void removePropertyObserver(ZPropertyObserver *observer);
 
+    // Signals declared by the class (ZMetaMethodDecl::isSignal): connectSignal adds a handler,
+    // false when the class declares no such signal; emitSignal runs the handlers connected when it
+    // starts, in connection order.
+    bool connectSignal(std::string_view signal, std::function<void()> handler);
+    void emitSignal(std::string_view signal);
+
 private:
     std::unique_ptr<ZObjectData> d_;
 };
@@ -150,6 +158,16 @@ private:
     ZeSharedPointer::ExternalRefCountData *block_ = nullptr;
     T *object_ = nullptr;
 };
+
+// The declaration of a signal `name` (no arguments): invoking it as a method emits it.
+inline ZMetaMethodDecl zSignalDecl(const char *name) {
+    ZMetaMethodDecl m{name, ZMetaType::fromType<void>(), {}, [name](ZObject *o, void **) {
+                          o->emitSignal(name);
+                          return true;
+                      }};
+    m.isSignal = true;
+    return m;
+}
 
 // Declares the meta-object members of a host class; define staticMetaObject in the .cpp.
 #define ZE_OBJECT                                                                                      \

@@ -21,6 +21,8 @@ public:
     explicit ZString(std::u16string_view text);
     static ZString fromUtf8(std::string_view utf8);
     static ZString fromLatin1(std::string_view latin1);
+    // The decimal text of `n`: digits without grouping or leading zeros, a minus sign when negative.
+    static ZString number(int n);
     // Refers to `chars` without copying; the characters must outlive every copy (static data).
     static ZString fromStatic(const char16_t *chars, std::ptrdiff_t size) noexcept;
 

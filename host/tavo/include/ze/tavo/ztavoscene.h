@@ -119,9 +119,9 @@ ZE_TAVO_CLASS(ZTavoPropertyChanges, ZObject)
 ZE_TAVO_CLASS(ZTavoWindowAttached, ZObject)
 ZE_TAVO_CLASS(ZTavoListViewAttached, ZObject)
 
-// `Component.onCompleted` / `onDestruction`: the engine adds its handlers with addHandler and
-// calls the meta-methods "completed" and "destruction" (no arguments, void result) when the
-// object is complete or about to be destroyed; each runs the handlers in the order they were added.
+// `Component.onCompleted` / `onDestruction`: the signals "completed" and "destruction", emitted
+// by the engine when the object is complete or about to be destroyed; each runs its handlers in
+// the order they were connected (addHandler connects one from host code).
 class ZTavoComponentAttached : public ZObject {
     ZE_OBJECT
 public:
@@ -130,9 +130,6 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
     void addHandler(Hook hook, std::function<void()> handler);
     void run(Hook hook);
-
-private:
-    std::vector<std::function<void()>> handlers_[2];
 };
 
 // Declaration helpers shared by the scene and the implementation modules.
