@@ -77,22 +77,33 @@ TEST_P(UnitAndSource, SameTreeAndValues) {
     ASSERT_TRUE(compiled.document) << (compiled.diagnostics.empty() ? "" : compiled.diagnostics[0].format());
 
     ZDekEngine precompiledEngine, sourceEngine;
-    std::unique_ptr<ZObject> fromUnit(precompiledEngine.createType("ZeTavo.Controls.Ostel", name, &error));
+    // What a tree view gives its rows; the singleton is the engine's own, made on first use.
+    const ZDekEngine::InitialProperties initial =
+        name == "TreeViewDelegate" ? ZDekEngine::InitialProperties{{"row", ZVariant::fromValue(1)}, {"model", ZVariant()}}
+                                   : ZDekEngine::InitialProperties{};
+    const bool singleton = name == "Calendar";
+    std::unique_ptr<ZObject> owned(singleton ? nullptr
+                                             : precompiledEngine.createType("ZeTavo.Controls.Ostel", name, &error, initial));
+    ZObject *fromUnit = singleton ? precompiledEngine.singletonInstance("ZeTavo.Controls.Ostel", name, 6, 3) : owned.get();
     ASSERT_NE(fromUnit, nullptr) << error;
     EXPECT_EQ(precompiledEngine.unitOrigin("zrc:" + path), ZDekEngine::FromUnitCache);
     const auto &unit = compiled.document->unit;
-    std::unique_ptr<ZObject> fromSource(sourceEngine.createFromUnit(unit.data(), unit.size(), "zrc:" + path, nullptr, &error));
+    std::unique_ptr<ZObject> fromSource(
+        sourceEngine.createFromUnit(unit.data(), unit.size(), "zrc:" + path, nullptr, &error, initial));
     ASSERT_NE(fromSource, nullptr) << error;
 
     std::string a, b;
-    describe(fromUnit.get(), a);
+    describe(fromUnit, a);
     describe(fromSource.get(), b);
     EXPECT_EQ(a, b);
     std::vector<std::string> twice;
-    namesListedTwice(fromUnit.get(), twice);
+    namesListedTwice(fromUnit, twice);
     EXPECT_TRUE(twice.empty()) << "one property per name: " << twice.front();
-    EXPECT_TRUE(precompiledEngine.takeWarnings().empty());
-    EXPECT_TRUE(sourceEngine.takeWarnings().empty());
+    // A tree row outside a tree view reads its null view and its undefined model, and says so,
+    // alike both ways; every other document loads without a word.
+    std::vector<std::string> warnings = precompiledEngine.takeWarnings();
+    EXPECT_EQ(warnings, sourceEngine.takeWarnings());
+    if (name != "TreeViewDelegate") EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, UnitAndSource, ::testing::ValuesIn(documentsPresent()),

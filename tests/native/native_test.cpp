@@ -26,6 +26,16 @@
 
 namespace {
 
+// Documents of the module name others (a tree row's Label): those come from the module itself,
+// as an application would have them.
+class ModuleImported : public ::testing::Environment {
+    void SetUp() override {
+        std::string error;
+        ASSERT_NE(zImportModule("ZeTavo.Controls.Ostel", &error), nullptr) << error;
+    }
+};
+const auto *const moduleImported = ::testing::AddGlobalTestEnvironment(new ModuleImported);
+
 std::vector<const NativeFixture *> allFixtures() {
     return {
 #define ZE_NATIVE_FIXTURE(Name) &nativeFixture_##Name,
@@ -68,7 +78,12 @@ struct DocumentRun {
         (void)moduleImported;
         engine->setUseBindingTables(native);
         engine->setLookupTrace(true);
-        root = engine->createFromUnit(f.unit, f.size, urlOf(f), table ? table : f.table, &error);
+        root = engine->createFromUnit(f.unit, f.size, urlOf(f), table ? table : f.table, &error, requiredOf(f));
+    }
+    // What a view would give the documents that declare required properties.
+    static ZDekEngine::InitialProperties requiredOf(const NativeFixture &f) {
+        if (std::string(f.name) == "TreeViewDelegate") return {{"row", ZVariant::fromValue(3)}, {"model", ZVariant()}};
+        return {};
     }
     std::map<std::string, std::string> values() const {
         std::map<std::string, std::string> v;
@@ -78,13 +93,15 @@ struct DocumentRun {
 };
 
 // Reads only the interpreter makes: the Math object and its methods (the native code computes
-// Math.max / Math.min inline) and the type before an enumeration key.
+// Math.max / Math.min inline) and the type before an enumeration key or an attached object.
 std::vector<ZDekEngine::TraceEntry> withoutMath(std::vector<ZDekEngine::TraceEntry> trace) {
     std::vector<ZDekEngine::TraceEntry> out;
     for (size_t i = 0; i < trace.size(); ++i) {
         if (trace[i].name == "Math") continue;
-        // An enum read names the owner itself; the interpreter reads the type first.
-        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "enum") continue;
+        // An enum or attached read names the type itself; the interpreter reads the type first.
+        if (trace[i].kind == "type" && i + 1 < trace.size() &&
+            (trace[i + 1].kind == "enum" || trace[i + 1].kind == "attached"))
+            continue;
         if ((trace[i].name == "max" || trace[i].name == "min") && trace[i].kind != "scope" && trace[i].kind != "id")
             continue;
         out.push_back(trace[i]);

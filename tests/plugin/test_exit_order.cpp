@@ -24,6 +24,23 @@ std::vector<std::string> runProbe() {
     return lines;
 }
 
+// The module's documents in document order: their first lines in dekdir.
+std::vector<std::string> documentOrder() {
+    std::vector<std::string> order;
+    FILE *f = std::fopen((std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/dekdir").c_str(), "r");
+    if (!f) return order;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) {
+        std::string line(buf);
+        if (line.find(".dek") == std::string::npos) continue;
+        if (line.rfind("singleton ", 0) == 0) line.erase(0, 10);
+        std::string name = line.substr(0, line.find(' '));
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+    std::fclose(f);
+    return order;
+}
+
 std::vector<std::string> withEvent(const std::vector<std::string> &lines, const std::string &event) {
     std::vector<std::string> out;
     for (const std::string &l : lines)

@@ -327,7 +327,8 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     } else {
         Value v;
         if (interpret(ev, binding->function, &v)) {
-            ok = valueToVariant(v, targetType, out);
+            // A handler's value is dropped.
+            ok = targetType == ZMetaType::fromType<void>() || valueToVariant(v, targetType, out);
             if (!ok) {
                 static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string",
                                               "object", "value", "type", "Math"};
@@ -391,6 +392,34 @@ void EngineData::evaluate(Binding *binding) {
     if (bindings.count(id)) {
         binding->lastWritten = target->readProperty(property);
         sources[{target, property}] = source;
+    }
+}
+
+void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t function, uint32_t location,
+                            const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name) {
+    if (js->hasError()) js->catchError();
+    Binding handler;
+    handler.target = scope;
+    handler.document = doc;
+    handler.function = function;
+    handler.location = location;
+    handler.context = ctx;
+    handler.scope = scope;
+    Evaluation ev;
+    ev.binding = &handler;
+    ev.document = doc.get();
+    ev.context = ctx.get();
+    ev.scope = scope;
+    Evaluation *outer = current;
+    current = &ev;
+    ZDekEngine::ValueSource source;
+    ZVariant out;
+    compute(ev, ZMetaType::fromType<void>(), &out, &source);
+    current = outer;
+    if (js->hasError()) {
+        std::string message = doc->where(location) + ": " + name + ": " + js->errorMessage().toUtf8();
+        js->catchError();
+        reportError(message);
     }
 }
 

@@ -39,7 +39,7 @@ const char *ZDekEngine::valueSourceName(ValueSource source) {
     return names[source];
 }
 
-ZObject *ZDekEngine::create(const ZUrl &url, std::string *error) {
+ZObject *ZDekEngine::create(const ZUrl &url, std::string *error, const InitialProperties &initial) {
     std::string u = url.toString().toUtf8();
     std::string why;
     auto doc = d_->loadDocument(u, &why);
@@ -48,12 +48,13 @@ ZObject *ZDekEngine::create(const ZUrl &url, std::string *error) {
         js_.throwError(ZString::fromUtf8(why));
         return nullptr;
     }
-    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, {}, error);
+    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
     if (root) d_->roots.emplace_back(root);
     return root;
 }
 
-ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error) {
+ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
+                               const InitialProperties &initial) {
     std::string why;
     const ZDekModule *module = zImportModule(uri, &why);
     if (!module) {
@@ -71,11 +72,12 @@ ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeN
     std::string prefer = module->definition.prefer;
     if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
     if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    return create(ZUrl::fromUtf8("zrc:" + prefer + line->file), error);
+    return create(ZUrl::fromUtf8("zrc:" + prefer + line->file), error, initial);
 }
 
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
-                                    const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error) {
+                                    const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error,
+                                    const InitialProperties &initial) {
     std::string why;
     // The same bytes and table again under the same URL: the verified, resolved document stands.
     std::shared_ptr<ZDekPrivate::Document> doc;
@@ -95,7 +97,7 @@ ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std:
         return nullptr;
     }
     d_->documents[url] = doc;
-    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, {}, error);
+    ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
     if (root) {
         // Instances the application deleted leave null entries; dropping those at the end keeps
         // create-and-delete cycles from growing the list without bound.
@@ -207,18 +209,28 @@ bool ZDekEngine::isModuleVersionAvailable(const std::string &uri, int major, int
 }
 
 ZObject *ZDekEngine::singletonInstance(const std::string &uri, const std::string &name, int major, int minor) {
+    const std::string key = uri + "/" + name;
     for (const auto &s : ZDekPrivate::registeredSingletons(uri)) {
         if (s.name != name) continue;
         // A singleton added in a later version of the module is not offered to older imports.
         int requested = major * 256 + (minor < 0 ? 0xFF : minor);
         if (s.addedInVersion > requested && s.addedInVersion / 256 == major) return nullptr;
         if (s.addedInVersion / 256 > major) return nullptr;
-        std::string key = uri + "/" + name;
-        auto it = singletons_.find(key);
-        if (it != singletons_.end()) return it->second;
+        if (auto it = singletons_.find(key); it != singletons_.end()) return it->second;
         ZObject *object = s.factory(this, &js_);
         singletons_[key] = object;
         return object;
     }
-    return nullptr;
+    // A document the module's definition lists as a singleton: made once per engine.
+    const ZDekModule *module = zImportModule(uri, nullptr);
+    const auto *line = module ? module->definition.findType(name, major == 0xFF ? -1 : major, minor) : nullptr;
+    if (!line || !line->singleton) return nullptr;
+    if (auto it = singletons_.find(key); it != singletons_.end()) return it->second;
+    std::string prefer = module->definition.prefer, why;
+    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
+    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
+    auto doc = d_->loadDocument("zrc:" + prefer + line->file, &why);
+    ZObject *object = doc ? d_->instantiate(doc, 0, nullptr, nullptr, {}, &why) : nullptr;
+    if (object) singletons_[key] = object;
+    return object;
 }

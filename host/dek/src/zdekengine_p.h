@@ -387,6 +387,8 @@ public:
     std::vector<const ZDekModule *> typeModules;
 
     // ---- object trees ----
+    // A required property of the root named like a context property takes its value from it (a
+    // view's delegate its model's roles, an application its initial properties).
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
                          std::string *error);
@@ -499,6 +501,10 @@ public:
     // touching its dependencies.
     bool evaluateOnce(ZObject *object, int property, ZVariant *result);
     void reportError(const std::string &message);
+    // Runs a signal handler's function for `scope` (its reads make no dependencies; an error is
+    // reported like a binding's).
+    void runHandler(const std::shared_ptr<Document> &doc, uint32_t function, uint32_t location,
+                    const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name);
     // Writes a value the engine computed (initialisers of read-only properties included).
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 

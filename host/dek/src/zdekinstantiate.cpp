@@ -26,6 +26,7 @@ struct Builder {
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
+    std::vector<ZPointer<ZObject>> attachedMade; // told "completed" once the tree is built
     std::string error;
     int depth = 0;
 
@@ -48,7 +49,31 @@ struct Builder {
     // holds neither.
     bool attachChild(ZObject *target, int property, ZObject *child);
     void finish(const std::map<std::string, ZVariant> &contextProperties);
+    // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
+    bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
+                        const std::shared_ptr<Context> &ctx, const std::string &name);
 };
+
+// "onCompleted" -> "completed"; empty for a name that is not a handler's.
+std::string signalOfHandler(const std::string &name) {
+    if (name.size() < 3 || name.compare(0, 2, "on") != 0 || name[2] < 'A' || name[2] > 'Z') return {};
+    return char(name[2] - 'A' + 'a') + name.substr(3);
+}
+
+bool Builder::connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target,
+                             ZObject *scope, const std::shared_ptr<Context> &ctx, const std::string &name) {
+    const std::string signal = signalOfHandler(name);
+    const ZMetaMethodDecl *m = signal.empty() ? nullptr : target->metaObject()->findMethod(signal);
+    if (!m || !m->isSignal) return fail(doc->where(b.location) + ": no signal \"" + signal + "\" for " + name);
+    ZPointer<ZObject> engine(d->q), scopeObject(scope);
+    target->connectSignal(signal, [engine, scopeObject, doc, ctx, name, function = b.value, location = b.location] {
+        if (!engine || !scopeObject) return;
+        static_cast<ZDekEngine *>(engine.data())
+            ->engineData()
+            ->runHandler(doc, function, location, ctx, scopeObject.data(), name);
+    });
+    return true;
+}
 
 ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
     if (typeWord & kTypeCommon) {
@@ -307,6 +332,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
             ZObject *a = d->attachedObject(target, t);
             if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);
+            attachedMade.emplace_back(a);
             continue;
         }
         if (kind == BindingKind::Object && b.name == 0) {
@@ -320,6 +346,10 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         int property = doc->propertyIndex(index, k, meta, name);
+        if (property < 0 && kind == BindingKind::Script && !signalOfHandler(name).empty()) {
+            if (!connectHandler(doc, b, target, scope, ctx, name)) return false;
+            continue;
+        }
         if (property < 0) {
             if (isChanges && kind == BindingKind::GroupProperty) {
                 if (!collectChanges(doc, b.value, target, {name}, ctx)) return false;
@@ -442,6 +472,10 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
         for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
         b.finish(contextProperties);
     }
+    // Objects with attached `Component` handlers hear that their tree is complete.
+    if (root && b.error.empty())
+        for (ZPointer<ZObject> &a : b.attachedMade)
+            if (ZObject *o = a.data(); o && o->metaObject()->findMethod("completed")) o->emitSignal("completed");
     if (!b.error.empty()) {
         delete root;
         if (error) *error = b.error;

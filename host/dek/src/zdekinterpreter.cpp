@@ -105,6 +105,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     if (const ZDekElementType *t = findElement(doc, name)) {
         traceRead("type", name);
         *out = Value::typeRef(t);
+        out->s = ZString::fromUtf8(name); // as written: its attached reads are traced by it
         return true;
     }
     if (const ZDekElementType *t = documentRootElement(doc, name, 0)) {
@@ -168,6 +169,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
                 traceRead("type", qualified);
                 *out = Value::typeRef(t);
+                out->s = ZString::fromUtf8(name);
                 return true;
             }
             break;
@@ -182,8 +184,13 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         // `ListView.view`: a property of the attached object of the scope object.
         if (base.type->attachedCreate && base.type->attachedMetaObject) {
             int index = base.type->attachedMetaObject->indexOfProperty(name);
-            if (index >= 0) return readTracked(attachedObject(ev.scope, base.type), index, out);
+            if (index >= 0) {
+                traceRead("attached", base.s.isEmpty() ? base.type->elementName : base.s.toUtf8());
+                traceRead("member", name);
+                return readTracked(attachedObject(ev.scope, base.type), index, out);
+            }
         }
+        traceRead("enum", name);
         js->throwError(ZJSEngine::TypeError,
                        ZString::fromUtf8(base.type->elementName + " has no member " + name));
         return false;

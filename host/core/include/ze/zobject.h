@@ -162,6 +162,9 @@ private:
 // The declaration of a signal `name` (no arguments): invoking it as a method emits it.
 inline ZMetaMethodDecl zSignalDecl(const char *name) {
     ZMetaMethodDecl m{name, ZMetaType::fromType<void>(), {}, [name](ZObject *o, void **) {
+                          // Only an object whose class has the signal emits it.
+                          const ZMetaMethodDecl *own = o ? o->metaObject()->findMethod(name) : nullptr;
+                          if (!own || !own->isSignal) return false;
                           o->emitSignal(name);
                           return true;
                       }};

@@ -58,16 +58,19 @@ public:
     // How a document's unit was obtained.
     enum UnitOrigin { FromUnitCache, FromSource, FromMemory };
 
+    // Values for the root's required properties, by name (what a view gives each delegate).
+    using InitialProperties = std::map<std::string, ZVariant>;
     // Instantiates the document at `url` ("zrc:/..."): its precompiled unit from the unit-cache
     // hooks, verified, or else its source compiled. The caller owns the result; objects still
     // alive when the engine goes are deleted with it. Null with `error` set on failure.
-    ZObject *create(const ZUrl &url, std::string *error = nullptr);
+    ZObject *create(const ZUrl &url, std::string *error = nullptr, const InitialProperties &initial = {});
     // Instantiates document `typeName` of module `uri` (imported from the import path).
-    ZObject *createType(const std::string &uri, const std::string &typeName, std::string *error = nullptr);
+    ZObject *createType(const std::string &uri, const std::string &typeName, std::string *error = nullptr,
+                        const InitialProperties &initial = {});
     // Instantiates a unit held in memory (copied), with an optional binding table.
     ZObject *createFromUnit(const uint8_t *data, size_t size, const std::string &url,
                             const ZDekPrivate::AOTBindingEntry *bindingTable = nullptr,
-                            std::string *error = nullptr);
+                            std::string *error = nullptr, const InitialProperties &initial = {});
     // How the unit of `url` was obtained, once it was loaded.
     std::optional<UnitOrigin> unitOrigin(const std::string &url) const;
     // Why the precompiled unit of `url` was refused, if it was.
