@@ -102,10 +102,10 @@ ZObject *findByClass(ZObject *root, const char *part) {
     return nullptr;
 }
 
-Doc::Doc(const char *type, bool nativeBindings) : native(nativeBindings) {
+Doc::Doc(const char *type, bool nativeBindings, const ZDekEngine::InitialProperties &initial) : native(nativeBindings) {
     importModule();
     engine.setUseBindingTables(native);
-    root = engine.createType(kModule, type, &error);
+    root = engine.createType(kModule, type, &error, initial);
     if (!root) return;
     if (auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(root->property("palette"))))
         for (const RoleRow &r : roleRows) palette->setColor(ZPalette::All, r.role, distinctColor(r.role));

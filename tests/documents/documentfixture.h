@@ -32,7 +32,8 @@ struct Doc {
     std::string error;
     bool native;
 
-    Doc(const char *type, bool native);
+    // `initial`: the root's required properties, as a view gives them.
+    Doc(const char *type, bool native, const ZDekEngine::InitialProperties &initial = {});
     ~Doc();
     Doc(const Doc &) = delete;
     Doc &operator=(const Doc &) = delete;
