@@ -197,24 +197,6 @@ const ZDekElementType *EngineData::findElement(const Document &doc, const std::s
     for (const auto &imp : doc.imports)
         if (imp.alias.empty())
             if (auto *e = dekFindElementType(imp.uri, name)) return e;
-    return documentRootElement(doc, name, 0);
-}
-
-const ZDekElementType *EngineData::documentRootElement(const Document &doc, const std::string &name, int depth) const {
-    // The document's own type (its attached properties are its root's) and the module's
-    // documents it already resolved stand for the element their roots are built from.
-    if (depth > 8 || !doc.view || doc.view->objectCount() == 0) return nullptr;
-    const std::string file = doc.url.substr(doc.url.rfind('/') + 1);
-    const bool self = file == name + ".dek";
-    for (const auto &[typeName, ref] : doc.types) {
-        const bool root = typeName == doc.view->object(0).typeName;
-        if (self ? !root : doc.str(typeName) != name) continue;
-        if (ref.kind == TypeRef::Element) return ref.element;
-        if (ref.kind == TypeRef::SubDocument && ref.document) {
-            const std::string sub = ref.document->url.substr(ref.document->url.rfind('/') + 1);
-            return documentRootElement(*ref.document, sub.substr(0, sub.size() - 4), depth + 1);
-        }
-    }
     return nullptr;
 }
 

@@ -20,6 +20,7 @@
 #include "ze/zvariant.h"
 
 #include <new>
+#include <string>
 #include <utility>
 
 class ZDekComponent;
@@ -92,6 +93,32 @@ inline bool variantRead(const Context *c, unsigned index, int offset, ZObject *o
         *out = ZVariant(c->lookupResultMetaType(index));
     }
     return true;
+}
+
+// The value a variant holds: a var hands its value on in a variant of its own.
+inline const ZVariant &held(const ZVariant &v) {
+    const ZVariant *p = &v;
+    while (p->isValid() && p->metaType() == ZMetaType::fromType<ZVariant>()) p = static_cast<const ZVariant *>(p->constData());
+    return *p;
+}
+
+// Member read of a value read whole (`control.palette.light` where `palette` was read as a
+// variant): a value of invalid type is undefined, and reading a member of it is the script's type
+// error, raised here with the message the script gives; otherwise a variant read of the member
+// of the object the value holds.
+inline bool variantMemberRead(const Context *c, unsigned index, int offset, const ZVariant &whole, const char *member,
+                              ZVariant *out) {
+    const ZVariant &holder = held(whole);
+    if (!holder.isValid()) {
+        c->setInstructionPointer(offset);
+        c->engine->throwError(ZJSEngine::TypeError,
+                              ZString::fromUtf8(std::string("Cannot read property '") + member + "' of undefined"));
+        return false;
+    }
+    ZObject *object = (holder.metaType().flags() & ZMetaType::PointerToZObject)
+                          ? *static_cast<ZObject *const *>(holder.constData())
+                          : nullptr;
+    return variantRead(c, index, offset, object, out);
 }
 
 // Singleton read (`Color`); the namespace is the qualifying import's string index, or
@@ -231,5 +258,17 @@ inline bool truthy(double d) { return Script::numberTruthy(d); }
 inline bool truthy(int i) { return Script::integerTruthy(i); }
 inline bool truthy(const ZString &s) { return Script::stringTruthy(s.size()); }
 inline bool truthy(const ZObject *o) { return Script::objectTruthy(o); }
+// A value read whole, by the script's rules for what it holds (an undefined value is false).
+inline bool truthy(const ZVariant &whole) {
+    const ZVariant &v = held(whole);
+    if (!v.isValid()) return false;
+    if (const bool *b = v.get<bool>()) return *b;
+    if (const double *d = v.get<double>()) return Script::numberTruthy(*d);
+    if (const int *i = v.get<int>()) return Script::integerTruthy(*i);
+    if (const ZString *s = v.get<ZString>()) return Script::stringTruthy(s->size());
+    if (v.metaType().flags() & ZMetaType::PointerToZObject)
+        return Script::objectTruthy(*static_cast<ZObject *const *>(v.constData()));
+    return true; // any other value is an object of the script
+}
 
 } // namespace ZeOstel::Aot

@@ -113,6 +113,7 @@ private:
         LookupKind kind;
         bool call;
         std::string attachedClass;
+        bool id = false;
     };
     struct FunctionState {
         ZDekFunctionBuilder *f = nullptr;
@@ -154,7 +155,7 @@ private:
     void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
     template <typename MakeOwner>
     void bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member, uint16_t flags,
-                         MakeOwner makeOwner);
+                         const std::string &memberType, MakeOwner makeOwner);
     // Binds path[from..] of `binding` on `object`.
     void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
@@ -170,6 +171,14 @@ private:
     void statement(FunctionState &fs, const Stmt &s, uint32_t &statementNumber);
     std::optional<uint16_t> findLocal(const FunctionState &fs, const std::string &name) const;
     bool nameIsTyped(const FunctionState &fs, const std::string &name);
+    // Lays out an object given to a property of type `propertyType` (a component when it is one).
+    uint32_t walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType);
+    // Whether `name` is an id that a binding of the function's scope sees.
+    bool idVisible(const FunctionState &fs, const std::string &name) const;
+    std::string ownTypeName() const; // the document's file name without ".dek"
+    // A declared property's type as written, as the host names it ("real" -> "double",
+    // "Item" -> "ZTavoItem*").
+    std::string declaredHostType(const std::string &typeName);
 
     const Document &doc_;
     const CompileOptions &options_;
@@ -183,6 +192,9 @@ private:
     // Components: the one whose objects are being laid out, and the component of each id.
     int64_t currentComponent_ = -1;
     std::map<std::string, int64_t> idComponents_;
+    // The roots of inline components: a type of their own, whose code sees none of the ids
+    // around it (its own names then resolve on its objects).
+    std::set<int64_t> inlineComponents_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -311,7 +323,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             b_.addProperty(object, name, word, loc(p->loc));
             if (p->initializer)
                 bindValue(object, p->name, *p->initializer, p->isReadonly ? kBindingReadOnlyInitializer : 0, flags,
-                          p->isList ? std::string() : declaredTypeName(p->typeName), false);
+                          p->isList ? std::string() : declaredHostType(p->typeName), false);
         } else if (auto *c = std::get_if<Child>(&m)) {
             ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
             uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className);
@@ -321,6 +333,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             uint16_t icFlags = flags | kObjectInlineComponentRoot | kObjectInInlineComponent;
             int64_t outerComponent = currentComponent_;
             currentComponent_ = int64_t(b_.objectCount());
+            inlineComponents_.insert(currentComponent_);
             uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags,
                                       t.trusted ? "" : t.element.className);
             if (ic->root->id) {
@@ -371,19 +384,28 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
 
 // `owner.member: Type {}` where the group or attached object `owner` is met for the first time:
 // the object is walked first and `makeOwner` numbers the owner after it. The strings are
-// interned in the order the plain path interns them.
+// interned in the order the plain path interns them. `memberType` is what the member holds.
 template <typename MakeOwner>
 void Generator::bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member,
-                                uint16_t flags, MakeOwner makeOwner) {
+                                uint16_t flags, const std::string &memberType, MakeOwner makeOwner) {
     b_.string(ownerName);
     uint32_t memberName = b_.string(member.text);
     const Object &value = *binding.value.object;
-    ResolvedType t = resolveType(value.typeName, value.loc, true);
-    uint32_t child = walkObject(value, flags, t.trusted ? "" : t.element.className);
+    uint32_t child = walkValueObject(value, flags, memberType);
     uint32_t owner = makeOwner();
     checkProperty(owner, member);
     addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
                        0, loc(member.loc), loc(value.loc)});
+}
+
+uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType) {
+    ResolvedType t = resolveType(value.typeName, value.loc, true);
+    // An object given to a component-typed property (a delegate) is a component of its own.
+    int64_t outerComponent = currentComponent_;
+    if (propertyType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
+    uint32_t index = walkObject(value, flags, t.trusted ? "" : t.element.className);
+    currentComponent_ = outerComponent;
+    return index;
 }
 
 void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t flags) {
@@ -398,7 +420,14 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
         if (binding.attachedPrefix + 1 == binding.path.size() && !binding.isSignalHandler &&
             binding.value.kind == ValueKind::Object && binding.value.object &&
             !objects_[object].attached.count(binding.attachedTypeName())) {
-            bindObjectFirst(binding, binding.attachedTypeName(), binding.path[binding.attachedPrefix], flags,
+            // The attached class says what the member holds (a component: `TableView.editDelegate`).
+            const Name &member = binding.path[binding.attachedPrefix];
+            std::string memberType;
+            ResolvedType at = resolveType(binding.attachedTypeName(), {}, /*report=*/false);
+            if (at.found && !at.trusted && !at.element.attachedClassName.empty())
+                if (const TypeProperty *p = types_.findProperty(at.element.attachedClassName, member.text))
+                    memberType = p->typeName;
+            bindObjectFirst(binding, binding.attachedTypeName(), member, flags, memberType,
                             [&] { return attachedObject(object, binding, flags); });
             return;
         }
@@ -420,7 +449,10 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
         const Name &member = binding.path[from + 1];
         if (from + 2 == binding.path.size() && !binding.isSignalHandler && binding.value.kind == ValueKind::Object &&
             binding.value.object && !objects_[object].groups.count(name.text)) {
-            bindObjectFirst(binding, name.text, member, flags, [&] { return groupObject(object, name, flags); });
+            std::string memberType;
+            if (const TypeProperty *g = property(object, name.text); g && !g->objectClass.empty())
+                if (const TypeProperty *p = types_.findProperty(g->objectClass, member.text)) memberType = p->typeName;
+            bindObjectFirst(binding, name.text, member, flags, memberType, [&] { return groupObject(object, name, flags); });
             return;
         }
         bindPath(groupObject(object, name, flags), binding, from + 1, flags);
@@ -468,13 +500,8 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         break;
     case ValueKind::Object: {
         if (!value.object) return;
-        ResolvedType t = resolveType(value.object->typeName, value.object->loc, true);
         rec.kind = BindingKind::Object;
-        // An object given to a component-typed property (a delegate) is a component of its own.
-        int64_t outerComponent = currentComponent_;
-        if (resultType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
-        rec.value = walkObject(*value.object, objectFlags, t.trusted ? "" : t.element.className);
-        currentComponent_ = outerComponent;
+        rec.value = walkValueObject(*value.object, objectFlags, resultType);
         rec.valueLocation = loc(value.object->loc);
         break;
     }
@@ -548,8 +575,16 @@ std::optional<uint16_t> Generator::findLocal(const FunctionState &fs, const std:
     return std::nullopt;
 }
 
+bool Generator::idVisible(const FunctionState &fs, const std::string &name) const {
+    if (!ids_.count(name)) return false;
+    auto component = idComponents_.find(name);
+    int64_t idComponent = component == idComponents_.end() ? -1 : component->second;
+    int64_t scopeComponent = objects_[fs.scopeObject].component;
+    return !inlineComponents_.count(scopeComponent) || idComponent == scopeComponent;
+}
+
 bool Generator::nameIsTyped(const FunctionState &fs, const std::string &name) {
-    if (ids_.count(name)) {
+    if (idVisible(fs, name)) {
         // From inside a component an id of the document around it is an object of another
         // context, whose type the component's code knows only when the document binds its
         // components to that context.
@@ -565,7 +600,23 @@ bool Generator::nameIsTyped(const FunctionState &fs, const std::string &name) {
         if (imp.alias == name) return true;
         if (imp.alias.empty() && types_.moduleKnown(imp.uri) && types_.element(imp.uri, name)) return true;
     }
-    return false;
+    // The document's own type: its attached properties are its root's.
+    return name == ownTypeName() && rootElement().has_value();
+}
+
+std::string Generator::ownTypeName() const {
+    std::string file = options_.fileName.substr(options_.fileName.rfind('/') + 1);
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".dek") == 0 ? file.substr(0, file.size() - 4) : file;
+}
+
+std::string Generator::declaredHostType(const std::string &typeName) {
+    std::string t = declaredTypeName(typeName);
+    if (t != typeName || typeName.empty() || typeName[0] < 'A' || typeName[0] > 'Z') return t;
+    // An object type (`property Item control`) is its class's pointer type.
+    ResolvedType r = resolveType(typeName, {}, /*report=*/false);
+    if (r.found && !r.trusted && !r.element.className.empty())
+        return r.element.className + (r.element.valueType ? "" : "*");
+    return t;
 }
 
 void Generator::expr(FunctionState &fs, const Expr &e) {
@@ -583,6 +634,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         }
         if (!nameIsTyped(fs, e.text)) fs.typed = false;
         lookup(fs, LookupKind::ContextName, e.text);
+        fs.lookups.back().id = idVisible(fs, e.text);
         return;
     case ExprKind::Member: {
         expr(fs, *e.operands[0]);
@@ -776,7 +828,7 @@ CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t i
     cf.resultType = p.resultType;
     cf.typed = fs.typed && !p.resultType.empty();
     for (const LookupRecord &l : fs.lookups)
-        cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0, l.attachedClass});
+        cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0, l.attachedClass, l.id});
     return cf;
 }
 
@@ -853,6 +905,7 @@ std::optional<CompiledDocument> Generator::run() {
         }
     }
     for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
+    if (auto self = rootElement()) out.ownType = {ownTypeName(), *self};
     out.unit = std::move(built.bytes);
     return out;
 }

@@ -51,6 +51,8 @@ public:
     std::vector<WalkObject> objects;
     std::vector<WalkFunction> functions;
     std::map<std::string, std::string> idClasses;
+    std::map<std::string, uint32_t> idObjects;
+    std::optional<std::pair<std::string, TypeElement>> ownType; // the document's own type, for attached reads
 
     void run() {
         if (!doc_.root) return;
@@ -76,6 +78,7 @@ public:
             if (!imp.alias.empty() || !types_.moduleKnown(imp.uri)) continue;
             if (auto e = types_.element(imp.uri, name)) return e;
         }
+        if (ownType && ownType->first == name) return ownType->second;
         return std::nullopt;
     }
 
@@ -91,7 +94,10 @@ private:
     }
     uint32_t walkObject(const Object &o, std::string cls) {
         uint32_t index = newObject(cls);
-        if (o.id) idClasses[o.id->text] = cls;
+        if (o.id) {
+            idClasses[o.id->text] = cls;
+            idObjects[o.id->text] = index;
+        }
         walkMembers(index, o.members);
         return index;
     }
@@ -105,7 +111,10 @@ private:
                 walkObject(*c->object, resolve(c->object->typeName));
             } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
                 uint32_t root = newObject(resolve(ic->root->typeName));
-                if (ic->root->id) idClasses[ic->root->id->text] = objects[root].className;
+                if (ic->root->id) {
+                    idClasses[ic->root->id->text] = objects[root].className;
+                    idObjects[ic->root->id->text] = root;
+                }
                 walkMembers(root, ic->root->members);
             } else if (auto *b = std::get_if<Binding>(&m)) {
                 walkBinding(object, *b);
@@ -208,6 +217,10 @@ struct Val {
     std::string typeName; // Type: the name as written
     int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
     bool convertible = false; // Variant: read whole, to be converted to a number by the script's rules
+    int object = -1;          // Object read by an id: the walk's object, whose declared properties it has
+    // Object held in a declared property of the document: only its declared type is known, so its
+    // members are read whole, as variants, by name.
+    bool untypedMembers = false;
 };
 
 bool numeric(Kind k) { return k == Kind::Double || k == Kind::Int; }
@@ -287,9 +300,9 @@ const char *cxxType(Kind k) {
 class FormulaGen {
 public:
     FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const WalkObject &scope,
-               const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports)
+               const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports, bool handler)
         : walk_(walk), types_(types), doc_(doc), scopeClass_(scope.className), declared_(scope.declared),
-          lookups_(lookups), imports_(imports) {}
+          lookups_(lookups), imports_(imports), handler_(handler) {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -329,6 +342,7 @@ public:
         } else if (returnType == "ZString") {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
             if (v.kind == Kind::Variant && v.convertible) return "ZeOstel::Aot::variantToString(c, " + v.var + ")";
+            if (v.kind == Kind::Int) return "ZString::number(" + v.var + ")";
         } else if (returnType == "ZUrl") {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
         } else if (returnType == "ZObject *") {
@@ -378,17 +392,21 @@ private:
     Val identifier(const Expr &e) {
         const std::string &name = e.text;
         auto id = walk_.idClasses.find(name);
-        if (id != walk_.idClasses.end()) {
+        if (id != walk_.idClasses.end() && next_ < lookups_.size() && lookups_[next_].id) {
             const CompiledLookup &l = take(name);
             if (id->second.empty()) throw Failure{"id '" + name + "' has no known class"};
             std::string v = temp();
             code += "    ZObject *" + v + " = nullptr;\n";
             code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
-            return {Kind::Object, v, id->second};
+            Val out{Kind::Object, v, id->second};
+            if (auto o = walk_.idObjects.find(name); o != walk_.idObjects.end()) out.object = int(o->second);
+            return out;
         }
         if (auto d = declared_.find(name); d != declared_.end()) {
             const CompiledLookup &l = take(name);
-            return read("scopeRead", l, "", TypeProperty{name, d->second});
+            Val v = read("scopeRead", l, "", declaredProperty(name, d->second));
+            v.untypedMembers = v.kind == Kind::Object;
+            return v;
         }
         if (!scopeClass_.empty()) {
             if (const TypeProperty *p = types_.findProperty(scopeClass_, name)) {
@@ -420,6 +438,14 @@ private:
         throw Failure{"name '" + name + "' cannot be typed"};
     }
 
+    // A declared property as the reads see it: an object type by its class's pointer type.
+    TypeProperty declaredProperty(const std::string &name, const std::string &typeName) const {
+        if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z' && typeName.back() != '*')
+            if (auto el = walk_.element(typeName); el && !el->className.empty() && !el->valueType)
+                return TypeProperty{name, el->className + "*", el->className};
+        return TypeProperty{name, typeName};
+    }
+
     // The owner's type name: object classes travel as pointers, namespaces by their own name.
     std::string ownerTypeName(const TypeClass &owner) const {
         return owner.base.empty() ? owner.name : owner.name + "*";
@@ -429,6 +455,32 @@ private:
         const Expr &baseExpr = *e.operands[0];
         const std::string &name = e.text;
         Val base = gen(baseExpr, depth + 1);
+        if (base.kind == Kind::Variant) {
+            const CompiledLookup &l = take(name);
+            std::string v = temp();
+            code += "    ZVariant " + v + ";\n";
+            code += "    if (!ZeOstel::Aot::variantMemberRead(c, " + at(l) + ", " + base.var + ", " + cxxString(name) +
+                    ", &" + v + ")) return false;\n";
+            return {Kind::Variant, v};
+        }
+        if (base.kind == Kind::Object && (base.untypedMembers || base.object >= 0)) {
+            if (base.untypedMembers) {
+                const CompiledLookup &l = take(name);
+                std::string v = temp();
+                code += "    ZVariant " + v + ";\n";
+                code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + base.var +
+                        ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
+                Val out{Kind::Variant, v};
+                out.convertible = true;
+                return out;
+            }
+            // A property the object that the id names declares itself (`control.row`).
+            const auto &declared = walk_.objects[size_t(base.object)].declared;
+            if (auto d = declared.find(name); d != declared.end()) {
+                const CompiledLookup &l = take(name);
+                return read("memberRead", l, base.var, declaredProperty(name, d->second));
+            }
+        }
         if (base.kind == Kind::Object) {
             const CompiledLookup &l = take(name);
             if (!l.attachedClass.empty()) {
@@ -559,8 +611,17 @@ private:
             code += "    const double " + v + " = ZeOstel::Script::" + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
             return {Kind::Double, v};
         }
-        // The colour blend: singleton first, then the arguments, then the call.
         Val target = gen(objectExpr, depth + 1);
+        // A method of an object called for its effect (`textField.selectAll()` in a handler):
+        // the return slot is empty and of no type.
+        if (target.kind == Kind::Object && argc == 0 && handler_) {
+            const CompiledLookup &l = take(callee.text);
+            code += "    {\n        void *args[1] = {nullptr};\n        const ZMetaType types[1] = {ZMetaType()};\n";
+            code += "        if (!ZeOstel::Aot::methodCall(c, " + at(l) + ", " + target.var +
+                    ", args, types, 0)) return false;\n    }\n";
+            return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
+        }
+        // The colour blend: singleton first, then the arguments, then the call.
         if (target.kind != Kind::Type || target.lookup < 0 || target.cls.empty() || callee.text != "blend" ||
             argc != 3)
             throw Failure{"method call without a native form"};
@@ -585,7 +646,8 @@ private:
         case Kind::Double:
         case Kind::Int:
         case Kind::String:
-        case Kind::Object: return "ZeOstel::Aot::truthy(" + v.var + ")";
+        case Kind::Object:
+        case Kind::Variant: return "ZeOstel::Aot::truthy(" + v.var + ")";
         case Kind::Null: return "false";
         default: throw Failure{"truthiness of a value without a native form"};
         }
@@ -677,10 +739,14 @@ private:
         if (a == b) return a;
         if (numeric(a) && numeric(b)) return Kind::Double;
         if ((a == Kind::Object && b == Kind::Null) || (a == Kind::Null && b == Kind::Object)) return Kind::Object;
+        // A value read whole and a number: the number goes in a variant too, so that the script's
+        // conversion of the variant where a number is wanted gives each its own number.
+        if ((a == Kind::Variant && numeric(b)) || (numeric(a) && b == Kind::Variant)) return Kind::Variant;
         return std::nullopt;
     }
     std::string as(const Val &v, Kind k) {
         if (k == Kind::Double) return number(v);
+        if (k == Kind::Variant && numeric(v.kind)) return "ZVariant::fromValue(" + number(v) + ")";
         if (k == Kind::String || k == Kind::Variant || k == Kind::Url) return "std::move(" + v.var + ")";
         return v.var;
     }
@@ -701,6 +767,8 @@ private:
         if (!t) throw Failure{"the branches give values of different kinds"};
         std::string r = temp();
         Val out{*k, r};
+        // A value read whole stays one the script converts further, whichever branch gave it.
+        out.convertible = *k == Kind::Variant && (y.convertible || n.convertible || numeric(y.kind) || numeric(n.kind));
         out.cls = y.kind == Kind::Object ? y.cls : n.cls;
         code += std::string("    ") + t + " " + r + "{};\n";
         code += "    if (" + cond + ") {\n" + indent(yesCode) + "        " + r + " = " + as(y, *k) + ";\n    } else {\n" +
@@ -734,6 +802,7 @@ private:
     const std::map<std::string, std::string> &declared_;
     const std::vector<CompiledLookup> &lookups_;
     const std::vector<CompiledImport> &imports_;
+    bool handler_; // a signal handler: its value is dropped
     size_t next_ = 0;
     int temps_ = 0;
 };
@@ -756,7 +825,8 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     // A component is handed on as it was read, under the library's own record of its type.
     if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&ostelComponentPointerMetaType)"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
-    if (t.empty() || t == "void") return std::nullopt;
+    if (t == "void") return ReturnType{"void", "ZMetaType(&ostelVoidMetaType)"}; // a signal handler
+    if (t.empty()) return std::nullopt;
     return builtin("ZVariant", "ZVariant");
 }
 
@@ -806,6 +876,8 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
     if (walk.objects.size() == document.objectClasses.size())
         for (size_t i = 0; i < walk.objects.size(); ++i)
             if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
+    for (auto &[id, object] : walk.idObjects) walk.idClasses[id] = walk.objects[object].className;
+    walk.ownType = document.ownType;
     bool paired = walk.functions.size() == document.functions.size();
     for (size_t i = 0; paired && i < walk.functions.size(); ++i)
         paired = walk.functions[i].object == document.functions[i].object &&
@@ -838,25 +910,33 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             continue;
         }
         FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope], f.lookups,
-                       document.imports);
+                       document.imports, rt->cxx == "void");
         std::string body;
         try {
             Val v = gen.gen(*w.value->expr, 0);
             if (gen.consumed() != f.lookups.size())
                 throw Failure{"the formula reads fewer names than the bytecode looks up"};
-            std::string result = gen.convert(v, rt->cxx);
             body = "// " + f.propertyName + "\n";
-            body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c, " + rt->cxx +
-                    " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
+            if (rt->cxx == "void") {
+                // A handler: what it computes is dropped, every read and call is made.
+                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c) {\n" + gen.code +
+                        "    return true;\n}\n\n";
+            } else {
+                std::string result = gen.convert(v, rt->cxx);
+                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c, " + rt->cxx +
+                        " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
+            }
         } catch (const Failure &failure) {
             out.interpreted.push_back(label + failure.why);
             continue;
         }
         out.definitions += body;
         out.functions.push_back({f.index, rt->cxx});
-        entries.push_back({f.index, "{" + std::to_string(f.index) + ", " + rt->record +
-                                        ", {nullptr, nullptr, 0}, &ZeOstel::Aot::thunk<" + rt->cxx + ", &body" +
-                                        std::to_string(f.index) + ">}"});
+        const std::string body_ = "&body" + std::to_string(f.index);
+        const std::string thunk = rt->cxx == "void" ? "&ZeOstel::Aot::voidThunk<" + body_ + ">"
+                                                    : "&ZeOstel::Aot::thunk<" + rt->cxx + ", " + body_ + ">";
+        entries.push_back(
+            {f.index, "{" + std::to_string(f.index) + ", " + rt->record + ", {nullptr, nullptr, 0}, " + thunk + "}"});
     }
     std::sort(entries.begin(), entries.end());
     for (auto &e : entries) out.tableEntries.push_back(std::move(e.second));

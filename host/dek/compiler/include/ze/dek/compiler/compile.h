@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ze/dek/compiler/parser.h"
+#include "ze/dek/compiler/typedatabase.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace ze::dek::compiler {
-
-class TypeDatabase;
 
 struct CompileOptions {
     std::string fileName; // used in diagnostics and stored as the unit's source name
@@ -38,6 +37,7 @@ struct CompiledLookup {
     bool call = false;
     uint32_t offsetPast = 0; // bytecode offset just past the instruction that performs it
     std::string attachedClass; // an attached read of an object (`control.ScrollBar`): its class
+    bool id = false;           // a name of the context that is an id the binding sees
 };
 
 // One function of the unit: the script binding it computes and the lookups it performs.
@@ -65,6 +65,9 @@ struct CompiledDocument {
     // The class of each object, in unit order (empty where it is not known): document types
     // of the module resolved to the class their root derives from.
     std::vector<std::string> objectClasses;
+    // The document's own type name and the element its root is built from (its attached
+    // properties are the root's); empty when the root's type is not known.
+    std::optional<std::pair<std::string, TypeElement>> ownType;
 };
 
 struct CompileResult {
