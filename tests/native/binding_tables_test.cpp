@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -190,4 +192,34 @@ TEST(BindingTables, EveryNativeBindingOfEveryDocumentWithItsResultType) {
     }
 }
 
+
+// The whole module: every document its dekdir lists, each table's entries counted by result type.
+// Until every document is present the totals cannot hold; the test says how many are there.
+TEST(BindingTables, TheModulesTablesHoldTheirEntriesByResultType) {
+    const ZDekModule *module = record("Control") ? zImportModule("ZeTavo.Controls.Ostel", nullptr) : nullptr;
+    ASSERT_NE(module, nullptr);
+    std::map<std::string, int> byType;
+    int documents = 0, present = 0;
+    std::set<std::string> seen;
+    for (const auto &line : module->definition.types) {
+        if (!seen.insert(line.name).second) continue;
+        ++documents;
+        const PrecompiledUnit *u = record(line.name);
+        if (!u) continue;
+        ++present;
+        for (const AOTBindingEntry *t = u->aotCompiledFunctions; t->functionPtr; ++t) {
+            const char *name = t->returnType.name();
+            ++byType[name ? name : "(none)"];
+        }
+    }
+    EXPECT_EQ(documents, 64);
+    if (present < documents) GTEST_SKIP() << present << " of " << documents << " documents present";
+    const std::map<std::string, int> expected = {{"double", 369}, {"ZVariant", 188}, {"int", 82},
+                                                 {"bool", 60},    {"ZString", 26},   {"ZObject*", 8},
+                                                 {"ZUrl", 2},     {"ZDekComponent*", 5}, {"void", 1}};
+    EXPECT_EQ(byType, expected);
+    int total = 0;
+    for (auto &[type, n] : byType) total += n;
+    EXPECT_EQ(total, 741);
+}
 } // namespace

@@ -80,12 +80,10 @@ TEST(ExitOrder, LoadRegistersAndExitReleasesInReverse) {
     ASSERT_FALSE(tables.empty());
     std::vector<std::string> names;
     for (const std::string &t : tables) names.push_back(t.substr(t.rfind(' ') + 1));
-    // The documents present sort alphabetically in document order, except that SwipeView
-    // follows SwitchDelegate.
-    auto key = [](std::string n) { return n == "SwipeView" ? std::string("SwitchDelegate~") : n; };
-    std::vector<std::string> sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [&](const std::string &a, const std::string &b) { return key(a) < key(b); });
-    EXPECT_EQ(names, sorted);
+    std::vector<std::string> inOrder;
+    for (const std::string &n : documentOrder())
+        if (std::find(names.begin(), names.end(), n) != names.end()) inOrder.push_back(n);
+    EXPECT_EQ(names, inOrder);
     EXPECT_EQ(names.front(), "AbstractButton");
     EXPECT_GT(position(tables.front()), position("dek unregister unit-cache hook"));
     EXPECT_LT(position(tables.back()), position(released[released.size() - 2]));

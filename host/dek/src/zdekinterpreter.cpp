@@ -176,8 +176,8 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         }
         int v = 0;
         const ZMetaObject *owner = base.type->metaObject ? findEnumKey(base.type->metaObject, name, &v) : nullptr;
-        traceRead("enum", name, owner ? owner->className() : nullptr);
         if (owner) {
+            traceRead("enum", name, owner->className());
             *out = Value::integer(v);
             return true;
         }

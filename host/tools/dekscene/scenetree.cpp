@@ -44,6 +44,11 @@ std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObj
         const ZObject *held = objectIn(object->readProperty(i));
         if (held && held->parent() == object) byProperty.emplace(held, p->name); // the first property wins
     }
+    // An id labels a child only when no sibling has it too (instances of one component share it).
+    std::map<std::string, int> idCount;
+    for (ZObject *child : object->children())
+        if (!byProperty.count(child))
+            if (std::string id = engine.objectId(child); !id.empty()) ++idCount[id];
     std::vector<LabelledChild> out;
     int position = 0;
     for (ZObject *child : object->children()) {
@@ -53,7 +58,8 @@ std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObj
             continue;
         }
         std::string id = engine.objectId(child);
-        out.push_back({id.empty() ? "[" + std::to_string(position) + "]" : id, child});
+        const bool unique = !id.empty() && idCount[id] == 1;
+        out.push_back({unique ? id : "[" + std::to_string(position) + "]", child});
         ++position;
     }
     return out;
