@@ -83,8 +83,13 @@ std::vector<ZDekEngine::TraceEntry> withoutMath(std::vector<ZDekEngine::TraceEnt
     std::vector<ZDekEngine::TraceEntry> out;
     for (size_t i = 0; i < trace.size(); ++i) {
         if (trace[i].name == "Math") continue;
-        // An enum read names the owner itself; the interpreter reads the type first.
+        // An enum read names the owner itself; the interpreter reads the type first. A cast
+        // finds its type by name; the interpreter reads it.
         if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "enum") continue;
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "as") continue;
+        if (trace[i].kind == "as") continue;
+        // An attached read names its type; the interpreter reads a qualified type first.
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "attached") continue;
         if ((trace[i].name == "max" || trace[i].name == "min") && trace[i].kind != "scope" && trace[i].kind != "id")
             continue;
         out.push_back(trace[i]);

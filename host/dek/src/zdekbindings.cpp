@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
 
 namespace ZDekPrivate {
 
@@ -33,6 +35,17 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         ze::dek::compiler::CompileOptions options;
         options.fileName = url;
         options.importPaths = zImportPaths();
+        // Sibling documents are read the way this one was: from the resources for a resource URL.
+        options.readSource = [](const std::string &path) -> std::optional<std::string> {
+            std::optional<std::string> resource = zResourcePathFromLocator(path);
+            std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
+            if (!bytes) {
+                std::ifstream in(path, std::ios::binary);
+                if (!in) return std::nullopt;
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            return std::string(bytes->begin(), bytes->end());
+        };
         ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
         if (!result.ok()) {
             if (error) {
@@ -311,6 +324,10 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
             rt.destruct(storage);
             if (!js->hasError()) {
                 if (ev.undefinedResult) v = Value::undefined();
+                if (v.kind == Value::Undefined && !ev.binding->field.size()) {
+                    ev.resetTarget = true;
+                    return true;
+                }
                 ok = valueToVariant(v, targetType, out);
                 if (!ok)
                     js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + describeType(rt) +
@@ -320,6 +337,10 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     } else {
         Value v;
         if (interpret(ev, binding->function, &v)) {
+            if (v.kind == Value::Undefined && !ev.binding->field.size()) {
+                ev.resetTarget = true;
+                return true;
+            }
             ok = valueToVariant(v, targetType, out);
             if (!ok) {
                 static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string",
@@ -379,7 +400,9 @@ void EngineData::evaluate(Binding *binding) {
     uint64_t id = binding->id;
     ZObject *target = binding->target;
     int property = binding->property;
-    engineWrite(target, property, binding->field, out);
+    // An undefined value resets the property, as an application's reset would.
+    if (ev.resetTarget) target->resetProperty(property);
+    else engineWrite(target, property, binding->field, out);
     writingBinding = outerWriting;
     if (bindings.count(id)) {
         binding->lastWritten = target->readProperty(property);

@@ -296,6 +296,8 @@ struct Evaluation {
     void noteRead(ZObject *object, int property) { reads.note(object, property); }
     int instructionPointer = -1;
     bool undefinedResult = false;
+    // The binding's value was undefined: its target goes back to its default.
+    bool resetTarget = false;
 };
 
 // ---- states (zdekstates.cpp) ----

@@ -440,7 +440,9 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             break;
         }
         case Op::AsType: {
+            pop(); // the type as read; the operand names it
             Value v = pop();
+            traceRead("as", doc.str(uint32_t(in->operand)));
             const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
             bool ok = v.kind == Value::Object && t && t->metaObject && v.o->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -192,7 +193,8 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
     std::optional<TypeElement> result;
     for (const std::string &dir : docTypes_.directories) {
         std::string path = (dir.empty() ? std::string() : dir + "/") + name + ".dek";
-        std::optional<std::string> source = readFile(path);
+        std::optional<std::string> source = options_.readSource ? options_.readSource(path) : readFile(path);
+        if (source && source->size() > kMaxDocumentTypeSource) source.reset();
         if (!source) continue;
         ParseResult parsed = parseDocument(*source, path);
         if (parsed.ok()) {
@@ -612,6 +614,16 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         ResolvedType t = resolveType(e.text, e.opLoc, true);
         if (t.trusted) fs.typed = false;
         expr(fs, *e.operands[0]);
+        // The type is read like any name (the instruction names it too, for the check).
+        {
+            size_t dot = e.text.find('.');
+            lookup(fs, LookupKind::ContextName, e.text.substr(0, dot));
+            while (dot != std::string::npos) {
+                size_t next = e.text.find('.', dot + 1);
+                lookup(fs, LookupKind::GetProperty, e.text.substr(dot + 1, next == std::string::npos ? next : next - dot - 1));
+                dot = next;
+            }
+        }
         f.emitAsType(std::u16string_view(dekUtf16(e.text)));
         return;
     }

@@ -7,6 +7,7 @@
 #include "ze/dek/compiler/parser.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct CompileOptions {
     std::vector<std::string> importPaths;
     // The types the document may name; null: the host's own meta-objects.
     const TypeDatabase *types = nullptr;
+    // Reads the source of a document the document names (a sibling beside it); unset: the file
+    // of that path. The engine reads its compiled-in resources through it.
+    std::function<std::optional<std::string>(const std::string &path)> readSource;
 };
 
 // One lookup of a function's run.
