@@ -4,6 +4,8 @@
 
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
+#include "ze/ostel/aot.h"
+#include "ze/tavo/ztavoitem.h"
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
@@ -377,6 +379,18 @@ TEST(NativeBindings, AFailedReadEndsWithTheDefaultAndTheEngineError) {
     EXPECT_EQ(run.root->property("implicitWidth").value<double>(-1), 0.0);
     std::vector<std::string> warnings = run.engine->takeWarnings();
     ASSERT_FALSE(warnings.empty());
+}
+
+// A cast to a type without a meta-object (or of no object) gives null instead of asking a null
+// meta-object; a cast to the object's own class or a base gives the object.
+TEST(NativeHelpers, CastToATypeWithoutMetaObjectGivesNull) {
+    ZObject object;
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType(); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType::fromName("no such type"); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(nullptr, [] { return ZMetaType::fromName("ZTavoItem*"); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType::fromName("ZTavoItem*"); }), nullptr);
+    ZTavoItem item;
+    EXPECT_EQ(ZeOstel::Aot::castTo(&item, [] { return ZMetaType::fromName("ZTavoItem*"); }), &item);
 }
 
 // ---- a null result storage ------------------------------------------------------------------
