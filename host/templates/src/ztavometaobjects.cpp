@@ -7,6 +7,7 @@
 #include "ze/templates/ztavoindicators.h"
 #include "ze/templates/ztavononvisual.h"
 #include "ze/templates/ztavovalueinputs.h"
+#include "ze/templates/ztavopopups.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -116,6 +117,16 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("Dial", ZTavoDial),
     {"Tumbler", &ZTavoTumbler::pointerMetaType, &ZTavoTumbler::staticMetaObject, &make<ZTavoTumbler>,
      &ZTavoTumblerAttached::staticMetaObject, &make<ZTavoTumblerAttached>},
+    ZE_TEMPLATE("Popup", ZTavoPopup),
+    ZE_TEMPLATE("Dialog", ZTavoDialog),
+    ZE_TEMPLATE("DialogButtonBox", ZTavoDialogButtonBox),
+    ZE_TEMPLATE("Drawer", ZTavoDrawer),
+    ZE_TEMPLATE("ToolTip", ZTavoToolTip),
+    ZE_TEMPLATE("Menu", ZTavoMenu),
+    ZE_TEMPLATE("MenuItem", ZTavoMenuItem),
+    ZE_TEMPLATE("MenuSeparator", ZTavoMenuSeparator),
+    ZE_TEMPLATE("MenuBar", ZTavoMenuBar),
+    ZE_TEMPLATE("MenuBarItem", ZTavoMenuBarItem),
 };
 #undef ZE_TEMPLATE
 

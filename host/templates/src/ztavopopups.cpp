@@ -57,6 +57,21 @@ ZMetaPropertyDecl contentModelProperty() {
     return p;
 }
 
+// The implicit size `size` of the item held in `item`; 0 without an item. Announced with the
+// item's own changes through the control's item link.
+ZMetaPropertyDecl implicitItemSize(const char *name, const char *item, const char *size) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = ZMetaType::fromType<double>();
+    p.flags = F::ReadOnly;
+    p.getter = [item, size](const ZObject *o) {
+        ZTavoItem *i = itemProperty(o, item);
+        return ZVariant::fromValue(i ? num(i, size) : 0.0);
+    };
+    p.dependsOn = {item};
+    return p;
+}
+
 // The object a pointer-valued property holds; null for any other value.
 ZObject *objectOfProperty(const ZObject *o, const char *name) {
     ZVariant v = o->property(name);
@@ -98,30 +113,10 @@ ZMetaObject::Data dialogData() {
         .property<ZString>("title", ZString())
         .raw(linkedItemProperty("header", itemWritten))
         .raw(linkedItemProperty("footer", itemWritten))
-        .computed<double>("implicitHeaderWidth",
-                          [](const ZObject *o) {
-                              ZTavoItem *i = itemProperty(o, "header");
-                              return i ? num(i, "implicitWidth") : 0.0;
-                          },
-                          {"header"})
-        .computed<double>("implicitHeaderHeight",
-                          [](const ZObject *o) {
-                              ZTavoItem *i = itemProperty(o, "header");
-                              return i ? num(i, "implicitHeight") : 0.0;
-                          },
-                          {"header"})
-        .computed<double>("implicitFooterWidth",
-                          [](const ZObject *o) {
-                              ZTavoItem *i = itemProperty(o, "footer");
-                              return i ? num(i, "implicitWidth") : 0.0;
-                          },
-                          {"footer"})
-        .computed<double>("implicitFooterHeight",
-                          [](const ZObject *o) {
-                              ZTavoItem *i = itemProperty(o, "footer");
-                              return i ? num(i, "implicitHeight") : 0.0;
-                          },
-                          {"footer"})
+        .raw(implicitItemSize("implicitHeaderWidth", "header", "implicitWidth"))
+        .raw(implicitItemSize("implicitHeaderHeight", "header", "implicitHeight"))
+        .raw(implicitItemSize("implicitFooterWidth", "footer", "implicitWidth"))
+        .raw(implicitItemSize("implicitFooterHeight", "footer", "implicitHeight"))
         .data();
 }
 
@@ -276,37 +271,8 @@ void ZTavoDialogButtonBox::makeStandardButtons() {
 }
 
 namespace {
-template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
-
-struct PopupType {
-    const char *elementName;
-    const ZMetaTypeInterface *pointerType;
-    const ZMetaObject *metaObject;
-    ZObject *(*create)(ZObject *parent);
-};
-#define ZE_TEMPLATE(Name, Class) {Name, &Class::pointerMetaType, &Class::staticMetaObject, &make<Class>}
-const PopupType popupTypes[] = {
-    ZE_TEMPLATE("Popup", ZTavoPopup),
-    ZE_TEMPLATE("Dialog", ZTavoDialog),
-    ZE_TEMPLATE("DialogButtonBox", ZTavoDialogButtonBox),
-    ZE_TEMPLATE("Drawer", ZTavoDrawer),
-    ZE_TEMPLATE("ToolTip", ZTavoToolTip),
-    ZE_TEMPLATE("Menu", ZTavoMenu),
-    ZE_TEMPLATE("MenuItem", ZTavoMenuItem),
-    ZE_TEMPLATE("MenuSeparator", ZTavoMenuSeparator),
-    ZE_TEMPLATE("MenuBar", ZTavoMenuBar),
-    ZE_TEMPLATE("MenuBarItem", ZTavoMenuBarItem),
-};
-#undef ZE_TEMPLATE
-
-const bool popupsRegistered = [] {
-    for (const PopupType &t : popupTypes) {
-        ZMetaType::registerType(t.pointerType);
-        ZDekElementType e{.uri = "ZeTavo.Templates", .elementName = t.elementName, .metaObject = t.metaObject,
-                          .create = t.create};
-        dekRegisterElementType(std::move(e));
-    }
-    // `Overlay` is attached only: popups name their dim components on it.
+// `Overlay` is attached only: popups name their dim components on it.
+const bool overlayRegistered = [] {
     ZMetaType::registerType(&ZTavoOverlayAttached::pointerMetaType);
     dekRegisterElementType({.uri = "ZeTavo.Templates",
                             .elementName = "Overlay",

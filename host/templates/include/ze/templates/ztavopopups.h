@@ -4,27 +4,20 @@
 // overlay item.
 #pragma once
 
+#include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavobuttons.h"
 #include "ze/templates/ztavocontainers.h"
 
-// A template class whose behaviour is all in its declaration.
-#define ZE_TAVO_TEMPLATE_CLASS(Class, Base)                                                            \
-    class Class : public Base {                                                                        \
-        ZE_OBJECT                                                                                      \
-    public:                                                                                            \
-        explicit Class(ZObject *parent = nullptr);                                                     \
-        static const ZMetaTypeInterface pointerMetaType;                                               \
-    };
-
-ZE_TAVO_TEMPLATE_CLASS(ZTavoPopup, ZTavoControl)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoDrawer, ZTavoPopup)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoToolTip, ZTavoPopup)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoMenu, ZTavoPopup)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoMenuSeparator, ZTavoControl)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoMenuBar, ZTavoContainer)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoOverlayAttached, ZObject)
+// The classes whose behaviour is all in their declarations.
+ZE_TAVO_CLASS(ZTavoPopup, ZTavoControl)
+ZE_TAVO_CLASS(ZTavoDrawer, ZTavoPopup)
+ZE_TAVO_CLASS(ZTavoToolTip, ZTavoPopup)
+ZE_TAVO_CLASS(ZTavoMenu, ZTavoPopup)
+ZE_TAVO_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
+ZE_TAVO_CLASS(ZTavoMenuSeparator, ZTavoControl)
+ZE_TAVO_CLASS(ZTavoMenuBar, ZTavoContainer)
+ZE_TAVO_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
+ZE_TAVO_CLASS(ZTavoOverlayAttached, ZObject)
 
 // A dialog follows its header and footer for their implicit sizes.
 class ZTavoDialog : public ZTavoPopup {
