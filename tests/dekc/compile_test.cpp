@@ -262,13 +262,15 @@ Box {
     Unit u(d.unit);
     ASSERT_TRUE(u.view);
     const ZDekUnitView &v = *u.view;
-    // Objects in walk order: root, Rectangle, border group, Keys, Text, Overlay attached, its Rectangle.
+    // Objects in walk order: root, Rectangle, border group, Keys, Text, the Rectangle given to
+    // T.Overlay.modal, then the Overlay attached object that holds it.
     ASSERT_EQ(v.objectCount(), 7u);
     EXPECT_EQ(v.stringUtf8(v.object(1).typeName), "Rectangle");
     EXPECT_EQ(v.object(2).typeName, 0u);
     EXPECT_EQ(v.stringUtf8(v.object(3).typeName), "Keys");
     EXPECT_EQ(v.stringUtf8(v.object(4).typeName), "Text");
-    EXPECT_EQ(v.stringUtf8(v.object(5).typeName), "T.Overlay");
+    EXPECT_EQ(v.stringUtf8(v.object(5).typeName), "Rectangle");
+    EXPECT_EQ(v.stringUtf8(v.object(6).typeName), "T.Overlay");
     struct Row {
         const char *name;
         unit::BindingKind kind;
@@ -279,7 +281,7 @@ Box {
         {"width", unit::BindingKind::Number, 0},
         {"", unit::BindingKind::Object, 1},
         {"", unit::BindingKind::Object, 4},
-        {"T.Overlay", unit::BindingKind::AttachedProperty, 5},
+        {"T.Overlay", unit::BindingKind::AttachedProperty, 6},
         {"Keys", unit::BindingKind::AttachedProperty, 3},
         {"border", unit::BindingKind::GroupProperty, 2},
     };
@@ -295,7 +297,8 @@ Box {
     ASSERT_EQ(v.object(2).bindingCount, 2u);
     EXPECT_EQ(v.stringUtf8(v.binding(2, 0).name), "width");
     EXPECT_EQ(v.stringUtf8(v.binding(2, 1).name), "color");
-    EXPECT_EQ(v.stringUtf8(v.binding(6 - 1, 0).name), "modal");
+    EXPECT_EQ(v.stringUtf8(v.binding(6, 0).name), "modal");
+    EXPECT_EQ(v.binding(6, 0).value, 5u);
 }
 
 TEST(DekcStoredOrder, ListItemsShareTheListLocation) {

@@ -112,6 +112,35 @@ TEST(PopupUnits, CountsAndBindingTables) {
     }
 }
 
+// Objects in the order of the unit's object table (groups have no type name): a value given to an
+// attached property stands before the attached object.
+TEST(PopupUnits, ObjectTables) {
+    struct Row {
+        const char *document;
+        std::vector<std::string> types;
+    } rows[] = {
+        {"Popup", {"T.Popup", "Rectangle", "", "Rectangle", "T.Overlay", "Rectangle"}},
+        {"Drawer",
+         {"T.Drawer", "Transition", "SmoothedAnimation", "Transition", "SmoothedAnimation", "Rectangle", "Rectangle",
+          "Rectangle", "T.Overlay", "Rectangle"}},
+        {"DialogButtonBox", {"T.DialogButtonBox", "Button", "ListView", "Rectangle"}},
+        {"MenuItem", {"T.MenuItem", "", "IconLabel", "ColorImage", "ColorImage", "Rectangle"}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.document);
+        const ZDekPrivate::PrecompiledUnit *u = record(r.document);
+        ASSERT_NE(u, nullptr);
+        dek::unit::UnitHeader header;
+        std::memcpy(&header, u->unit, sizeof header);
+        auto view = ZDekUnitView::open(static_cast<const uint8_t *>(u->unit), header.unitSize);
+        ASSERT_TRUE(view.has_value());
+        std::vector<std::string> types;
+        for (uint32_t o = 0; o < view->objectCount(); ++o)
+            types.push_back(view->object(o).typeName ? view->stringUtf8(view->object(o).typeName) : "");
+        EXPECT_EQ(types, r.types);
+    }
+}
+
 TEST(PopupUnits, ResultTypesOfTheTables) {
     struct Row {
         const char *document;

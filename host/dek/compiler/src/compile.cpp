@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -153,6 +154,8 @@ private:
     uint32_t attachedObject(uint32_t object, const Binding &binding, uint16_t flags);
     void walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags);
     void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
+    // The object of an object binding, laid out; `resultType` is the bound property's type.
+    uint32_t walkValueObject(const Object &o, uint16_t flags, const std::string &resultType);
     // Binds path[from..] of `binding` on `object`.
     void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
@@ -181,6 +184,8 @@ private:
     // Components: the one whose objects are being laid out, and the component of each id.
     int64_t currentComponent_ = -1;
     std::map<std::string, int64_t> idComponents_;
+    // The value object of the binding being bound, when it was laid out ahead of its holder.
+    std::optional<uint32_t> prewalked_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -367,6 +372,17 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
     return attached;
 }
 
+uint32_t Generator::walkValueObject(const Object &o, uint16_t flags, const std::string &resultType) {
+    ResolvedType t = resolveType(o.typeName, o.loc, true);
+    // An object given to a component-typed property (a delegate, an overlay's dim item) is made
+    // on demand, each instance in a context of its own.
+    int64_t outerComponent = currentComponent_;
+    if (resultType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
+    uint32_t index = walkObject(o, flags, t.trusted ? "" : t.element.className);
+    currentComponent_ = outerComponent;
+    return index;
+}
+
 void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t flags) {
     if (binding.path.empty()) return;
     if (binding.attachedPrefix > 0) {
@@ -374,8 +390,22 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
             error(binding.path.front().loc, "expected a property after '" + binding.fullPath() + "'");
             return;
         }
+        // An object assigned straight to an attached property is laid out before the attached
+        // object that a first mention of the type makes.
+        std::string typeName = binding.attachedTypeName();
+        const Value &value = binding.value;
+        if (!objects_[object].attached.count(typeName) && binding.attachedPrefix + 1 == binding.path.size() &&
+            value.kind == ValueKind::Object && value.object) {
+            ResolvedType t = resolveType(typeName, binding.path.front().loc, false);
+            std::string resultType;
+            if (t.found && !t.trusted && !t.element.attachedClassName.empty())
+                if (const TypeProperty *p = types_.findProperty(t.element.attachedClassName, binding.path.back().text))
+                    resultType = p->typeName;
+            prewalked_ = walkValueObject(*value.object, flags, resultType);
+        }
         uint32_t attached = attachedObject(object, binding, flags);
         bindPath(attached, binding, binding.attachedPrefix, flags);
+        prewalked_.reset();
         return;
     }
     bindPath(object, binding, 0, flags);
@@ -448,13 +478,9 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         break;
     case ValueKind::Object: {
         if (!value.object) return;
-        ResolvedType t = resolveType(value.object->typeName, value.object->loc, true);
         rec.kind = BindingKind::Object;
-        // An object given to a component-typed property (a delegate) is a component of its own.
-        int64_t outerComponent = currentComponent_;
-        if (resultType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
-        rec.value = walkObject(*value.object, objectFlags, t.trusted ? "" : t.element.className);
-        currentComponent_ = outerComponent;
+        rec.value = prewalked_ ? *prewalked_ : walkValueObject(*value.object, objectFlags, resultType);
+        prewalked_.reset();
         rec.valueLocation = loc(value.object->loc);
         break;
     }

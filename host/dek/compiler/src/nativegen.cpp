@@ -122,12 +122,16 @@ private:
             if (found != objects[object].attached.end()) {
                 attached = found->second;
             } else {
+                // As the back end: a value object assigned straight to the property comes first.
+                if (b.attachedPrefix + 1 == b.path.size() && b.value.kind == ValueKind::Object && b.value.object)
+                    prewalked_ = walkObject(*b.value.object, resolve(b.value.object->typeName));
                 auto e = element(typeName);
                 attached = newObject(e ? e->attachedClassName : std::string());
                 objects[attached].scope = objects[object].scope;
                 objects[object].attached[typeName] = attached;
             }
             bindPath(attached, b, b.attachedPrefix);
+            prewalked_.reset();
             return;
         }
         bindPath(object, b, 0);
@@ -173,7 +177,8 @@ private:
             [[fallthrough]];
         case ValueKind::Block: functions.push_back({object, &value, name, resultType}); return;
         case ValueKind::Object:
-            if (value.object) walkObject(*value.object, resolve(value.object->typeName));
+            if (prewalked_) prewalked_.reset();
+            else if (value.object) walkObject(*value.object, resolve(value.object->typeName));
             return;
         case ValueKind::List:
             // Last item first, as the back end builds them.
@@ -186,6 +191,7 @@ private:
 
     const Document &doc_;
     const TypeDatabase &types_;
+    std::optional<uint32_t> prewalked_;
 };
 
 // ---------------------------------------------------------------------------------------------
