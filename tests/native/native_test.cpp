@@ -192,6 +192,32 @@ TEST(NativeBindings, ButtonStatesMatchTheInterpreter) {
                                  {"padding", ZVariant::fromValue(std::nan(""))}});
 }
 
+// The popups and menus through their states, each write adding to the one before.
+TEST(NativeBindings, PopupAndMenuStatesMatchTheInterpreter) {
+    auto b = [](bool on) { return ZVariant::fromValue(on); };
+    auto n = [](double d) { return ZVariant::fromValue(d); };
+    auto i = [](int k) { return ZVariant::fromValue(k); };
+    const std::vector<std::pair<const char *, std::vector<std::pair<std::string, ZVariant>>>> rows = {
+        {"Popup", {{"padding", n(3)}, {"leftInset", n(-0.0)}, {"topInset", n(std::nan(""))}}},
+        {"ToolTip", {{"implicitWidth", n(140)}, {"padding", n(0)}, {"text", ZVariant::fromValue(ZString::fromUtf8("tip"))}}},
+        {"MenuSeparator", {{"padding", n(0)}, {"padding", n(std::nan(""))}}},
+        {"MenuItem",
+         {{"checkable", b(true)}, {"mirrored", b(true)}, {"down", b(true)}, {"down", b(false)}, {"highlighted", b(true)},
+          {"highlighted", b(false)}, {"width", n(200)}, {"spacing", n(-0.0)}}},
+        {"MenuBarItem", {{"down", b(true)}, {"down", b(false)}, {"highlighted", b(true)}, {"mirrored", b(true)}}},
+        {"MenuBar", {{"spacing", n(4)}, {"leftInset", n(2)}}},
+        // edges: top 1, left 2, right 4, bottom 8, then none of them
+        {"Drawer", {{"width", n(200)}, {"height", n(300)}, {"edge", i(1)}, {"edge", i(4)}, {"edge", i(8)}, {"edge", i(0)}}},
+        {"DialogButtonBox", {{"width", n(300)}, {"spacing", n(3)}, {"padding", n(0)}}},
+    };
+    for (const auto &[name, writes] : rows) {
+        const NativeFixture *f = fixture(name);
+        if (!f) continue;
+        SCOPED_TRACE(name);
+        expectSameAsInterpreter(*f, writes);
+    }
+}
+
 TEST(NativeBindings, ButtonRunsNatively) {
     const NativeFixture *f = fixture("Button");
     if (!f) GTEST_SKIP() << "Button.dek is not there yet";
