@@ -8,6 +8,7 @@
 #include "ze/dek/zdekaot.h"
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekregistration.h"
+#include "ze/dek/zdektypes.h"
 #include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavopopups.h"
 
@@ -595,4 +596,63 @@ TEST(DialogButtonBox, ContentItemThatIsNoListView) {
         EXPECT_EQ(d.num("", "contentWidth"), 0) << modeName(native);
         EXPECT_FALSE(d.engine.takeWarnings().empty()) << modeName(native);
     }
+}
+
+// The same box given other standard buttons: the buttons made before go, the count, the
+// alignment and the remaining button's width follow. A button deleted from inside its parent
+// item runs none of its bindings on the way out (no warnings).
+TEST(DialogButtonBox, StandardButtonsReplaceTheOnesMadeBefore) {
+    struct Row {
+        std::vector<const char *> buttons;
+        bool rightAligned;
+    } rows[] = {{{"Ok", "Cancel"}, false}, {{"Ok"}, true}, {{}, false}, {{"Save", "Close", "Help"}, false}, {{"Apply"}, true}};
+    for (bool native : modes) {
+        Doc d("DialogButtonBox", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        auto *box = static_cast<ZTavoDialogButtonBox *>(d.root);
+        d.set("width", v(200.0));
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(modeName(native)) + " " + std::to_string(r.buttons.size()));
+            int flags = 0;
+            for (const char *b : r.buttons) flags |= enumValue("ZTavoDialogButtonBox*", "StandardButton", b);
+            d.set("standardButtons", v(flags));
+            ASSERT_EQ(box->count(), int(r.buttons.size()));
+            EXPECT_EQ(d.num("", "alignment"), r.rightAligned ? enumValue("Ze", "AlignmentFlag", "AlignRight") : 0);
+            for (int i = 0; i < box->count(); ++i) {
+                ZTavoItem *button = box->itemAt(i);
+                EXPECT_EQ(button->property("text").value<ZString>().toUtf8(), r.buttons[size_t(i)]);
+                double expected = r.buttons.size() == 1 ? 88 : button->property("implicitWidth").value<double>();
+                EXPECT_EQ(button->property("width").value<double>(), expected) << i;
+            }
+        }
+        std::vector<std::string> warnings = d.engine.takeWarnings();
+        std::string all;
+        for (auto &w : warnings) all += w + "\n";
+        EXPECT_TRUE(warnings.empty()) << all;
+    }
+}
+
+// Without a delegate the box makes no buttons.
+TEST(DialogButtonBox, NoDelegateMakesNoButtons) {
+    ZTavoDialogButtonBox box;
+    EXPECT_TRUE(box.setProperty("standardButtons", v(enumValue("ZTavoDialogButtonBox*", "StandardButton", "Ok"))));
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(box.property("position").value<int>(-1), enumValue("ZTavoDialogButtonBox*", "Position", "Footer"));
+}
+
+// `Window.window` of an item is the window that shows it, through any depth of items.
+TEST(Window, AttachedWindowIsTheWindowAbove) {
+    const ZDekElementType *element = dekFindElementType("ZeTavo", "Window");
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->attachedCreate);
+    ZTavoWindow window;
+    ZTavoItem outer, inner;
+    inner.setParentItem(&outer);
+    ZObject *attached = element->attachedCreate(&inner);
+    EXPECT_EQ(objectOf(attached->property("window")), nullptr);
+    outer.setParentItem(window.overlay());
+    EXPECT_EQ(objectOf(attached->property("window")), &window);
+    EXPECT_EQ(zTavoWindowOf(&window), &window);
+    inner.setParentItem(nullptr);
+    outer.setParentItem(nullptr);
 }

@@ -138,7 +138,10 @@ ZTavoItem::ZTavoItem(ZObject *parent) : ZObject(parent) {
 }
 
 ZTavoItem::~ZTavoItem() {
-    setParentItem(nullptr);
+    // Leave the parent without announcing a change: the derived parts of this object are gone
+    // already, and nothing may evaluate against it any more.
+    if (ZTavoItem *old = parentItem())
+        old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
         child->parentItem_ = nullptr;
