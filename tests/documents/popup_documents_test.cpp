@@ -656,3 +656,22 @@ TEST(Window, AttachedWindowIsTheWindowAbove) {
     inner.setParentItem(nullptr);
     outer.setParentItem(nullptr);
 }
+
+// A dialog's header and footer sizes follow the items, also when an item's own size changes.
+TEST(DialogTemplate, HeaderAndFooterSizesFollowTheirItems) {
+    ZTavoDialog dialog;
+    EXPECT_EQ(dialog.property("implicitHeaderHeight").value<double>(-1), 0);
+    ZTavoItem *header = sizedItem(&dialog, 120, 40);
+    ZTavoItem *footer = sizedItem(&dialog, 200, 52);
+    EXPECT_TRUE(dialog.setProperty("header", itemValue(header)));
+    EXPECT_TRUE(dialog.setProperty("footer", itemValue(footer)));
+    EXPECT_EQ(dialog.property("implicitHeaderWidth").value<double>(), 120);
+    EXPECT_EQ(dialog.property("implicitHeaderHeight").value<double>(), 40);
+    EXPECT_EQ(dialog.property("implicitFooterWidth").value<double>(), 200);
+    EXPECT_EQ(dialog.property("implicitFooterHeight").value<double>(), 52);
+    header->setProperty("implicitHeight", v(44.0));
+    EXPECT_EQ(dialog.property("implicitHeaderHeight").value<double>(), 44);
+    EXPECT_EQ(header->parentItem(), &dialog);
+    delete footer; // a destroyed footer counts no more
+    EXPECT_EQ(dialog.property("implicitFooterWidth").value<double>(), 0);
+}

@@ -5,8 +5,6 @@
 #include "ze/tavo/ztavoscene.h"
 #include "ztavotemplatesupport.h"
 
-#include <cstring>
-
 using namespace ZTavoTemplates;
 
 namespace {
@@ -17,7 +15,7 @@ ZMetaType pointerTo(const ZMetaTypeInterface &record) { return ZMetaType(&record
 
 void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
 
-// The key tables of the enumerations these templates declare, and their defaults by key.
+// The key tables of the enumerations these templates declare.
 const std::vector<ZMetaEnumKey> &closePolicyKeys() {
     static const std::vector<ZMetaEnumKey> k{{"NoAutoClose", 0x0},
                                              {"CloseOnPressOutside", 0x1},
@@ -43,11 +41,11 @@ int ownEnumValue(const ZObject *o, const char *enumName, const char *key) {
     return enumValue(o->metaObject(), enumName, key, &value) ? value : 0;
 }
 
-// A number that is its own value once written, else -1 ("not set"), or the general margin.
+// A side's margin: its own value once written, else the general `margins` (-1: none set).
 ZMetaPropertyDecl marginSide(const char *name) { return resolvedNumber(name, "margins"); }
 
-// The content model of a control that holds items: the control itself, which answers count and
-// its items.
+// The content model of a control that holds items: the control itself, whose items its document's
+// view or repeater shows.
 ZMetaPropertyDecl contentModelProperty() {
     ZMetaPropertyDecl p;
     p.name = "contentModel";
