@@ -138,10 +138,13 @@ ZTavoItem::ZTavoItem(ZObject *parent) : ZObject(parent) {
 }
 
 ZTavoItem::~ZTavoItem() {
-    // Leave the parent without announcing a change: the derived parts of this object are gone
-    // already, and nothing may evaluate against it any more.
-    if (ZTavoItem *old = parentItem())
+    // Leave the parent without announcing a change of this item's own properties: its derived
+    // parts are gone already, and nothing may evaluate against it any more. The parent, alive,
+    // tells of its children.
+    if (ZTavoItem *old = parentItem()) {
         old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
+        old->notifyPropertyChanged(ZTavoItemProperty::index("children"));
+    }
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
         child->parentItem_ = nullptr;
