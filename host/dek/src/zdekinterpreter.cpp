@@ -174,16 +174,22 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         }
         int v = 0;
         const ZMetaObject *owner = base.type->metaObject ? findEnumKey(base.type->metaObject, name, &v) : nullptr;
-        traceRead("enum", name, owner ? owner->className() : nullptr);
         if (owner) {
+            traceRead("enum", name, owner->className());
             *out = Value::integer(v);
             return true;
         }
-        // `ListView.view`: a property of the attached object of the scope object.
+        // `ListView.view`, `T.Overlay.overlay`: a property of the attached object of the scope
+        // object, read as the native code reads it.
         if (base.type->attachedCreate && base.type->attachedMetaObject) {
             int index = base.type->attachedMetaObject->indexOfProperty(name);
-            if (index >= 0) return readTracked(attachedObject(ev.scope, base.type), index, out);
+            if (index >= 0) {
+                traceRead("attached", base.type->elementName);
+                traceRead("member", name);
+                return readTracked(attachedObject(ev.scope, base.type), index, out);
+            }
         }
+        traceRead("enum", name);
         js->throwError(ZJSEngine::TypeError,
                        ZString::fromUtf8(base.type->elementName + " has no member " + name));
         return false;
