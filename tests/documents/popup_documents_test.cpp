@@ -83,6 +83,7 @@ TEST(PopupUnits, CountsAndBindingTables) {
         {"MenuSeparator", 34, 2, 4, 20, {2, 188, 1}, {}},
         {"MenuBar", 41, 5, 5, 23, {40}, {}},
         {"MenuBarItem", 57, 4, 12, 46, {6, 12, 16, 24, 40}, {}},
+        {"Menu", 57, 10, 10, 46, {0, 1, 200, 40, 0.5, 0.12}, {8, 9}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.document);
@@ -126,6 +127,9 @@ TEST(PopupUnits, ObjectTables) {
           "Rectangle", "T.Overlay", "Rectangle"}},
         {"DialogButtonBox", {"T.DialogButtonBox", "Button", "ListView", "Rectangle"}},
         {"MenuItem", {"T.MenuItem", "", "IconLabel", "ColorImage", "ColorImage", "Rectangle"}},
+        {"Menu",
+         {"T.Menu", "MenuItem", "ListView", "ScrollIndicator", "ScrollIndicator", "Rectangle", "", "Rectangle",
+          "T.Overlay", "Rectangle"}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.document);
@@ -215,7 +219,7 @@ TEST(Popup, MinusZeroBackgroundTermGivesPlusZero) {
 // The overlay makes its dim item from the component the popup names; the interpreter computes
 // the colour from `shadow` at 0.5 (modal) or 0.12 (modeless), following palette changes.
 TEST(Popup, DimColoursThroughTheInterpreter) {
-    for (const char *type : {"Popup", "Drawer"}) {
+    for (const char *type : {"Popup", "Drawer", "Menu"}) {
         for (bool native : modes) {
             SCOPED_TRACE(std::string(type) + " " + modeName(native));
             Doc d(type, native);
@@ -674,4 +678,57 @@ TEST(DialogTemplate, HeaderAndFooterSizesFollowTheirItems) {
     EXPECT_EQ(header->parentItem(), &dialog);
     delete footer; // a destroyed footer counts no more
     EXPECT_EQ(dialog.property("implicitFooterWidth").value<double>(), 0);
+}
+
+// ---- Menu ----------------------------------------------------------------------------------
+
+TEST(Menu, SizeListAndColours) {
+    for (bool native : modes) {
+        SCOPED_TRACE(modeName(native));
+        Doc d("Menu", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        EXPECT_EQ(d.num("", "implicitWidth"), 200); // the background's, with no items or paddings
+        EXPECT_EQ(d.num("", "implicitHeight"), 40);
+        EXPECT_EQ(d.num("", "margins"), 0);
+        EXPECT_EQ(d.num("", "overlap"), 1);
+        EXPECT_TRUE(d.flag("contentItem", "clip"));
+        EXPECT_EQ(heldObject(d.get("contentItem", "model")), d.root);
+        d.set("currentIndex", v(3));
+        EXPECT_EQ(d.num("contentItem", "currentIndex"), 3);
+        d.set("contentItem", "contentHeight", v(120.0));
+        EXPECT_EQ(d.num("contentItem", "implicitHeight"), 120);
+        EXPECT_EQ(d.role("background", "color"), "window");
+        EXPECT_EQ(d.role("background/border", "color"), "dark");
+        EXPECT_NE(findByClass(d.at("contentItem"), "ScrollIndicatorAttached"), nullptr);
+    }
+}
+
+// A menu's list can be flicked only inside a window and only when its items with the menu's
+// paddings are taller than the menu.
+TEST(Menu, InteractiveOnlyInAWindowWhenTheItemsDoNotFit) {
+    struct Row {
+        bool inWindow;
+        double contentHeight, height;
+        bool interactive;
+    } rows[] = {// the paddings add 11: 89 fits a menu 100 high exactly
+                {false, 500, 100, false}, {true, 500, 100, true}, {true, 89, 100, false}, {true, 90, 100, true},
+                {true, 0, 100, false}};
+    for (bool native : modes) {
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(modeName(native)) + " window " + std::to_string(r.inWindow) + " content " +
+                         std::to_string(r.contentHeight));
+            ZTavoWindow window;
+            Doc d("Menu", native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            d.set("padding", v(0.0));
+            d.set("topPadding", v(5.0));
+            d.set("bottomPadding", v(6.0));
+            d.set("height", v(r.height));
+            if (r.inWindow) static_cast<ZTavoItem *>(d.root)->setParentItem(window.overlay());
+            d.set("contentItem", "contentHeight", v(r.contentHeight));
+            d.engine.reevaluateBindings(d.at("contentItem"));
+            EXPECT_EQ(d.flag("contentItem", "interactive"), r.interactive);
+            static_cast<ZTavoItem *>(d.root)->setParentItem(nullptr);
+        }
+    }
 }

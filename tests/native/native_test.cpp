@@ -209,6 +209,7 @@ TEST(NativeBindings, PopupAndMenuStatesMatchTheInterpreter) {
         // edges: top 1, left 2, right 4, bottom 8, then none of them
         {"Drawer", {{"width", n(200)}, {"height", n(300)}, {"edge", i(1)}, {"edge", i(4)}, {"edge", i(8)}, {"edge", i(0)}}},
         {"DialogButtonBox", {{"width", n(300)}, {"spacing", n(3)}, {"padding", n(0)}}},
+        {"Menu", {{"currentIndex", i(2)}, {"height", n(50)}, {"padding", n(3)}, {"topInset", n(-0.0)}}},
     };
     for (const auto &[name, writes] : rows) {
         const NativeFixture *f = fixture(name);
