@@ -283,6 +283,17 @@ ZMetaType EngineData::bindingTargetType(const Binding *binding) const {
     return targetType;
 }
 
+namespace {
+// An undefined value resets a resettable property (a width back to the implicit width); for any
+// other it is an error of the assignment.
+bool resettable(const Evaluation &ev) {
+    const Binding *b = ev.binding;
+    if (!b || !b->field.empty() || !b->target) return false;
+    const ZMetaPropertyDecl *decl = b->target->metaObject()->property(b->property);
+    return decl && (decl->flags & ZMetaPropertyDecl::Resettable);
+}
+} // namespace
+
 bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
     *source = ZDekEngine::Interpreted;
@@ -324,7 +335,7 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
             rt.destruct(storage);
             if (!js->hasError()) {
                 if (ev.undefinedResult) v = Value::undefined();
-                if (v.kind == Value::Undefined && !ev.binding->field.size()) {
+                if (v.kind == Value::Undefined && resettable(ev)) {
                     ev.resetTarget = true;
                     return true;
                 }
@@ -337,7 +348,7 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     } else {
         Value v;
         if (interpret(ev, binding->function, &v)) {
-            if (v.kind == Value::Undefined && !ev.binding->field.size()) {
+            if (v.kind == Value::Undefined && resettable(ev)) {
                 ev.resetTarget = true;
                 return true;
             }

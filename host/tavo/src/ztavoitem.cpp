@@ -29,7 +29,9 @@ ZMetaPropertyDecl geometryProperty(std::vector<const char *> dependsOn) {
     ZMetaPropertyDecl p;
     p.name = Name;
     p.type = ZMetaType::fromType<double>();
-    p.flags = ZMetaPropertyDecl::Default;
+    // A width or height reset follows the implicit size again.
+    p.flags = ZMetaPropertyDecl::Default |
+              (axis == Axis::Width || axis == Axis::Height ? uint32_t(ZMetaPropertyDecl::Resettable) : 0u);
     p.defaultValue = ZVariant::fromValue(0.0);
     p.getter = [](const ZObject *o) {
         int self = o->metaObject()->indexOfProperty(Name);

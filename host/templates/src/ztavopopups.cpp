@@ -127,7 +127,7 @@ ZMetaObject::Data dialogButtonBoxData() {
     return ZClassDecl("ZTavoDialogButtonBox", &ZTavoContainer::staticMetaObject)
         .raw(contentModelProperty())
         .property("delegate", componentType())
-        .property<int>("alignment", 0)
+        .property<int>("alignment", 0, F::Default | F::Resettable)
         .raw(fallbackProperty<int>("position", [](const ZObject *o) { return ownEnumValue(o, "Position", "Footer"); }, {}))
         .raw(std::move(standard))
         .enumeration("Position", {{"Header", 0}, {"Footer", 1}})
