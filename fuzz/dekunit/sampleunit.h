@@ -62,6 +62,7 @@ inline std::vector<uint8_t> dekFuzzSampleUnit() {
         f.emitStoreLocal(0);
         f.markLine(9, 1);
         f.emitLoadLocal(0);
+        f.emitLoadContext("string"); // the type, read before the cast
         f.emitAsType(u"string");
         f.emitReturn();
     }

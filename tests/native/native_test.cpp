@@ -4,6 +4,8 @@
 
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
+#include "ze/ostel/aot.h"
+#include "ze/tavo/ztavoitem.h"
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
@@ -98,10 +100,13 @@ std::vector<ZDekEngine::TraceEntry> withoutMath(std::vector<ZDekEngine::TraceEnt
     std::vector<ZDekEngine::TraceEntry> out;
     for (size_t i = 0; i < trace.size(); ++i) {
         if (trace[i].name == "Math") continue;
-        // An enum or attached read names the type itself; the interpreter reads the type first.
-        if (trace[i].kind == "type" && i + 1 < trace.size() &&
-            (trace[i + 1].kind == "enum" || trace[i + 1].kind == "attached"))
-            continue;
+        // An enum read names the owner itself; the interpreter reads the type first. A cast
+        // finds its type by name; the interpreter reads it.
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "enum") continue;
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "as") continue;
+        if (trace[i].kind == "as") continue;
+        // An attached read names its type; the interpreter reads a qualified type first.
+        if (trace[i].kind == "type" && i + 1 < trace.size() && trace[i + 1].kind == "attached") continue;
         if ((trace[i].name == "max" || trace[i].name == "min") && trace[i].kind != "scope" && trace[i].kind != "id")
             continue;
         out.push_back(trace[i]);
@@ -218,6 +223,33 @@ TEST(NativeBindings, TextEditorStatesMatchTheInterpreter) {
                                      {"leftInset", ZVariant::fromValue(std::nan(""))},
                                      {"padding", ZVariant::fromValue(-0.0)},
                                      {"rightPadding", ZVariant::fromValue(std::nan(""))}});
+    }
+}
+
+// The popups and menus through their states, each write adding to the one before.
+TEST(NativeBindings, PopupAndMenuStatesMatchTheInterpreter) {
+    auto b = [](bool on) { return ZVariant::fromValue(on); };
+    auto n = [](double d) { return ZVariant::fromValue(d); };
+    auto i = [](int k) { return ZVariant::fromValue(k); };
+    const std::vector<std::pair<const char *, std::vector<std::pair<std::string, ZVariant>>>> rows = {
+        {"Popup", {{"padding", n(3)}, {"leftInset", n(-0.0)}, {"topInset", n(std::nan(""))}}},
+        {"ToolTip", {{"implicitWidth", n(140)}, {"padding", n(0)}, {"text", ZVariant::fromValue(ZString::fromUtf8("tip"))}}},
+        {"MenuSeparator", {{"padding", n(0)}, {"padding", n(std::nan(""))}}},
+        {"MenuItem",
+         {{"checkable", b(true)}, {"mirrored", b(true)}, {"down", b(true)}, {"down", b(false)}, {"highlighted", b(true)},
+          {"highlighted", b(false)}, {"width", n(200)}, {"spacing", n(-0.0)}}},
+        {"MenuBarItem", {{"down", b(true)}, {"down", b(false)}, {"highlighted", b(true)}, {"mirrored", b(true)}}},
+        {"MenuBar", {{"spacing", n(4)}, {"leftInset", n(2)}}},
+        // edges: top 1, left 2, right 4, bottom 8, then none of them
+        {"Drawer", {{"width", n(200)}, {"height", n(300)}, {"edge", i(1)}, {"edge", i(4)}, {"edge", i(8)}, {"edge", i(0)}}},
+        {"DialogButtonBox", {{"width", n(300)}, {"spacing", n(3)}, {"padding", n(0)}}},
+        {"Menu", {{"currentIndex", i(2)}, {"height", n(50)}, {"padding", n(3)}, {"topInset", n(-0.0)}}},
+    };
+    for (const auto &[name, writes] : rows) {
+        const NativeFixture *f = fixture(name);
+        if (!f) continue;
+        SCOPED_TRACE(name);
+        expectSameAsInterpreter(*f, writes);
     }
 }
 
@@ -408,6 +440,18 @@ TEST(NativeBindings, AFailedReadEndsWithTheDefaultAndTheEngineError) {
     EXPECT_EQ(run.root->property("implicitWidth").value<double>(-1), 0.0);
     std::vector<std::string> warnings = run.engine->takeWarnings();
     ASSERT_FALSE(warnings.empty());
+}
+
+// A cast to a type without a meta-object (or of no object) gives null instead of asking a null
+// meta-object; a cast to the object's own class or a base gives the object.
+TEST(NativeHelpers, CastToATypeWithoutMetaObjectGivesNull) {
+    ZObject object;
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType(); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType::fromName("no such type"); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(nullptr, [] { return ZMetaType::fromName("ZTavoItem*"); }), nullptr);
+    EXPECT_EQ(ZeOstel::Aot::castTo(&object, [] { return ZMetaType::fromName("ZTavoItem*"); }), nullptr);
+    ZTavoItem item;
+    EXPECT_EQ(ZeOstel::Aot::castTo(&item, [] { return ZMetaType::fromName("ZTavoItem*"); }), &item);
 }
 
 // ---- a null result storage ------------------------------------------------------------------

@@ -240,7 +240,9 @@ TEST(SceneTypes, AttachedAndHolderElements) {
     ZObject *attached = window->attachedCreate(item.get());
     EXPECT_EQ(attached->parent(), item.get()) << "owned by the object it is attached to";
     EXPECT_EQ(attached->property("height"), v(0));
-    EXPECT_EQ(attached->property("window"), v<ZObject *>(nullptr));
+    ZVariant shownBy = attached->property("window"); // no window shows the item
+    ASSERT_TRUE(shownBy.metaType().flags() & ZMetaType::PointerToZObject);
+    EXPECT_EQ(*static_cast<ZObject *const *>(shownBy.constData()), nullptr);
 
     const ZDekElementType *list = dekFindElementType("ZeTavo", "ListView");
     ASSERT_TRUE(list->attachedCreate);

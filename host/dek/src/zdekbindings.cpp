@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
 
 namespace ZDekPrivate {
 
@@ -33,11 +35,15 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         ze::dek::compiler::CompileOptions options;
         options.fileName = url;
         options.importPaths = zImportPaths();
-        // The module's other documents sit beside this one in the resources.
+        // Sibling documents are read the way this one was: from the resources for a resource URL.
         options.readSource = [](const std::string &path) -> std::optional<std::string> {
             std::optional<std::string> resource = zResourcePathFromLocator(path);
             std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
-            if (!bytes) return std::nullopt;
+            if (!bytes) {
+                std::ifstream in(path, std::ios::binary);
+                if (!in) return std::nullopt;
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
             return std::string(bytes->begin(), bytes->end());
         };
         ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
@@ -277,6 +283,17 @@ ZMetaType EngineData::bindingTargetType(const Binding *binding) const {
     return targetType;
 }
 
+namespace {
+// An undefined value resets a resettable property (a width back to the implicit width); for any
+// other it is an error of the assignment.
+bool resettable(const Evaluation &ev) {
+    const Binding *b = ev.binding;
+    if (!b || !b->field.empty() || !b->target) return false;
+    const ZMetaPropertyDecl *decl = b->target->metaObject()->property(b->property);
+    return decl && (decl->flags & ZMetaPropertyDecl::Resettable);
+}
+} // namespace
+
 bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
     *source = ZDekEngine::Interpreted;
@@ -318,6 +335,10 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
             rt.destruct(storage);
             if (!js->hasError()) {
                 if (ev.undefinedResult) v = Value::undefined();
+                if (v.kind == Value::Undefined && resettable(ev)) {
+                    ev.resetTarget = true;
+                    return true;
+                }
                 ok = valueToVariant(v, targetType, out);
                 if (!ok)
                     js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + describeType(rt) +
@@ -327,8 +348,13 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     } else {
         Value v;
         if (interpret(ev, binding->function, &v)) {
-            // A handler's value is dropped.
-            ok = targetType == ZMetaType::fromType<void>() || valueToVariant(v, targetType, out);
+            // A handler's value is dropped; an undefined value resets a property that can be reset.
+            if (targetType == ZMetaType::fromType<void>()) return true;
+            if (v.kind == Value::Undefined && resettable(ev)) {
+                ev.resetTarget = true;
+                return true;
+            }
+            ok = valueToVariant(v, targetType, out);
             if (!ok) {
                 static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string",
                                               "object", "value", "type", "Math"};
@@ -387,7 +413,9 @@ void EngineData::evaluate(Binding *binding) {
     uint64_t id = binding->id;
     ZObject *target = binding->target;
     int property = binding->property;
-    engineWrite(target, property, binding->field, out);
+    // An undefined value resets the property, as an application's reset would.
+    if (ev.resetTarget) target->resetProperty(property);
+    else engineWrite(target, property, binding->field, out);
     writingBinding = outerWriting;
     if (bindings.count(id)) {
         binding->lastWritten = target->readProperty(property);

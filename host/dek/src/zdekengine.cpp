@@ -72,7 +72,9 @@ ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeN
     std::string prefer = module->definition.prefer;
     if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
     if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    return create(ZUrl::fromUtf8("zrc:" + prefer + line->file), error, initial);
+    std::string url = "zrc:" + prefer + line->file;
+    d_->moduleDirectories[url.substr(0, url.rfind('/') + 1)] = module;
+    return create(ZUrl::fromUtf8(url), error, initial);
 }
 
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,

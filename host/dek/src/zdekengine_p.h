@@ -296,6 +296,8 @@ struct Evaluation {
     void noteRead(ZObject *object, int property) { reads.note(object, property); }
     int instructionPointer = -1;
     bool undefinedResult = false;
+    // The binding's value was undefined: its target goes back to its default.
+    bool resetTarget = false;
 };
 
 // ---- states (zdekstates.cpp) ----
@@ -366,6 +368,9 @@ public:
     std::vector<std::string> warnings;
 
     std::map<std::string, std::shared_ptr<Document>> documents;
+    // Modules whose documents were created by type, by the URL of their resource directory:
+    // every document loaded from there has that module's other documents in scope.
+    std::map<std::string, const ZDekModule *> moduleDirectories;
     std::map<std::string, std::pair<const ZDekModule *, std::string>> importedModules;
     std::vector<ZPointer<ZObject>> roots; // instances handed out, deleted with the engine
 

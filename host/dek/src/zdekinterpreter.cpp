@@ -181,7 +181,8 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             *out = Value::integer(v);
             return true;
         }
-        // `ListView.view`: a property of the attached object of the scope object.
+        // `ListView.view`, `T.Overlay.overlay`: a property of the attached object of the scope
+        // object, read as the native code reads it.
         if (base.type->attachedCreate && base.type->attachedMetaObject) {
             int index = base.type->attachedMetaObject->indexOfProperty(name);
             if (index >= 0) {
@@ -447,7 +448,9 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             break;
         }
         case Op::AsType: {
+            pop(); // the type as read; the operand names it
             Value v = pop();
+            traceRead("as", doc.str(uint32_t(in->operand)));
             const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
             bool ok = v.kind == Value::Object && t && t->metaObject && v.o->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());

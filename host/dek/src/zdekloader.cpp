@@ -170,6 +170,8 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
         for (const ZDekModule *module : zImportedModules())
             if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
+        if (auto m = moduleDirectories.find(dir); m != moduleDirectories.end()) doc.ownModule = m->second;
+    if (!doc.ownModule)
         for (const auto &[url, other] : documents)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
     // Else the module whose definition file lies beside the document in the resources.

@@ -15,6 +15,7 @@ ZMetaObject::Data imageData() {
     return ZClassDecl("ZTavoImage", &ZTavoItem::staticMetaObject)
         .property<ZUrl>("source", ZUrl())
         .property<bool>("cache", true)
+        .property<bool>("mirror", false) // drawn mirrored left to right
         .override(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
                                               implicit(&ZTavoImage::Size::width), {"source"}))
         .override(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),

@@ -29,7 +29,9 @@ ZMetaPropertyDecl geometryProperty(std::vector<const char *> dependsOn) {
     ZMetaPropertyDecl p;
     p.name = Name;
     p.type = ZMetaType::fromType<double>();
-    p.flags = ZMetaPropertyDecl::Default;
+    // A width or height reset follows the implicit size again.
+    p.flags = ZMetaPropertyDecl::Default |
+              (axis == Axis::Width || axis == Axis::Height ? uint32_t(ZMetaPropertyDecl::Resettable) : 0u);
     p.defaultValue = ZVariant::fromValue(0.0);
     p.getter = [](const ZObject *o) {
         int self = o->metaObject()->indexOfProperty(Name);
@@ -138,7 +140,13 @@ ZTavoItem::ZTavoItem(ZObject *parent) : ZObject(parent) {
 }
 
 ZTavoItem::~ZTavoItem() {
-    setParentItem(nullptr);
+    // Leave the parent without announcing a change of this item's own properties: its derived
+    // parts are gone already, and nothing may evaluate against it any more. The parent, alive,
+    // tells of its children.
+    if (ZTavoItem *old = parentItem()) {
+        old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
+        old->notifyPropertyChanged(ZTavoItemProperty::index("children"));
+    }
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
         child->parentItem_ = nullptr;

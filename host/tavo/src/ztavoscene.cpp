@@ -11,6 +11,7 @@
 #include "ze/dek/zdekinstancemodel.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
+#include "ze/zcolor.h"
 
 #include <algorithm>
 #include <climits>
@@ -126,6 +127,10 @@ const Keys &orientationKeys() {
 }
 const Keys &layoutDirectionKeys() {
     static const Keys k{{"LeftToRight", 0}, {"RightToLeft", 1}, {"LayoutDirectionAuto", 2}};
+    return k;
+}
+const Keys &edgeKeys() {
+    static const Keys k{{"TopEdge", 0x1}, {"LeftEdge", 0x2}, {"RightEdge", 0x4}, {"BottomEdge", 0x8}};
     return k;
 }
 const Keys &focusPolicyKeys() {
@@ -527,10 +532,29 @@ ZMetaObject::Data propertyChangesData() {
         .classInfo("DEK.BindsOtherObjects", "true")
         .data();
 }
+ZMetaObject::Data windowData() {
+    return ZClassDecl("ZTavoWindow", &ZTavoItem::staticMetaObject)
+        .property<ZString>("title", ZString())
+        .property("overlay", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
+                  ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)
+        .data();
+}
+// The window of the object the attached object belongs to.
+ZMetaPropertyDecl windowProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "window";
+    p.type = pointer(ZTavoWindow::pointerMetaType);
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [](const ZObject *o) {
+        ZTavoWindow *w = zTavoWindowOf(o->parent());
+        return ZVariant(pointer(ZTavoWindow::pointerMetaType), &w);
+    };
+    return p;
+}
 ZMetaObject::Data windowAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoWindowAttached", &ZObject::staticMetaObject)
-        .property<ZObject *>("window", nullptr, F::ReadOnly)
+        .raw(windowProperty())
         // Whole pixels, as the window system gives them.
         .property<int>("width", 0, F::ReadOnly)
         .property<int>("height", 0, F::ReadOnly)
@@ -672,6 +696,20 @@ ZE_TAVO_DEFINE_SIMPLE(ZTavoXAnimator, ZTavoAnimator, xAnimatorData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoTransition, ZObject, transitionData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoState, ZObject, stateData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPropertyChanges, ZObject, propertyChangesData)
+ZE_TAVO_DEFINE(ZTavoWindow, ZTavoItem, windowData)
+ZTavoWindow::ZTavoWindow(ZObject *parent) : ZTavoItem(parent), overlay_(new ZTavoItem(this)) {
+    overlay_->setParentItem(this);
+    setStoredValue(metaObject()->indexOfProperty("overlay"), ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &overlay_));
+}
+ZTavoWindow *zTavoWindowOf(const ZObject *o) {
+    for (int depth = 0; o && depth < 256; ++depth) {
+        if (auto *w = ze_objectcast<ZTavoWindow>(o)) return const_cast<ZTavoWindow *>(w);
+        const auto *item = ze_objectcast<ZTavoItem>(o);
+        const ZObject *up = item ? item->parentItem() : nullptr;
+        o = up ? up : o->parent();
+    }
+    return nullptr;
+}
 ZE_TAVO_DEFINE_SIMPLE(ZTavoWindowAttached, ZObject, windowAttachedData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
 ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
@@ -697,6 +735,7 @@ const ZMetaObject *ze() {
                                       .enumeration("LayoutDirection", layoutDirectionKeys())
                                       .enumeration("FocusPolicy", focusPolicyKeys())
                                       .enumeration("TextElideMode", textElideKeysForZe())
+                                      .enumeration("Edge", edgeKeys())
                                       .data());
     return &meta;
 }
@@ -718,6 +757,24 @@ const ZMetaTypeInterface easingMetaType = {
 const ZMetaTypeInterface fontMetaType = {
     1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return font(); }, "ZTavoFontEnums", nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr};
+
+// The colour value type's wrapper: its constructor 0 makes a colour from a name or "#rrggbb".
+const ZMetaObject *colorValueType() {
+    static const ZMetaObject meta(
+        ZClassDecl("ZTavoColorValueType", nullptr)
+            .method(ZMetaMethodDecl{"ZTavoColorValueType", ZMetaType::fromName("ZColor"), {ZMetaType::fromType<ZString>()},
+                                    [](ZObject *, void **args) {
+                                        if (!args[0] || !args[1]) return false;
+                                        *static_cast<ZColor *>(args[0]) =
+                                            ZColor::fromString(static_cast<const ZString *>(args[1])->view());
+                                        return true;
+                                    }})
+            .data());
+    return &meta;
+}
+const ZMetaTypeInterface colorValueMetaType = {
+    1, 0, 0, 0, {0}, [](const ZMetaTypeInterface *) { return colorValueType(); }, "ZTavoColorValueType", nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback) {
     const ZMetaEnum *e = meta ? meta->findEnum(enumName) : nullptr;
@@ -778,6 +835,7 @@ const SceneType sceneTypes[] = {
     ZE_SCENE_TYPE(ZTavoTransition, "Transition"),
     ZE_SCENE_TYPE(ZTavoState, "State"),
     ZE_SCENE_TYPE(ZTavoPropertyChanges, "PropertyChanges"),
+    ZE_SCENE_TYPE(ZTavoWindow, nullptr),
     ZE_SCENE_TYPE(ZTavoWindowAttached, nullptr),
     ZE_SCENE_TYPE(ZTavoListViewAttached, nullptr),
     ZE_SCENE_TYPE(ZTavoComponentAttached, nullptr),
@@ -797,6 +855,8 @@ const bool sceneRegistered = [] {
     // Attached-only elements.
     dekRegisterElementType({.uri = "ZeTavo",
                             .elementName = "Window",
+                            .metaObject = &ZTavoWindow::staticMetaObject,
+                            .create = &make<ZTavoWindow>,
                             .attachedMetaObject = &ZTavoWindowAttached::staticMetaObject,
                             .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoWindowAttached(a); }});
     dekRegisterElementType({.uri = "ZeTavo",
@@ -806,6 +866,7 @@ const bool sceneRegistered = [] {
     // Enumeration holders.
     ZMetaType::registerType(&ZTavoEnums::zeMetaType);
     ZMetaType::registerType(&ZTavoEnums::easingMetaType);
+    ZMetaType::registerType(&ZTavoEnums::colorValueMetaType);
     dekRegisterElementType({.uri = "ZeTavo", .elementName = "Ze", .metaObject = ZTavoEnums::ze()});
     dekRegisterElementType({.uri = "ZeTavo", .elementName = "Easing", .metaObject = ZTavoEnums::easing()});
     ZMetaType::registerType(&ZTavoEnums::fontMetaType);

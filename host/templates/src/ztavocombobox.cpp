@@ -71,24 +71,10 @@ ZMetaObject::Data comboBoxData() {
         .data();
 }
 
-ZMetaObject::Data popupData() {
-    ZClassDecl decl("ZTavoPopup", &ZTavoControl::staticMetaObject);
-    // -1: no margin, the popup may reach the window's edge; a side falls back to `margins`.
-    decl.property<double>("margins", -1.0);
-    for (const char *side : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
-        decl.raw(resolvedNumber(side, "margins"));
-    return decl.property<bool>("modal", false)
-        .property<bool>("dim", false)
-        .property<bool>("opened", false, ZMetaPropertyDecl::ReadOnly)
-        .property<int>("closePolicy", 0)
-        .data();
-}
 } // namespace ZTavoTemplates
 
 const ZMetaTypeInterface ZTavoComboBox::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoComboBox, "ZTavoComboBox*");
-const ZMetaTypeInterface ZTavoPopup::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoPopup, "ZTavoPopup*");
 ZE_OBJECT_IMPL(ZTavoComboBox, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoPopup, ZTavoControl)
 
 ZTavoComboBox::ZTavoComboBox(ZObject *parent) : ZTavoControl(parent), instances_(new ZDekInstanceModel(this)) {
     setStoredValue(metaObject()->indexOfProperty("delegateModel"),
@@ -106,4 +92,3 @@ void ZTavoComboBox::sourceWritten() {
     notifyPropertyChanged(metaObject()->indexOfProperty("count"));
 }
 
-ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent) {}

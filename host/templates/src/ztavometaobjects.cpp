@@ -10,6 +10,7 @@
 #include "ze/templates/ztavotext.h"
 #include "ze/templates/ztavocombobox.h"
 #include "ze/templates/ztavoviews.h"
+#include "ze/templates/ztavopopups.h"
 #include "ztavotemplatedata.h"
 
 using namespace ZTavoTemplates;
@@ -66,7 +67,6 @@ const ZMetaObject ZTavoLabel::staticMetaObject(labelData());
 const ZMetaObject ZTavoTextEditor::staticMetaObject(textEditorData());
 const ZMetaObject ZTavoTextField::staticMetaObject(textFieldData());
 const ZMetaObject ZTavoTextArea::staticMetaObject(textAreaData());
-const ZMetaObject ZTavoPopup::staticMetaObject(popupData());
 const ZMetaObject ZTavoComboBox::staticMetaObject(comboBoxData());
 const ZMetaObject ZTavoHeaderView::staticMetaObject(headerViewData());
 const ZMetaObject ZTavoHorizontalHeaderView::staticMetaObject(horizontalHeaderViewData());
@@ -153,6 +153,15 @@ const TemplateType templateTypes[] = {
     ZE_TEMPLATE("AbstractMonthGrid", ZTavoAbstractMonthGrid),
     ZE_TEMPLATE("Calendar", ZTavoCalendar),
     ZE_TEMPLATE("CalendarModel", ZTavoCalendarModel),
+    ZE_TEMPLATE("Dialog", ZTavoDialog),
+    ZE_TEMPLATE("DialogButtonBox", ZTavoDialogButtonBox),
+    ZE_TEMPLATE("Drawer", ZTavoDrawer),
+    ZE_TEMPLATE("ToolTip", ZTavoToolTip),
+    ZE_TEMPLATE("Menu", ZTavoMenu),
+    ZE_TEMPLATE("MenuItem", ZTavoMenuItem),
+    ZE_TEMPLATE("MenuSeparator", ZTavoMenuSeparator),
+    ZE_TEMPLATE("MenuBar", ZTavoMenuBar),
+    ZE_TEMPLATE("MenuBarItem", ZTavoMenuBarItem),
 };
 #undef ZE_TEMPLATE
 

@@ -14,6 +14,7 @@
 
 #include "ze/dek/zdekaot.h"
 #include "ze/ostel/scriptmath.h"
+#include "ze/zmetaobject.h"
 #include "ze/zmetatype.h"
 #include "ze/zstring.h"
 #include "ze/zurl.h"
@@ -180,6 +181,24 @@ inline bool blendCall(const Context *c, unsigned index, int offset, ZObject *col
     const ZMetaType types[4] = {result->metaType(), first.metaType(), second.metaType(),
                                 ZMetaType::fromType<double>()};
     return methodCall(c, index, offset, colorSingleton, args, types, 3);
+}
+
+// `object as Type`: the object when it is of the type found by name, else null. A type without a
+// meta-object (or none of that name) casts every object to null rather than asking a null
+// meta-object.
+template <typename TypeFn> inline ZObject *castTo(const ZObject *object, TypeFn type) {
+    const ZMetaObject *meta = type().metaObject();
+    return meta && object ? meta->cast(const_cast<ZObject *>(object)) : nullptr;
+}
+
+// A colour from its name: the colour value type's string constructor (index 0) through the
+// binding context, at every call. The wrapper's record is asked for first, then the colour's.
+template <typename WrapperFn, typename ColorFn>
+inline ZVariant colorFromString(const Context *c, WrapperFn wrapper, ColorFn color, const ZString &name) {
+    const ZMetaObject *wrapperMeta = wrapper().metaObject();
+    const ZMetaType colorType = color();
+    ZString argument = name;
+    return c->constructValueType(colorType, wrapperMeta, 0, &argument);
 }
 
 // ---- results -------------------------------------------------------------------------------

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -686,6 +688,16 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         ResolvedType t = resolveType(e.text, e.opLoc, true);
         if (t.trusted) fs.typed = false;
         expr(fs, *e.operands[0]);
+        // The type is read like any name (the instruction names it too, for the check).
+        {
+            size_t dot = e.text.find('.');
+            lookup(fs, LookupKind::ContextName, e.text.substr(0, dot));
+            while (dot != std::string::npos) {
+                size_t next = e.text.find('.', dot + 1);
+                lookup(fs, LookupKind::GetProperty, e.text.substr(dot + 1, next == std::string::npos ? next : next - dot - 1));
+                dot = next;
+            }
+        }
         f.emitAsType(std::u16string_view(dekUtf16(e.text)));
         return;
     }

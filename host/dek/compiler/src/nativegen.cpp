@@ -205,7 +205,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Values of a formula and the code that computes them.
 
-enum class Kind { Double, Int, Bool, String, Url, Object, Null, Variant, Type, Alias, Math };
+enum class Kind { Double, Int, Bool, String, Url, Object, Null, Variant, Type, Alias, Math, Undefined };
 
 struct Val {
     Kind kind = Kind::Double;
@@ -300,9 +300,10 @@ const char *cxxType(Kind k) {
 class FormulaGen {
 public:
     FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const WalkObject &scope,
-               const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports, bool handler)
+               const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports,
+               const std::string &resultType)
         : walk_(walk), types_(types), doc_(doc), scopeClass_(scope.className), declared_(scope.declared),
-          lookups_(lookups), imports_(imports), handler_(handler) {}
+          lookups_(lookups), imports_(imports), handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -318,6 +319,8 @@ public:
             return {Kind::String, v};
         }
         case ExprKind::Null: return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
+        case ExprKind::Undefined: return {Kind::Undefined, ""};
+        case ExprKind::As: return cast(e, depth);
         case ExprKind::Paren: return gen(*e.operands[0], depth + 1);
         case ExprKind::Identifier: return identifier(e);
         case ExprKind::Member: return member(e, depth);
@@ -331,20 +334,32 @@ public:
 
     // Converts a finished formula to the binding's type.
     std::string convert(const Val &v, const std::string &returnType) {
+        if (v.kind == Kind::Undefined) {
+            code += "    c->setReturnValueUndefined();\n";
+            return returnType == "ZVariant" ? "ZVariant()" : returnType + "{}";
+        }
         if (returnType == "double") {
             if (v.kind == Kind::Double) return v.var;
             if (v.kind == Kind::Int) return "double(" + v.var + ")";
+            if (v.kind == Kind::Bool) return "(" + v.var + " ? 1.0 : 0.0)";
         } else if (returnType == "int") {
             if (v.kind == Kind::Int) return v.var;
             if (v.kind == Kind::Double) return "ZeOstel::Script::toInt32(" + v.var + ")";
+            if (v.kind == Kind::Bool) return "(" + v.var + " ? 1 : 0)";
         } else if (returnType == "bool") {
             if (v.kind == Kind::Bool) return v.var;
+            if (v.kind == Kind::Double || v.kind == Kind::Int || v.kind == Kind::String || v.kind == Kind::Object ||
+                v.kind == Kind::Null)
+                return truth(v);
         } else if (returnType == "ZString") {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
             if (v.kind == Kind::Variant && v.convertible) return "ZeOstel::Aot::variantToString(c, " + v.var + ")";
             if (v.kind == Kind::Int) return "ZString::number(" + v.var + ")";
         } else if (returnType == "ZUrl") {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
+            // A URL written as text: parsed afresh at every evaluation (the empty text gives the
+            // empty URL).
+            if (v.kind == Kind::String) return "ZUrl(" + v.var + ")";
         } else if (returnType == "ZObject *") {
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
@@ -571,6 +586,39 @@ private:
         return s;
     }
 
+    // The script's ToInt32 of a number, as the bitwise operators take their operands.
+    std::string int32(const Val &v) {
+        if (v.kind == Kind::Int) return v.var;
+        return "ZeOstel::Script::toInt32(" + number(v) + ")";
+    }
+
+    // `object as Type`: the object when it is of the type, else null. A type without a
+    // meta-object casts to null.
+    Val cast(const Expr &e, int depth) {
+        Val object = keep(gen(*e.operands[0], depth + 1));
+        if (object.kind != Kind::Object && object.kind != Kind::Null) throw Failure{"'as' of a value that is not an object"};
+        // The bytecode reads the type by name; the native code finds it by name instead.
+        for (size_t from = 0, dot = 0; dot != std::string::npos; from = dot + 1) {
+            dot = e.text.find('.', from);
+            take(e.text.substr(from, dot == std::string::npos ? dot : dot - from));
+        }
+        std::optional<TypeElement> el = walk_.element(e.text);
+        if (!el || el->className.empty()) throw Failure{"'as' names a type without a class"};
+        std::string v = temp();
+        code += "    ZObject *" + v + " = ZeOstel::Aot::castTo(" + object.var + ", ZE_AOT_TYPE_BY_NAME(" +
+                cxxString(el->className + "*") + "));\n";
+        return {Kind::Object, v, el->className};
+    }
+
+    // A colour written as its name ("transparent"): built by the colour value type's string
+    // constructor at every evaluation.
+    Val colorFromText(const Val &text) {
+        std::string v = temp();
+        code += "    ZVariant " + v + " = ZeOstel::Aot::colorFromString(c, ZE_AOT_TYPE_BY_NAME(\"ZTavoColorValueType\"), "
+                "ZE_AOT_TYPE_BY_NAME(\"ZColor\"), " + text.var + ");\n";
+        return {Kind::Variant, v};
+    }
+
     std::string number(const Val &v) {
         if (v.kind == Kind::Double) return v.var;
         if (v.kind == Kind::Int) return "double(" + v.var + ")";
@@ -714,6 +762,9 @@ private:
         case BinaryOp::Mul: return {Kind::Double, "(" + number(a) + " * " + number(b) + ")"};
         case BinaryOp::Div: return {Kind::Double, "(" + number(a) + " / " + number(b) + ")"};
         case BinaryOp::Mod: return {Kind::Double, "ZeOstel::Script::mod(" + number(a) + ", " + number(b) + ")"};
+        case BinaryOp::BitOr: return {Kind::Int, "(" + int32(a) + " | " + int32(b) + ")"};
+        case BinaryOp::BitAnd: return {Kind::Int, "(" + int32(a) + " & " + int32(b) + ")"};
+        case BinaryOp::BitXor: return {Kind::Int, "(" + int32(a) + " ^ " + int32(b) + ")"};
         case BinaryOp::Less: return {Kind::Bool, "(" + number(a) + " < " + number(b) + ")"};
         case BinaryOp::Greater: return {Kind::Bool, "(" + number(a) + " > " + number(b) + ")"};
         case BinaryOp::LessEq: return {Kind::Bool, "(" + number(a) + " <= " + number(b) + ")"};
@@ -761,7 +812,33 @@ private:
         code.clear();
         Val n = leftValue && !leftOnTrue ? *leftValue : gen(no, depth + 1);
         std::string noCode = std::move(code);
+        // A colour binding's text branch names a colour.
+        auto textToColor = [&](Val &text, const Val &other, std::string &block) {
+            if (!colorResult_ || text.kind != Kind::String || other.kind != Kind::Variant) return;
+            code = std::move(block);
+            text = colorFromText(text);
+            block = std::move(code);
+        };
+        textToColor(y, n, yesCode);
+        textToColor(n, y, noCode);
         code = std::move(saved);
+        // An undefined branch reports the binding's value as undefined and gives the other's kind.
+        if (y.kind == Kind::Undefined || n.kind == Kind::Undefined) {
+            const Val &defined = y.kind == Kind::Undefined ? n : y;
+            const char *t = cxxType(defined.kind);
+            if (!t) throw Failure{"the branches give values of different kinds"};
+            std::string r = temp();
+            Val out{defined.kind, r};
+            out.cls = defined.cls;
+            auto assign = [&](const Val &v) {
+                return v.kind == Kind::Undefined ? std::string("        c->setReturnValueUndefined();\n")
+                                                 : "        " + r + " = " + as(v, defined.kind) + ";\n";
+            };
+            code += std::string("    ") + t + " " + r + "{};\n";
+            code += "    if (" + cond + ") {\n" + indent(yesCode) + assign(y) + "    } else {\n" + indent(noCode) +
+                    assign(n) + "    }\n";
+            return out;
+        }
         std::optional<Kind> k = join(y.kind, n.kind);
         const char *t = k ? cxxType(*k) : nullptr;
         if (!t) throw Failure{"the branches give values of different kinds"};
@@ -803,6 +880,7 @@ private:
     const std::vector<CompiledLookup> &lookups_;
     const std::vector<CompiledImport> &imports_;
     bool handler_; // a signal handler: its value is dropped
+    bool colorResult_;
     size_t next_ = 0;
     int temps_ = 0;
 };
@@ -817,7 +895,7 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     auto builtin = [](const char *cxx, const char *wrapped) {
         return ReturnType{cxx, std::string("ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<") + wrapped + ">::metaType)"};
     };
-    if (t == "double") return builtin("double", "double");
+    if (t == "double" || t == "real") return builtin("double", "double");
     if (t == "int") return builtin("int", "int");
     if (t == "bool") return builtin("bool", "bool");
     if (t == "ZString") return builtin("ZString", "ZString");
@@ -910,7 +988,7 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             continue;
         }
         FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope], f.lookups,
-                       document.imports, rt->cxx == "void");
+                       document.imports, f.resultType);
         std::string body;
         try {
             Val v = gen.gen(*w.value->expr, 0);

@@ -114,6 +114,21 @@ ZE_TAVO_CLASS(ZTavoTransition, ZObject)
 ZE_TAVO_CLASS(ZTavoState, ZObject)
 ZE_TAVO_CLASS(ZTavoPropertyChanges, ZObject)
 
+// A window: the item that shows a scene, with the overlay item above its content where popups go.
+class ZTavoWindow : public ZTavoItem {
+    ZE_OBJECT
+public:
+    explicit ZTavoWindow(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoWindow*"
+    ZTavoItem *overlay() const { return overlay_; }
+
+private:
+    ZTavoItem *overlay_;
+};
+// The window that shows `object`: the first above it through visual parents, then owners; null
+// outside a window.
+ZTavoWindow *zTavoWindowOf(const ZObject *object);
+
 // Attached objects. `Window` tells an item about the window that shows it; `ListView` tells a
 // delegate about its view.
 ZE_TAVO_CLASS(ZTavoWindowAttached, ZObject)
@@ -153,6 +168,8 @@ extern const ZMetaTypeInterface zeMetaType;     // "Ze"
 extern const ZMetaTypeInterface easingMetaType; // "ZDekEasingEnums"
 const ZMetaObject *font();
 extern const ZMetaTypeInterface fontMetaType; // "ZTavoFontEnums": Font.Normal, Font.DemiBold, ...
+// "ZTavoColorValueType": the colour value type's wrapper, with its string constructor.
+extern const ZMetaTypeInterface colorValueMetaType;
 // The value of `key` in enumeration `enumName` of `meta` (or its bases); `fallback` when absent.
 int value(const ZMetaObject *meta, const char *enumName, const char *key, int fallback = 0);
 } // namespace ZTavoEnums

@@ -1,12 +1,13 @@
 // ZTavoComboBox: the drop-down selector. It keeps the instances of its delegate for the rows of
 // its model in a ZDekInstanceModel (`delegateModel`) that the popup's list shows, derives its
-// count and displayed text from the model, and follows its indicator's implicit size.
-// ZTavoPopup: a popup's geometry, margins, content item and background.
+// count and displayed text from the model, and follows its indicator's implicit size. Its popup
+// is a ZTavoPopup (ztavopopups.h).
 #pragma once
 
 #include "ze/dek/zdekinstancemodel.h"
 #include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavocontrol.h"
+#include "ze/templates/ztavopopups.h"
 
 class ZTavoComboBox : public ZTavoControl {
     ZE_OBJECT
@@ -21,4 +22,3 @@ private:
     ZDekInstanceModel *instances_;
 };
 
-ZE_TAVO_CLASS(ZTavoPopup, ZTavoControl) // "ZTavoPopup*"

@@ -1,0 +1,281 @@
+#include "ze/templates/ztavopopups.h"
+
+#include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdektypes.h"
+#include "ze/tavo/ztavoscene.h"
+#include "ztavotemplatesupport.h"
+
+using namespace ZTavoTemplates;
+
+namespace {
+using F = ZMetaPropertyDecl;
+
+ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
+ZMetaType pointerTo(const ZMetaTypeInterface &record) { return ZMetaType(&record); }
+
+void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)->itemPropertyWritten(name); }
+
+// The key tables of the enumerations these templates declare.
+const std::vector<ZMetaEnumKey> &closePolicyKeys() {
+    static const std::vector<ZMetaEnumKey> k{{"NoAutoClose", 0x0},
+                                             {"CloseOnPressOutside", 0x1},
+                                             {"CloseOnPressOutsideParent", 0x2},
+                                             {"CloseOnReleaseOutside", 0x4},
+                                             {"CloseOnReleaseOutsideParent", 0x8},
+                                             {"CloseOnEscape", 0x10}};
+    return k;
+}
+const std::vector<ZMetaEnumKey> &standardButtonKeys() {
+    static const std::vector<ZMetaEnumKey> k{
+        {"NoButton", 0x0},          {"Ok", 0x400},           {"Save", 0x800},         {"SaveAll", 0x1000},
+        {"Open", 0x2000},           {"Yes", 0x4000},         {"YesToAll", 0x8000},    {"No", 0x10000},
+        {"NoToAll", 0x20000},       {"Abort", 0x40000},      {"Retry", 0x80000},      {"Ignore", 0x100000},
+        {"Close", 0x200000},        {"Cancel", 0x400000},    {"Discard", 0x800000},   {"Help", 0x1000000},
+        {"Apply", 0x2000000},       {"Reset", 0x4000000},    {"RestoreDefaults", 0x8000000}};
+    return k;
+}
+
+// A flag of this object's own class by key (the enumeration values may be moved for tests).
+int ownEnumValue(const ZObject *o, const char *enumName, const char *key) {
+    int value = 0;
+    return enumValue(o->metaObject(), enumName, key, &value) ? value : 0;
+}
+
+// A side's margin: its own value once written, else the general `margins` (-1: none set).
+ZMetaPropertyDecl marginSide(const char *name) { return resolvedNumber(name, "margins"); }
+
+// The content model of a control that holds items: the control itself, whose items its document's
+// view or repeater shows.
+ZMetaPropertyDecl contentModelProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "contentModel";
+    p.type = ZMetaType::fromType<ZVariant>();
+    p.flags = F::ReadOnly | F::Constant;
+    p.getter = [](const ZObject *o) { return ZVariant::fromValue(const_cast<ZObject *>(o)); };
+    return p;
+}
+
+// The implicit size `size` of the item held in `item`; 0 without an item. Announced with the
+// item's own changes through the control's item link.
+ZMetaPropertyDecl implicitItemSize(const char *name, const char *item, const char *size) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = ZMetaType::fromType<double>();
+    p.flags = F::ReadOnly;
+    p.getter = [item, size](const ZObject *o) {
+        ZTavoItem *i = itemProperty(o, item);
+        return ZVariant::fromValue(i ? num(i, size) : 0.0);
+    };
+    p.dependsOn = {item};
+    return p;
+}
+
+// The object a pointer-valued property holds; null for any other value.
+ZObject *objectOfProperty(const ZObject *o, const char *name) {
+    ZVariant v = o->property(name);
+    if (!v.isValid() || !(v.metaType().flags() & ZMetaType::PointerToZObject)) return nullptr;
+    return *static_cast<ZObject *const *>(v.constData());
+}
+} // namespace
+
+namespace ZTavoTemplates {
+ZMetaObject::Data popupData() {
+    return ZClassDecl("ZTavoPopup", &ZTavoControl::staticMetaObject)
+        .property<bool>("modal", false)
+        // Dimmed behind while modal, unless told otherwise.
+        .raw(fallbackProperty<bool>("dim", [](const ZObject *o) { return flag(o, "modal"); }, {"modal"}))
+        .raw(fallbackProperty<int>(
+            "closePolicy",
+            [](const ZObject *o) {
+                return ownEnumValue(o, "ClosePolicyFlag", "CloseOnEscape") |
+                       ownEnumValue(o, "ClosePolicyFlag", "CloseOnPressOutside");
+            },
+            {}))
+        .property<double>("margins", -1.0)
+        .raw(marginSide("topMargin"))
+        .raw(marginSide("leftMargin"))
+        .raw(marginSide("rightMargin"))
+        .raw(marginSide("bottomMargin"))
+        // The content's size is the content item's implicit size unless written.
+        .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
+        .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
+        .property<bool>("opened", false, F::ReadOnly)
+        .property("enter", ZMetaType::fromType<ZObject *>())
+        .property("exit", ZMetaType::fromType<ZObject *>())
+        .enumeration("ClosePolicyFlag", closePolicyKeys(), true)
+        .data();
+}
+
+ZMetaObject::Data dialogData() {
+    return ZClassDecl("ZTavoDialog", &ZTavoPopup::staticMetaObject)
+        .property<ZString>("title", ZString())
+        .raw(linkedItemProperty("header", itemWritten))
+        .raw(linkedItemProperty("footer", itemWritten))
+        .raw(implicitItemSize("implicitHeaderWidth", "header", "implicitWidth"))
+        .raw(implicitItemSize("implicitHeaderHeight", "header", "implicitHeight"))
+        .raw(implicitItemSize("implicitFooterWidth", "footer", "implicitWidth"))
+        .raw(implicitItemSize("implicitFooterHeight", "footer", "implicitHeight"))
+        .data();
+}
+
+ZMetaObject::Data dialogButtonBoxData() {
+    ZMetaPropertyDecl standard;
+    standard.name = "standardButtons";
+    standard.type = ZMetaType::fromType<int>();
+    standard.defaultValue = ZVariant::fromValue(0);
+    standard.setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoDialogButtonBox *>(o)->makeStandardButtons(); };
+    return ZClassDecl("ZTavoDialogButtonBox", &ZTavoContainer::staticMetaObject)
+        .raw(contentModelProperty())
+        .property("delegate", componentType())
+        .property<int>("alignment", 0, F::Default | F::Resettable)
+        .raw(fallbackProperty<int>("position", [](const ZObject *o) { return ownEnumValue(o, "Position", "Footer"); }, {}))
+        .raw(std::move(standard))
+        .enumeration("Position", {{"Header", 0}, {"Footer", 1}})
+        .enumeration("StandardButton", standardButtonKeys(), true)
+        .data();
+}
+
+ZMetaObject::Data drawerData() {
+    return ZClassDecl("ZTavoDrawer", &ZTavoPopup::staticMetaObject)
+        .raw(fallbackProperty<int>(
+            "edge",
+            [](const ZObject *) {
+                int value = 0;
+                return enumValue("Ze", "Edge", "LeftEdge", &value) ? value : 0;
+            },
+            {}))
+        // How far the drawer is open, 0 to 1; driven by dragging and the transitions.
+        .property<double>("position", 0.0)
+        .property<double>("dragMargin", 0.0)
+        .property<bool>("interactive", true)
+        .data();
+}
+
+ZMetaObject::Data toolTipData() {
+    return ZClassDecl("ZTavoToolTip", &ZTavoPopup::staticMetaObject)
+        .property<ZString>("text", ZString())
+        .property<int>("delay", 0)
+        .property<int>("timeout", -1)
+        .data();
+}
+
+ZMetaObject::Data menuData() {
+    return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
+        .property<ZString>("title", ZString())
+        .raw(contentModelProperty())
+        .property("delegate", componentType())
+        .property<int>("currentIndex", -1)
+        .property<bool>("cascade", false)
+        .property<double>("overlap", 0.0)
+        .data();
+}
+
+ZMetaObject::Data menuItemData() {
+    return ZClassDecl("ZTavoMenuItem", &ZTavoAbstractButton::staticMetaObject)
+        .property<bool>("highlighted", false)
+        .raw(linkedItemProperty("arrow", itemWritten))
+        .property("subMenu", pointerTo(ZTavoMenu::pointerMetaType))
+        .property("menu", pointerTo(ZTavoMenu::pointerMetaType))
+        .classInfo("DefaultFocusPolicy", "NoFocus")
+        .data();
+}
+
+ZMetaObject::Data menuSeparatorData() { return ZClassDecl("ZTavoMenuSeparator", &ZTavoControl::staticMetaObject).data(); }
+
+ZMetaObject::Data menuBarData() {
+    return ZClassDecl("ZTavoMenuBar", &ZTavoContainer::staticMetaObject)
+        .raw(contentModelProperty())
+        .property("delegate", componentType())
+        .data();
+}
+
+ZMetaObject::Data menuBarItemData() {
+    return ZClassDecl("ZTavoMenuBarItem", &ZTavoAbstractButton::staticMetaObject)
+        .property<bool>("highlighted", false)
+        .property("menuBar", pointerTo(ZTavoMenuBar::pointerMetaType))
+        .property("menu", pointerTo(ZTavoMenu::pointerMetaType))
+        .classInfo("DefaultFocusPolicy", "NoFocus")
+        .data();
+}
+
+ZMetaObject::Data overlayAttachedData() {
+    ZMetaPropertyDecl overlay;
+    overlay.name = "overlay";
+    overlay.type = pointerTo(ZTavoItem::pointerMetaType);
+    overlay.flags = F::ReadOnly;
+    // The overlay item of the window that shows the popup; null outside a window.
+    overlay.getter = [](const ZObject *o) {
+        ZTavoWindow *w = zTavoWindowOf(o->parent());
+        ZTavoItem *item = w ? w->overlay() : nullptr;
+        return ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &item);
+    };
+    return ZClassDecl("ZTavoOverlayAttached", &ZObject::staticMetaObject)
+        .property("modal", componentType())
+        .property("modeless", componentType())
+        .raw(std::move(overlay))
+        .data();
+}
+} // namespace ZTavoTemplates
+
+#define ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                          \
+    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
+    const ZMetaObject Class::staticMetaObject(ZTavoTemplates::dataFn());                               \
+    ZE_OBJECT_IMPL(Class, Base)
+#define ZE_POPUP_TEMPLATE_SIMPLE(Class, Base, dataFn)                                                   \
+    ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                             \
+    Class::Class(ZObject *parent) : Base(parent) {}
+
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoPopup, ZTavoControl, popupData)
+ZE_POPUP_TEMPLATE(ZTavoDialog, ZTavoPopup, dialogData)
+ZE_POPUP_TEMPLATE(ZTavoDialogButtonBox, ZTavoContainer, dialogButtonBoxData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoDrawer, ZTavoPopup, drawerData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoToolTip, ZTavoPopup, toolTipData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenu, ZTavoPopup, menuData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuItem, ZTavoAbstractButton, menuItemData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuSeparator, ZTavoControl, menuSeparatorData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBar, ZTavoContainer, menuBarData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBarItem, ZTavoAbstractButton, menuBarItemData)
+ZE_POPUP_TEMPLATE_SIMPLE(ZTavoOverlayAttached, ZObject, overlayAttachedData)
+#undef ZE_POPUP_TEMPLATE_SIMPLE
+#undef ZE_POPUP_TEMPLATE
+
+ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
+    followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
+    followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
+}
+
+ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {}
+
+void ZTavoDialogButtonBox::makeStandardButtons() {
+    for (auto &made : made_)
+        if (ZTavoItem *button = made.data()) {
+            for (int i = 0; i < count(); ++i)
+                if (itemAt(i) == button) removeItem(i);
+            delete button;
+        }
+    made_.clear();
+    auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"));
+    if (!delegate) return;
+    const int buttons = property("standardButtons").value<int>();
+    const ZMetaEnum *e = metaObject()->findEnum("StandardButton");
+    for (const ZMetaEnumKey &key : e ? e->keys : std::vector<ZMetaEnumKey>{}) {
+        if (key.value == 0 || (buttons & key.value) != key.value) continue;
+        auto *button = ze_objectcast<ZTavoItem>(delegate->create(this));
+        if (!button) continue;
+        button->setProperty("text", ZVariant::fromValue(ZString::fromUtf8(key.name)));
+        made_.emplace_back(button);
+        insertItem(count(), button);
+    }
+}
+
+namespace {
+// `Overlay` is attached only: popups name their dim components on it.
+const bool overlayRegistered = [] {
+    ZMetaType::registerType(&ZTavoOverlayAttached::pointerMetaType);
+    dekRegisterElementType({.uri = "ZeTavo.Templates",
+                            .elementName = "Overlay",
+                            .attachedMetaObject = &ZTavoOverlayAttached::staticMetaObject,
+                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoOverlayAttached(a); }});
+    return true;
+}();
+} // namespace
