@@ -84,6 +84,7 @@ TEST(PopupUnits, CountsAndBindingTables) {
         {"MenuBar", 41, 5, 5, 23, {40}, {}},
         {"MenuBarItem", 57, 4, 12, 46, {6, 12, 16, 24, 40}, {}},
         {"Menu", 57, 10, 10, 46, {0, 1, 200, 40, 0.5, 0.12}, {8, 9}},
+        {"Dialog", 67, 10, 13, 54, {12, 1, 0.5, 0.12}, {11, 12}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.document);
@@ -730,5 +731,33 @@ TEST(Menu, InteractiveOnlyInAWindowWhenTheItemsDoNotFit) {
             EXPECT_EQ(d.flag("contentItem", "interactive"), r.interactive);
             static_cast<ZTavoItem *>(d.root)->setParentItem(nullptr);
         }
+    }
+}
+
+// The dialog's title is its header: shown with a title only, and its height and spacing added to
+// the dialog's implicit height only while it has one.
+TEST(Dialog, TitleHeaderAndFooterInTheImplicitSize) {
+    for (bool native : modes) {
+        SCOPED_TRACE(modeName(native));
+        Doc d("Dialog", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("contentItem", itemValue(sizedItem(d.root, 100, 30)));
+        d.set("spacing", v(5.0));
+        d.set("background", "implicitHeight", v(0.0));
+        d.set("header", "implicitHeight", v(0.0));
+        d.set("footer", "implicitHeight", v(0.0));
+        EXPECT_FALSE(d.flag("header", "visible")) << "no title, no header";
+        expectSame(d.num("", "implicitHeight"), 30 + 24, "implicitHeight");
+        d.set("title", text(u"Settings"));
+        EXPECT_TRUE(d.flag("header", "visible"));
+        EXPECT_EQ(d.get("header", "text").value<ZString>(), ZString(u"Settings"));
+        d.set("header", "implicitHeight", v(40.0));
+        expectSame(d.num("", "implicitHeight"), 30 + 24 + 40 + 5, "implicitHeight");
+        d.set("footer", "implicitHeight", v(20.0));
+        expectSame(d.num("", "implicitHeight"), 30 + 24 + 40 + 5 + 20 + 5, "implicitHeight");
+        d.set("header", "implicitWidth", v(300.0));
+        expectSame(d.num("", "implicitWidth"), 300, "implicitWidth");
+        EXPECT_EQ(d.role("background", "color"), "window");
+        EXPECT_EQ(d.role("background/border", "color"), "dark");
     }
 }

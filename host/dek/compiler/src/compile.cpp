@@ -602,8 +602,10 @@ bool Generator::nameIsTyped(const FunctionState &fs, const std::string &name) {
         if (imp.alias == name) return true;
         if (imp.alias.empty() && types_.moduleKnown(imp.uri) && types_.element(imp.uri, name)) return true;
     }
-    // The document's own type: its attached properties are its root's.
-    return name == ownTypeName() && rootElement().has_value();
+    // A document of the module (`Label.ElideRight`), and the document's own type, whose attached
+    // properties are its root's.
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') return false;
+    return documentType(name).has_value() || (name == ownTypeName() && rootElement().has_value());
 }
 
 std::string Generator::ownTypeName() const {
@@ -917,7 +919,9 @@ std::optional<CompiledDocument> Generator::run() {
         }
     }
     for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
-    if (auto self = rootElement()) out.ownType = {ownTypeName(), *self};
+    for (const auto &[name, element] : docTypes_.cache)
+        if (element) out.documentTypes[name] = *element;
+    if (auto self = rootElement()) out.documentTypes.emplace(ownTypeName(), *self);
     out.unit = std::move(built.bytes);
     return out;
 }

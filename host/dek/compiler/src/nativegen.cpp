@@ -52,7 +52,7 @@ public:
     std::vector<WalkFunction> functions;
     std::map<std::string, std::string> idClasses;
     std::map<std::string, uint32_t> idObjects;
-    std::optional<std::pair<std::string, TypeElement>> ownType; // the document's own type, for attached reads
+    const std::map<std::string, TypeElement> *documentTypes = nullptr; // the module's documents as types
 
     void run() {
         if (!doc_.root) return;
@@ -78,7 +78,8 @@ public:
             if (!imp.alias.empty() || !types_.moduleKnown(imp.uri)) continue;
             if (auto e = types_.element(imp.uri, name)) return e;
         }
-        if (ownType && ownType->first == name) return ownType->second;
+        if (documentTypes)
+            if (auto d = documentTypes->find(name); d != documentTypes->end()) return d->second;
         return std::nullopt;
     }
 
@@ -955,7 +956,7 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
         for (size_t i = 0; i < walk.objects.size(); ++i)
             if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
     for (auto &[id, object] : walk.idObjects) walk.idClasses[id] = walk.objects[object].className;
-    walk.ownType = document.ownType;
+    walk.documentTypes = &document.documentTypes;
     bool paired = walk.functions.size() == document.functions.size();
     for (size_t i = 0; paired && i < walk.functions.size(); ++i)
         paired = walk.functions[i].object == document.functions[i].object &&

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,9 +66,9 @@ struct CompiledDocument {
     // The class of each object, in unit order (empty where it is not known): document types
     // of the module resolved to the class their root derives from.
     std::vector<std::string> objectClasses;
-    // The document's own type name and the element its root is built from (its attached
-    // properties are the root's); empty when the root's type is not known.
-    std::optional<std::pair<std::string, TypeElement>> ownType;
+    // The module's documents named as types (and the document's own type, whose attached
+    // properties are its root's), by name: the element each one's root is built from.
+    std::map<std::string, TypeElement> documentTypes;
 };
 
 struct CompileResult {
