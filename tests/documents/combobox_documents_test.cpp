@@ -346,7 +346,9 @@ TEST(ComboBox, PopupBelowTheBoxAndNoTallerThanTheWindow) {
             expectNumber(d.num("popup/contentItem", "implicitHeight"), r.listHeight);
             double got = d.num("popup", "height");
             expectNumber(got, r.height);
-            if (r.height == 0) EXPECT_TRUE(std::signbit(got)) << "-0 is the smaller zero";
+            if (r.height == 0) {
+                EXPECT_TRUE(std::signbit(got)) << "-0 is the smaller zero";
+            }
         }
         for (double w : {140.0, 300.0}) {
             d.set("width", v(w));

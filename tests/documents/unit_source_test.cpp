@@ -103,7 +103,9 @@ TEST_P(UnitAndSource, SameTreeAndValues) {
     // alike both ways; every other document loads without a word.
     std::vector<std::string> warnings = precompiledEngine.takeWarnings();
     EXPECT_EQ(warnings, sourceEngine.takeWarnings());
-    if (name != "TreeViewDelegate") EXPECT_TRUE(warnings.empty()) << warnings.front();
+    if (name != "TreeViewDelegate") {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, UnitAndSource, ::testing::ValuesIn(documentsPresent()),
