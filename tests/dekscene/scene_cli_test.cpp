@@ -24,8 +24,11 @@ void check(const CommandCase &c) {
     std::string line;
     for (const std::string &a : c.args) line += " " + a;
     EXPECT_EQ(r.status, c.status) << line << "\n" << r.err;
-    if (c.err.empty()) EXPECT_EQ(r.err, "") << line;
-    else EXPECT_NE(r.err.find(c.err), std::string::npos) << line << "\nstderr: " << r.err;
+    if (c.err.empty()) {
+        EXPECT_EQ(r.err, "") << line;
+    } else {
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << line << "\nstderr: " << r.err;
+    }
     EXPECT_NE(r.out.find(c.out), std::string::npos) << line << "\nstdout: " << r.out.substr(0, 400);
 }
 } // namespace
@@ -51,6 +54,18 @@ TEST(SceneCommandLine, UsageErrors) {
         {{"Buton"}, 2, "ZeTavo.Controls.Ostel has no document 'Buton'; did you mean Button?\ndocuments present: AbstractButton, ", ""},
         {{"Nothing"}, 2, "has no document 'Nothing'\ndocuments present: AbstractButton, Action, ", ""},
         {{"Nothing"}, 2, " (dekscene --list shows every listed one)", ""},
+    };
+    for (const CommandCase &c : cases) check(c);
+}
+
+// A singleton document is shown as the engine makes it; a document with required properties gets
+// them as a view would give them, from --set where given, and says so.
+TEST(SceneCommandLine, SingletonsAndRequiredProperties) {
+    const CommandCase cases[] = {
+        {{"Calendar"}, 0, "", "ZTavoCalendar"},
+        {{"TreeViewDelegate", "--set", "row=3"}, 0, "warning: row is required; dekscene gave it 3", "row"},
+        {{"TreeViewDelegate"}, 0, "warning: row is required; dekscene gave it 0 (set it with --set row=...)", ""},
+        {{"TreeViewDelegate"}, 0, "warning: model is required; dekscene gave it undefined", ""},
     };
     for (const CommandCase &c : cases) check(c);
 }

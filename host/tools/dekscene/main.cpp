@@ -412,6 +412,54 @@ int runResources(const Options &o) {
     return 0;
 }
 
+
+// A singleton document is the engine's own, made on first use (the highest version listed).
+ZObject *singletonOf(ZDekEngine &engine, const ListedDocument &doc, std::string *error) {
+    int major = 0, minor = 0;
+    for (const std::string &v : doc.versions) {
+        int a = 0, b = 0;
+        if (std::sscanf(v.c_str(), "%d.%d", &a, &b) == 2 && (a > major || (a == major && b > minor))) major = a, minor = b;
+    }
+    ZObject *object = engine.singletonInstance(moduleUri, doc.name, major, minor);
+    if (!object) *error = doc.name + " is a singleton of " + moduleUri + " that could not be made";
+    return object;
+}
+
+// The document with the required properties of its root given as a view would give them: the
+// value of a `--set NAME=VALUE` of that name (a number, true/false or text), else undefined, else 0;
+// each given value is told as a note.
+ZObject *createWithRequired(ZDekEngine &engine, const Options &o, std::string *error, std::vector<std::string> *notes) {
+    const std::string marker = "Required property ", tail = " was not initialized";
+    ZDekEngine::InitialProperties initial;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (ZObject *root = engine.createType(moduleUri, o.name, error, initial)) return root;
+        const size_t at = error->find(marker), end = error->find(tail);
+        if (at == std::string::npos || end == std::string::npos || end < at) return nullptr;
+        const std::string name = error->substr(at + marker.size(), end - at - marker.size());
+        auto given = initial.find(name);
+        if (given != initial.end()) {
+            if (!given->second.isValid()) given->second = ZVariant::fromValue(0);
+            else return nullptr; // given and still refused: the error stands
+            notes->back() = name + " is required; dekscene gave it 0 (set it with --set " + name + "=...)";
+            continue;
+        }
+        ZVariant value;
+        std::string shown = "undefined";
+        for (const std::string &a : o.sets)
+            if (a.rfind(name + "=", 0) == 0) {
+                shown = a.substr(name.size() + 1);
+                char *endp = nullptr;
+                const double d = std::strtod(shown.c_str(), &endp);
+                if (!shown.empty() && endp && *endp == 0) value = ZVariant::fromValue(d);
+                else if (shown == "true" || shown == "false") value = ZVariant::fromValue(shown == "true");
+                else value = ZVariant::fromValue(ZString::fromUtf8(shown));
+            }
+        initial[name] = value;
+        notes->push_back(name + " is required; dekscene gave it " + shown + (value.isValid() ? "" : " (set it with --set " + name + "=...)"));
+    }
+    return nullptr;
+}
+
 int runScene(const Options &o) {
     const ZDekModule *module = importStyleModule(o.importPaths);
     if (!module) return 1;
@@ -444,12 +492,14 @@ int runScene(const Options &o) {
     engine.setUseBindingTables(!o.interpret);
     engine.setLookupTrace(o.trace);
     std::string error;
-    ZObject *root = engine.createType(moduleUri, o.name, &error);
+    std::vector<std::string> notes;
+    ZObject *root = doc->singleton ? singletonOf(engine, *doc, &error) : createWithRequired(engine, o, &error, &notes);
     if (!root) return loadError(error);
     for (const std::string &s : o.sets)
         if (!applyAssignment(engine, root, s, &error)) return usageError(error, false);
 
-    std::vector<std::string> warnings = engine.takeWarnings();
+    std::vector<std::string> warnings = notes;
+    for (std::string &w : engine.takeWarnings()) warnings.push_back(std::move(w));
     for (const std::string &w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     std::vector<ZDekEngine::TraceEntry> trace;
     if (o.trace) trace = engine.takeLookupTrace();
