@@ -14,22 +14,10 @@ const Keys &displayKeys() {
     static const Keys k{{"IconOnly", 0}, {"TextOnly", 1}, {"TextBesideIcon", 2}, {"TextUnderIcon", 3}};
     return k;
 }
-// The value `key` has in the enumeration as declared (also when a test run gives the
-// enumerations unusual values).
-int keyValue(const Keys &keys, std::string_view key) {
-    Keys declared = keys;
-    zApplyTestEnumValues(declared, false);
-    for (const ZMetaEnumKey &k : declared)
-        if (key == k.name) return k.value;
-    return 0;
-}
+using ZTavoDecl::keyValue;
+using ZTavoDecl::nullPointer;
+using ZTavoDecl::pointer;
 int zeValue(const char *enumName, const char *key) { return ZTavoEnums::value(ZTavoEnums::ze(), enumName, key); }
-
-ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
-ZVariant nullPointer(const ZMetaTypeInterface &iface) {
-    void *null = nullptr;
-    return ZVariant(ZMetaType(&iface), &null);
-}
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
 
 // --- Color ----------------------------------------------------------------------------------------

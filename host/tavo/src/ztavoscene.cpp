@@ -38,6 +38,14 @@ ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::functi
     return p;
 }
 
+int keyValue(const std::vector<ZMetaEnumKey> &keys, std::string_view key) {
+    std::vector<ZMetaEnumKey> declared = keys;
+    zApplyTestEnumValues(declared, false);
+    for (const ZMetaEnumKey &k : declared)
+        if (key == k.name) return k.value;
+    return 0;
+}
+
 // padding, then the four sides that fall back to it.
 void paddings(ZClassDecl &decl) {
     decl.property<double>("padding", 0.0);
@@ -185,21 +193,9 @@ const Keys &reversingModeKeys() {
 
 // The value `key` has in the enumeration as declared (defaults follow the declared values, also
 // when a test run gives the enumerations unusual ones).
-int keyValue(const Keys &keys, const char *key) {
-    Keys declared = keys;
-    zApplyTestEnumValues(declared, false);
-    for (const ZMetaEnumKey &k : declared)
-        if (std::string_view(k.name) == key) return k.value;
-    return 0;
-}
-
-// --- Property helpers ----------------------------------------------------------------------------
-ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
-ZVariant nullPointer(const ZMetaTypeInterface &iface) {
-    void *null = nullptr;
-    return ZVariant(ZMetaType(&iface), &null);
-}
-
+using ZTavoDecl::keyValue;
+using ZTavoDecl::nullPointer;
+using ZTavoDecl::pointer;
 using ZTavoDecl::fallbackProperty;
 using ZTavoDecl::paddings;
 using ZTavoDecl::textImplicitSize;

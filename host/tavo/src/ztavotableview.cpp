@@ -10,19 +10,9 @@ const Keys &selectionBehaviorKeys() {
     static const Keys k{{"SelectionDisabled", 0}, {"SelectCells", 1}, {"SelectRows", 2}, {"SelectColumns", 3}};
     return k;
 }
-// The value `key` has as declared (also when a test run gives the enumerations unusual values).
-int keyValue(const Keys &keys, std::string_view key) {
-    Keys declared = keys;
-    zApplyTestEnumValues(declared, false);
-    for (const ZMetaEnumKey &k : declared)
-        if (key == k.name) return k.value;
-    return 0;
-}
-ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
-ZVariant nullPointer(const ZMetaTypeInterface &iface) {
-    void *null = nullptr;
-    return ZVariant(ZMetaType(&iface), &null);
-}
+using ZTavoDecl::keyValue;
+using ZTavoDecl::nullPointer;
+using ZTavoDecl::pointer;
 
 ZMetaObject::Data tableViewData() {
     return ZClassDecl("ZTavoTableView", &ZTavoFlickable::staticMetaObject)

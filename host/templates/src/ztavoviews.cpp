@@ -8,11 +8,8 @@ using namespace ZTavoTemplates;
 
 namespace {
 using F = ZMetaPropertyDecl;
-ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
-ZVariant nullPointer(const ZMetaTypeInterface &iface) {
-    void *null = nullptr;
-    return ZVariant(ZMetaType(&iface), &null);
-}
+using ZTavoDecl::nullPointer;
+using ZTavoDecl::pointer;
 ZMetaType component() { return pointer(ZDekComponent::pointerMetaType); }
 
 // A handle component of the selection rectangle: writing it makes the handle.

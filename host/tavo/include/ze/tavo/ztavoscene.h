@@ -153,6 +153,15 @@ namespace ZTavoDecl {
 // following padding, implicitWidth following the content).
 ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
                                    std::vector<const char *> dependsOn);
+// The value `key` has in an enumeration table as the class declares it (also when a test run
+// gives the enumerations unusual values); 0 when the table has no such key.
+int keyValue(const std::vector<ZMetaEnumKey> &keys, std::string_view key);
+// The type of a pointer to the class of record `iface`, and a null pointer of it.
+inline ZMetaType pointer(const ZMetaTypeInterface &iface) { return ZMetaType(&iface); }
+inline ZVariant nullPointer(const ZMetaTypeInterface &iface) {
+    void *null = nullptr;
+    return ZVariant(ZMetaType(&iface), &null);
+}
 // `padding` and the four sides that follow it until written.
 void paddings(ZClassDecl &decl);
 // contentWidth/contentHeight from `text` and `font` by the text metrics, and implicitWidth/
