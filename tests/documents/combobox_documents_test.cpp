@@ -57,10 +57,6 @@ void setWindowHeight(Doc &d, int height) {
     window->notifyPropertyChanged(index);
 }
 
-void expectNumber(double got, double expected) {
-    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << got;
-    else EXPECT_EQ(got, expected);
-}
 } // namespace
 
 TEST(ComboBoxUnit, CountsAndTheOneInterpretedFunction) {
@@ -343,9 +339,9 @@ TEST(ComboBox, PopupBelowTheBoxAndNoTallerThanTheWindow) {
             SCOPED_TRACE(mode(native) + " list " + std::to_string(r.listHeight) + " window " + std::to_string(r.windowHeight));
             setWindowHeight(d, r.windowHeight);
             d.set("popup/contentItem", "contentHeight", v(r.listHeight));
-            expectNumber(d.num("popup/contentItem", "implicitHeight"), r.listHeight);
+            expectSameNumber(d.num("popup/contentItem", "implicitHeight"), r.listHeight);
             double got = d.num("popup", "height");
-            expectNumber(got, r.height);
+            expectSameNumber(got, r.height);
             if (r.height == 0) {
                 EXPECT_TRUE(std::signbit(got)) << "-0 is the smaller zero";
             }

@@ -23,14 +23,6 @@ const bool modes[] = {true, false};
 std::string mode(bool native) { return native ? " native" : " interpreted"; }
 
 // Equal as numbers, not-a-number equal to itself, and the sign of a zero counts.
-void expectSame(double got, double want, const std::string &what) {
-    if (std::isnan(want)) {
-        EXPECT_TRUE(std::isnan(got)) << what << ": " << got;
-        return;
-    }
-    EXPECT_EQ(got, want) << what;
-    EXPECT_EQ(std::signbit(got), std::signbit(want)) << what << ": sign of " << got;
-}
 
 int orientation(const char *key) { return enumValue("Ze", "Orientation", key); }
 
@@ -132,7 +124,7 @@ TEST(ActivityIndicators, ProgressBarGrooveCentred) {
         ASSERT_NE(d.root, nullptr) << d.error;
         for (const Row &r : rows) {
             d.set("height", v(r.height));
-            expectSame(d.num("background", "y"), r.y, "groove y for height " + std::to_string(r.height) + mode(native));
+            expectSameNumberAndSign(d.num("background", "y"), r.y, "groove y for height " + std::to_string(r.height) + mode(native));
             EXPECT_EQ(d.num("background", "height"), 6);
         }
     }
@@ -223,7 +215,7 @@ TEST(ScrollBar, MinimumSizeAndHandle) {
             d.set("orientation", v(orientation(r.orientation)));
             d.set("width", v(r.width));
             d.set("height", v(r.height));
-            expectSame(d.num("", "minimumSize"), r.minimumSize, what);
+            expectSameNumberAndSign(d.num("", "minimumSize"), r.minimumSize, what);
             // The template takes any minimum without harm: the drawn size stays within the bar.
             double visual = d.num("", "visualSize");
             EXPECT_TRUE(std::isnan(visual) || (visual >= 0 && visual <= 1)) << what << ": " << visual;
@@ -346,8 +338,8 @@ TEST(ScrollView, ImplicitSizeFromTheContent) {
             d.set("contentWidth", v(r.contentWidth));
             d.set("contentHeight", v(r.contentHeight));
             if (r.background > 0) d.set("background", itemValue(sizedItem(d.root, r.background, r.background)));
-            expectSame(d.num("", "implicitWidth"), r.width, "width" + mode(native));
-            expectSame(d.num("", "implicitHeight"), r.height, "height" + mode(native));
+            expectSameNumberAndSign(d.num("", "implicitWidth"), r.width, "width" + mode(native));
+            expectSameNumberAndSign(d.num("", "implicitHeight"), r.height, "height" + mode(native));
         }
     }
 }
@@ -391,7 +383,7 @@ TEST(Panes, ImplicitSizeAndBackground) {
         d.set("padding", v(0.0));
         d.set("contentWidth", v(0.0));
         d.set("background", itemValue(sizedItem(d.root, -0.0, 0)));
-        expectSame(d.num("", "implicitWidth"), 0.0, "signed zero" + mode(native));
+        expectSameNumberAndSign(d.num("", "implicitWidth"), 0.0, "signed zero" + mode(native));
     }
 }
 
@@ -417,8 +409,8 @@ TEST(Page, HeaderAndFooterTerms) {
             d.set("footer", itemValue(sizedItem(d.root, r.footerWidth, r.footerHeight)));
             d.set("spacing", v(r.spacing));
             d.set("contentHeight", v(r.contentHeight));
-            expectSame(d.num("", "implicitWidth"), r.width, "width");
-            expectSame(d.num("", "implicitHeight"), r.height, "height");
+            expectSameNumberAndSign(d.num("", "implicitWidth"), r.width, "width");
+            expectSameNumberAndSign(d.num("", "implicitHeight"), r.height, "height");
             // The implicit header height follows the header item.
             d.at("header")->setProperty("implicitHeight", v(10.0));
             EXPECT_EQ(d.num("", "implicitHeaderHeight"), 10);
@@ -606,9 +598,9 @@ TEST(StackView, SixSlideOffsets) {
             for (const Offset &o : offsets) {
                 ZObject *a = animator(o.transition);
                 ASSERT_NE(a, nullptr) << o.transition;
-                expectSame(a->property(o.property).value<double>(), o.want, std::string(o.transition) + " " + what);
+                expectSameNumberAndSign(a->property(o.property).value<double>(), o.want, std::string(o.transition) + " " + what);
                 const char *other = std::string(o.property) == "from" ? "to" : "from";
-                expectSame(a->property(other).value<double>(), 0.0, std::string(o.transition) + " fixed end");
+                expectSameNumberAndSign(a->property(other).value<double>(), 0.0, std::string(o.transition) + " fixed end");
                 EXPECT_EQ(a->property("duration").value<int>(), 400);
                 EXPECT_EQ(a->property("easing").value<ZEasingCurve>().type, enumValue("ZDekEasingEnums", "Type", "OutCubic"));
             }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -180,5 +181,20 @@ std::vector<std::string> Doc::namesRead(ZObject *o, const char *kind) {
 }
 
 std::vector<std::string> Doc::membersRead(ZObject *o) { return namesRead(o, "member"); }
+
+void expectSameNumber(double got, double want, const std::string &what) {
+    if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << what << " is " << got;
+    } else {
+        EXPECT_EQ(got, want) << what;
+    }
+}
+
+void expectSameNumberAndSign(double got, double want, const std::string &what) {
+    expectSameNumber(got, want, what);
+    if (!std::isnan(want)) {
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << what << ": sign of " << got;
+    }
+}
 
 } // namespace docs

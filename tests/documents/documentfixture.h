@@ -63,6 +63,10 @@ int enumValue(const char *owner, const char *enumName, const char *key);
 // A plain item owned by `owner` whose implicit size stands for a content or background term.
 ZTavoItem *sizedItem(ZObject *owner, double width, double height);
 ZVariant itemValue(ZTavoItem *item);
+// Expectations of numbers as the script has them: not-a-number equals not-a-number, anything else
+// exactly; the second also tells +0 from -0.
+void expectSameNumber(double got, double want, const std::string &what = {});
+void expectSameNumberAndSign(double got, double want, const std::string &what = {});
 // First object below `root` (depth first, the root included) whose class name contains `part`.
 ZObject *findByClass(ZObject *root, const char *part);
 

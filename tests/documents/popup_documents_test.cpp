@@ -59,10 +59,6 @@ ZObject *heldObject(const ZVariant &value) {
     return held->value<ZObject *>();
 }
 
-void expectSame(double got, double expected, const char *what) {
-    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << what << " " << got;
-    else EXPECT_EQ(got, expected) << what;
-}
 } // namespace
 
 // ---- compiled units and binding tables -------------------------------------------------------
@@ -195,8 +191,8 @@ TEST(Popup, ImplicitSizeFromBackgroundAndContent) {
             d.set("contentItem", itemValue(sizedItem(d.root, r.contentWidth, r.contentHeight)));
             d.set("background", "implicitWidth", v(r.backgroundWidth));
             d.set("background", "implicitHeight", v(r.backgroundHeight));
-            expectSame(d.num("", "implicitWidth"), r.width, "implicitWidth");
-            expectSame(d.num("", "implicitHeight"), r.height, "implicitHeight");
+            expectSameNumber(d.num("", "implicitWidth"), r.width, "implicitWidth");
+            expectSameNumber(d.num("", "implicitHeight"), r.height, "implicitHeight");
             EXPECT_EQ(d.role("background", "color"), "window");
             EXPECT_EQ(d.role("background/border", "color"), "dark");
         }
@@ -306,9 +302,9 @@ TEST(MenuSeparator, PaddingsAndSize) {
         for (const Row &r : rows) {
             SCOPED_TRACE(std::string(modeName(native)) + " padding " + std::to_string(r.padding));
             if (r.padding != 2) d.set("padding", v(r.padding));
-            expectSame(d.num("", "topPadding"), r.vertical, "topPadding");
-            expectSame(d.num("", "implicitWidth"), r.width, "implicitWidth");
-            expectSame(d.num("", "implicitHeight"), r.height, "implicitHeight");
+            expectSameNumber(d.num("", "topPadding"), r.vertical, "topPadding");
+            expectSameNumber(d.num("", "implicitWidth"), r.width, "implicitWidth");
+            expectSameNumber(d.num("", "implicitHeight"), r.height, "implicitHeight");
         }
         EXPECT_EQ(d.role("contentItem", "color"), "mid");
     }
@@ -747,16 +743,16 @@ TEST(Dialog, TitleHeaderAndFooterInTheImplicitSize) {
         d.set("header", "implicitHeight", v(0.0));
         d.set("footer", "implicitHeight", v(0.0));
         EXPECT_FALSE(d.flag("header", "visible")) << "no title, no header";
-        expectSame(d.num("", "implicitHeight"), 30 + 24, "implicitHeight");
+        expectSameNumber(d.num("", "implicitHeight"), 30 + 24, "implicitHeight");
         d.set("title", text(u"Settings"));
         EXPECT_TRUE(d.flag("header", "visible"));
         EXPECT_EQ(d.get("header", "text").value<ZString>(), ZString(u"Settings"));
         d.set("header", "implicitHeight", v(40.0));
-        expectSame(d.num("", "implicitHeight"), 30 + 24 + 40 + 5, "implicitHeight");
+        expectSameNumber(d.num("", "implicitHeight"), 30 + 24 + 40 + 5, "implicitHeight");
         d.set("footer", "implicitHeight", v(20.0));
-        expectSame(d.num("", "implicitHeight"), 30 + 24 + 40 + 5 + 20 + 5, "implicitHeight");
+        expectSameNumber(d.num("", "implicitHeight"), 30 + 24 + 40 + 5 + 20 + 5, "implicitHeight");
         d.set("header", "implicitWidth", v(300.0));
-        expectSame(d.num("", "implicitWidth"), 300, "implicitWidth");
+        expectSameNumber(d.num("", "implicitWidth"), 300, "implicitWidth");
         EXPECT_EQ(d.role("background", "color"), "window");
         EXPECT_EQ(d.role("background/border", "color"), "dark");
     }

@@ -60,13 +60,6 @@ std::string placeholderPath(const Doc &d) {
     return "?";
 }
 
-void expectNumber(double got, double expected) {
-    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << got;
-    else {
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << got;
-    }
-}
 } // namespace
 
 // ---- the units --------------------------------------------------------------------------------
@@ -267,11 +260,11 @@ TEST(TextEditors, PlaceholderFillsThePaddingBox) {
                 d.set("padding", v(r.padding));
                 d.set("width", v(r.width));
                 d.set("height", v(r.height));
-                expectNumber(d.num("", "leftPadding"), r.left);
-                expectNumber(d.num(placeholderPath(d), "x"), r.x);
-                expectNumber(d.num(placeholderPath(d), "y"), r.y);
-                expectNumber(d.num(placeholderPath(d), "width"), r.placeholderWidth);
-                expectNumber(d.num(placeholderPath(d), "height"), r.placeholderHeight);
+                expectSameNumberAndSign(d.num("", "leftPadding"), r.left);
+                expectSameNumberAndSign(d.num(placeholderPath(d), "x"), r.x);
+                expectSameNumberAndSign(d.num(placeholderPath(d), "y"), r.y);
+                expectSameNumberAndSign(d.num(placeholderPath(d), "width"), r.placeholderWidth);
+                expectSameNumberAndSign(d.num(placeholderPath(d), "height"), r.placeholderHeight);
             }
             // The placeholder shows the control's string, font and render type, elided at the right.
             d.set("placeholderText", text(u"Name"));

@@ -123,10 +123,6 @@ namespace {
 int orientation(const char *key) { return enumValue("Ze", "Orientation", key); }
 
 // Expects `got` to be `want`, not-a-number included.
-void expectNumber(double got, double want, const std::string &what) {
-    if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << what << " is " << got;
-    else EXPECT_EQ(got, want) << what;
-}
 } // namespace
 
 // Groove, fill and handle of a slider 200 by 40 (horizontal) or 40 by 200 (vertical) at a quarter
@@ -576,9 +572,9 @@ TEST(Dial, HandlePlacementAndRotation) {
                          std::to_string(r.backgroundWidth) + " by " + std::to_string(r.backgroundHeight));
             d.set("background", "width", v(r.backgroundWidth));
             d.set("background", "height", v(r.backgroundHeight));
-            expectNumber(d.num("handle", "x"), r.x, "x");
-            expectNumber(d.num("handle", "y"), r.y, "y");
-            expectNumber(translate->property("y").value<double>(), r.translateY, "translate y");
+            expectSameNumber(d.num("handle", "x"), r.x, "x");
+            expectSameNumber(d.num("handle", "y"), r.y, "y");
+            expectSameNumber(translate->property("y").value<double>(), r.translateY, "translate y");
             ZVector3D origin = rotation->property("origin").value<ZVector3D>();
             EXPECT_EQ(origin.x, 7);
             EXPECT_EQ(origin.y, 5);
@@ -673,13 +669,13 @@ TEST(Tumbler, PathRunsDownTheMiddle) {
                          " visible " + std::to_string(r.visible));
             d.set("height", v(r.height));
             d.set("visibleItemCount", v(r.visible));
-            expectNumber(d.num("contentItem", "delegateHeight"), r.delegateHeight, "delegateHeight");
+            expectSameNumber(d.num("contentItem", "delegateHeight"), r.delegateHeight, "delegateHeight");
             EXPECT_EQ(d.num("contentItem/path", "startX"), 30);
-            expectNumber(d.num("contentItem/path", "startY"), r.startY, "startY");
+            expectSameNumber(d.num("contentItem/path", "startY"), r.startY, "startY");
             ZObject *line = findByClass(d.at("contentItem/path"), "PathLine");
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->property("x").value<double>(), 30);
-            expectNumber(line->property("y").value<double>(), r.lineY, "line y");
+            expectSameNumber(line->property("y").value<double>(), r.lineY, "line y");
         }
         // The path follows the view's width.
         d.set("contentItem", "width", v(90.0));

@@ -47,13 +47,6 @@ std::optional<ZDekUnitView> unitOf(const ZDekPrivate::PrecompiledUnit *u) {
     return ZDekUnitView::open(static_cast<const uint8_t *>(u->unit), header.unitSize);
 }
 
-void expectNumber(double got, double expected) {
-    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << got;
-    else {
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << got;
-    }
-}
 
 // A model row: the roles a header cell or a calendar day reads by name.
 class Row : public ZObject {
@@ -220,7 +213,7 @@ TEST(HeaderViews, LengthFollowsTheSynchronisedViewAndThicknessIsAtLeastOne) {
             EXPECT_EQ(d.num("", a.length), 420) << "follows the view";
             for (double content : {0.0, -5.0, 0.5, 30.0, kNan}) {
                 d.set(a.content, v(content));
-                expectNumber(d.num("", a.thickness), std::isnan(content) ? kNan : std::max(1.0, content));
+                expectSameNumberAndSign(d.num("", a.thickness), std::isnan(content) ? kNan : std::max(1.0, content));
             }
             d.set("syncView", viewValue(nullptr));
             EXPECT_EQ(d.num("", a.length), 0);
@@ -382,7 +375,7 @@ TEST(TreeViewDelegate, HeightAndVerticalCentring) {
             ASSERT_NE(d.root, nullptr) << d.error;
             d.set("indicator", "height", v(r.indicator));
             d.set("contentItem", "implicitHeight", v(r.content));
-            expectNumber(d.num("", "implicitHeight"), r.implicitHeight);
+            expectSameNumberAndSign(d.num("", "implicitHeight"), r.implicitHeight);
         }
     for (bool native : modes) {
         Doc d("TreeViewDelegate", native, treeRow(0));
@@ -467,7 +460,7 @@ TEST(CalendarViews, ImplicitSizeRule) {
                 const bool width = std::string(c.size) == "implicitWidth";
                 d.set("background", itemValue(sizedItem(d.root, width ? *c.background : 0, width ? 0 : *c.background)));
             }
-            expectNumber(d.num("", c.size), c.expected);
+            expectSameNumberAndSign(d.num("", c.size), c.expected);
         }
 }
 

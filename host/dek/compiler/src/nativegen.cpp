@@ -454,6 +454,17 @@ private:
         throw Failure{"name '" + name + "' cannot be typed"};
     }
 
+    // A member read whole, as a variant, to be converted further by the script's rules.
+    Val wholeRead(const CompiledLookup &l, const std::string &object) {
+        std::string v = temp();
+        code += "    ZVariant " + v + ";\n";
+        code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + object +
+                ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
+        Val out{Kind::Variant, v};
+        out.convertible = true;
+        return out;
+    }
+
     // A declared property as the reads see it: an object type by its class's pointer type.
     TypeProperty declaredProperty(const std::string &name, const std::string &typeName) const {
         if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z' && typeName.back() != '*')
@@ -482,13 +493,7 @@ private:
         if (base.kind == Kind::Object && (base.untypedMembers || base.object >= 0)) {
             if (base.untypedMembers) {
                 const CompiledLookup &l = take(name);
-                std::string v = temp();
-                code += "    ZVariant " + v + ";\n";
-                code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + base.var +
-                        ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
-                Val out{Kind::Variant, v};
-                out.convertible = true;
-                return out;
+                return wholeRead(l, base.var);
             }
             // A property the object that the id names declares itself (`control.row`).
             const auto &declared = walk_.objects[size_t(base.object)].declared;
@@ -511,13 +516,7 @@ private:
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             // A property that derived classes compute their own way is read whole, as a variant.
             if (p->overridable) {
-                std::string v = temp();
-                code += "    ZVariant " + v + ";\n";
-                code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + base.var +
-                        ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
-                Val out{Kind::Variant, v};
-                out.convertible = true;
-                return out;
+                return wholeRead(l, base.var);
             }
             return read("memberRead", l, base.var, *p);
         }
