@@ -329,13 +329,18 @@ void BM_ButtonHandBuilt(benchmark::State &state) {
     std::string error;
     if (!importStyle(&error)) return state.SkipWithError(error.c_str());
     HandBuiltButton hand;
-    if (!hand.resolve(&error)) return state.SkipWithError(error.c_str());
     {
-        // The hand-built tree stands for the document's: the same values where it matters.
+        // The document is loaded first: its imports register the element types the hand-built
+        // tree is made of. The hand-built tree stands for the document's: the same values where
+        // it matters.
         ZDekEngine engine;
         ZObject *fromDocument = engine.createType(kModule, "Button", &error);
-        ZObject *byHand = hand.build();
         if (!fromDocument) return state.SkipWithError(error.c_str());
+        if (!hand.resolve(&error)) {
+            delete fromDocument;
+            return state.SkipWithError(error.c_str());
+        }
+        ZObject *byHand = hand.build();
         auto same = [&](const ZObject *a, const ZObject *b, const char *name) {
             return a && b && a->property(name) == b->property(name);
         };
@@ -371,3 +376,18 @@ BENCHMARK(BM_ButtonFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromSource)->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK_MAIN();
+namespace {
+void BM_EachFromUnit(benchmark::State &state) {
+    const auto &docs = moduleDocuments();
+    std::string type = docs.types[state.range(0)];
+    state.SetLabel(type);
+    fromUnit(state, {type});
+}
+void BM_EachFromSource(benchmark::State &state) {
+    const auto &docs = moduleDocuments();
+    state.SetLabel(docs.types[state.range(0)]);
+    fromSource(state, {docs.files[state.range(0)]});
+}
+}
+BENCHMARK(BM_EachFromUnit)->DenseRange(0, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EachFromSource)->DenseRange(0, 53)->Unit(benchmark::kMicrosecond);

@@ -86,24 +86,64 @@ TEST_F(PaletteTest, GroupFollowsTheControlsEnabledState) {
     }
 }
 
-TEST_F(PaletteTest, EnablingAndThemeChangesAreAnnouncedForEveryRole) {
+// A change of the enabled state, the theme or the parent announces the roles whose colour it
+// changes, and only those: a binding that reads a role that stayed the same does not run again.
+TEST_F(PaletteTest, EnablingAndThemeChangesAnnounceTheRolesTheyChange) {
     auto button = create("Button");
     ZTavoPalette *palette = paletteOf(*button);
     ChangeRecorder recorder;
     recorder.watch(*palette);
     writeFlag(*button, "enabled", false);
     EXPECT_TRUE(recorder.saw("button"));
-    EXPECT_TRUE(recorder.saw("placeholderText"));
+    EXPECT_TRUE(recorder.saw("text"));
+    EXPECT_FALSE(recorder.saw("window")); // the same in both groups
     EXPECT_EQ(role(*button, "button"), disabledButton);
 
     recorder.names.clear();
     ZPalette replaced;
     replaced.setColor(ZPalette::All, ZPalette::Button, ZColor(1, 2, 3));
+    replaced.setColor(ZPalette::All, ZPalette::Window, windowColor);
     ZTavoTheme::instance()->setPalette(ZTavoTheme::System, replaced);
     ZTavoPalette::themeChanged();
     EXPECT_TRUE(recorder.saw("button"));
-    EXPECT_TRUE(recorder.saw("windowText"));
+    EXPECT_TRUE(recorder.saw("text")); // the replaced palette has the default text colour
+    EXPECT_FALSE(recorder.saw("window"));
     EXPECT_EQ(role(*button, "button"), ZColor(1, 2, 3));
+
+    recorder.names.clear();
+    writeFlag(*button, "enabled", true);
+    EXPECT_FALSE(recorder.saw("button")); // the replaced palette's button is the same in every group
+    EXPECT_EQ(role(*button, "button"), ZColor(1, 2, 3));
+}
+
+TEST_F(PaletteTest, ParentingAnnouncesOnlyWhatTheNewParentsPaletteChanges) {
+    auto plain = create("Control");
+    auto coloured = create("Control");
+    const ZColor set(9, 8, 7);
+    paletteOf(*coloured)->setColor(ZPalette::All, ZPalette::Button, set);
+    auto button = create("Button");
+    ChangeRecorder recorder;
+    recorder.watch(*paletteOf(*button));
+
+    static_cast<ZTavoItem *>(button.get())->setParentItem(static_cast<ZTavoItem *>(plain.get()));
+    EXPECT_TRUE(recorder.names.empty()) << "a parent whose palette sets nothing changes no colour";
+
+    static_cast<ZTavoItem *>(button.get())->setParentItem(static_cast<ZTavoItem *>(coloured.get()));
+    EXPECT_TRUE(recorder.saw("button"));
+    EXPECT_FALSE(recorder.saw("text"));
+    EXPECT_EQ(role(*button, "button"), set);
+
+    // A role the parent's palette changes later still reaches the child, and the child's
+    // announcement follows it back when the child is moved away.
+    recorder.names.clear();
+    paletteOf(*coloured)->setColor(ZPalette::All, ZPalette::Button, ZColor(1, 1, 1));
+    EXPECT_TRUE(recorder.saw("button"));
+    EXPECT_EQ(role(*button, "button"), ZColor(1, 1, 1));
+    recorder.names.clear();
+    static_cast<ZTavoItem *>(button.get())->setParentItem(static_cast<ZTavoItem *>(plain.get()));
+    EXPECT_TRUE(recorder.saw("button"));
+    EXPECT_EQ(role(*button, "button"), activeButton);
+    static_cast<ZTavoItem *>(button.get())->setParentItem(nullptr);
 }
 
 TEST_F(PaletteTest, ADisabledParentDisablesTheChildsGroup) {

@@ -194,12 +194,11 @@ ZVariant ZObject::readProperty(int index) const {
 bool ZObject::writeProperty(int index, const ZVariant &value) {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     if (!decl || !(decl->flags & ZMetaPropertyDecl::Writable)) return false;
-    ZVariant stored = value;
     if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
         return false;
-    bool changed = !isPropertyWritten(index) || !(storedValue(index) == stored);
-    setStoredValue(index, stored);
-    if (decl->setter) decl->setter(this, stored);
+    bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
+    setStoredValue(index, value);
+    if (decl->setter) decl->setter(this, value);
     if (changed) notifyPropertyChanged(index);
     return true;
 }

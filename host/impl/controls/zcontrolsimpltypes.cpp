@@ -19,6 +19,15 @@ using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 int zeValue(const char *enumName, const char *key) { return ZTavoEnums::value(ZTavoEnums::ze(), enumName, key); }
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
+// One property by name, read straight into a T (no variant copy of a font or an icon); T's
+// default when the object has no such property of that type.
+template <typename T> T read(const ZObject *o, const char *name) {
+    T value{};
+    const int index = o->metaObject()->indexOfProperty(name);
+    const ZMetaPropertyDecl *decl = o->metaObject()->property(index);
+    if (decl && decl->type == ZMetaType::fromType<T>() && !o->readProperty(index, &value)) value = T{};
+    return value;
+}
 
 // --- Color ----------------------------------------------------------------------------------------
 // The engine calls methods with args[0] the constructed result storage and args[1..] the arguments
@@ -159,11 +168,11 @@ ZColor ZTavoColor::transparent(const ZColor &color, double opacity) {
 }
 
 ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
-    const ZTavoIcon icon = o->property("icon").value<ZTavoIcon>();
-    const ZString text = o->property("text").value<ZString>();
-    const ZFont font = o->property("font").value<ZFont>();
-    const int display = o->property("display").value<int>();
-    const double spacing = num(o, "spacing");
+    const ZTavoIcon icon = read<ZTavoIcon>(o, "icon");
+    const ZString text = read<ZString>(o, "text");
+    const ZFont font = read<ZFont>(o, "font");
+    const int display = read<int>(o, "display");
+    const double spacing = read<double>(o, "spacing");
     const ZMetaEnum *keys = o->metaObject()->findEnum("Display");
     auto is = [&](const char *key) {
         int v = 0;

@@ -145,7 +145,7 @@ ZTavoItem::~ZTavoItem() {
     // tells of its children.
     if (ZTavoItem *old = parentItem()) {
         old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
-        old->notifyPropertyChanged(ZTavoItemProperty::index("children"));
+        old->notifyPropertyChanged(ZTavoItemProperty::indexes().children);
     }
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
@@ -173,7 +173,7 @@ void ZTavoItem::setParentItem(ZTavoItem *parent) {
     parentItem_ = parent;
     setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
     notifyPropertyChanged(index);
-    static const int children = ZTavoItemProperty::index("children");
+    const int children = ZTavoItemProperty::indexes().children;
     for (ZTavoItem *changed : {old, parent})
         if (changed) changed->notifyPropertyChanged(children);
 }
@@ -182,10 +182,9 @@ void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {
     if (geometry == laidOut_) return;
     laidOut_ = geometry;
     // What the item's own bindings or assignments decide does not move.
-    for (const char *name : {"x", "y", "width", "height"}) {
-        const int index = ZTavoItemProperty::index(name);
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    for (const int index : {item.x, item.y, item.width, item.height})
         if (!isPropertyWritten(index)) notifyPropertyChanged(index);
-    }
 }
 
 double ZTavoItem::width() const { return property("width").value<double>(); }
@@ -194,6 +193,12 @@ bool ZTavoItem::isEnabled() const { return property("enabled").value<bool>(true)
 
 namespace ZTavoItemProperty {
 int index(const char *name) { return ZTavoItem::staticMetaObject.indexOfProperty(name); }
+const Indexes &indexes() {
+    static const Indexes resolved{index("x"),      index("y"),        index("width"),
+                                  index("height"), index("implicitWidth"), index("implicitHeight"),
+                                  index("children"), index("parent"),  index("enabled")};
+    return resolved;
+}
 } // namespace ZTavoItemProperty
 
 namespace {

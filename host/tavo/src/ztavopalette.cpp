@@ -41,8 +41,8 @@ ZMetaObject::Data paletteData() {
     return decl.data();
 }
 
-int ownerEnabledIndex() { return ZTavoItemProperty::index("enabled"); }
-int ownerParentIndex() { return ZTavoItemProperty::index("parent"); }
+int ownerEnabledIndex() { return ZTavoItemProperty::indexes().enabled; }
+int ownerParentIndex() { return ZTavoItemProperty::indexes().parent; }
 
 // The palette an item offers its descendants: its `palette` property when that holds one.
 ZTavoPalette *paletteOf(ZObject *item) {
@@ -64,9 +64,12 @@ ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent),
     // Nothing is set of its own: every group and role falls through to the parent or the theme.
     livePalettes().push_back(this);
     rehook();
+    announced_ = currentColors();
+    addPropertyObserver(this, -1);
 }
 
 ZTavoPalette::~ZTavoPalette() {
+    removePropertyObserver(this);
     unhookChain();
     auto &live = livePalettes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -81,6 +84,15 @@ int ZTavoPalette::roleProperty(ZPalette::ColorRole role) {
     }();
     return role >= 0 && role < ZPalette::NColorRoles ? indexes[size_t(role)] : -1;
 }
+
+namespace {
+// The role whose colour property is `index`; NoRole for any other property.
+ZPalette::ColorRole roleOfProperty(int index) {
+    for (const ZPalette::RoleInfo &info : ZPalette::roles())
+        if (ZTavoPalette::roleProperty(info.role) == index) return info.role;
+    return ZPalette::NoRole;
+}
+} // namespace
 
 ZPalette::ColorGroup ZTavoPalette::currentGroup() const {
     ZTavoItem *item = owner();
@@ -110,15 +122,29 @@ void ZTavoPalette::themeChanged() {
     std::vector<ZTavoPalette *> palettes = livePalettes();
     for (ZTavoPalette *p : palettes) {
         auto &live = livePalettes();
-        if (std::find(live.begin(), live.end(), p) != live.end()) p->notifyAllRoles();
+        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles();
     }
 }
 
-void ZTavoPalette::notifyAllRoles() {
+std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::currentColors() const {
+    std::array<ZColor, ZPalette::NColorRoles> out{};
+    const ZPalette::ColorGroup group = currentGroup();
+    for (const ZPalette::RoleInfo &info : ZPalette::roles())
+        if (roleProperty(info.role) >= 0) out[size_t(info.role)] = resolvedColor(group, info.role);
+    return out;
+}
+
+void ZTavoPalette::announceChangedRoles() {
+    // Parenting a control under a window usually changes no colour: then nothing is announced
+    // and no binding that reads the palette runs again.
+    const std::array<ZColor, ZPalette::NColorRoles> now = currentColors();
+    std::vector<int> changed;
     for (const ZPalette::RoleInfo &info : ZPalette::roles()) {
-        int index = roleProperty(info.role);
-        if (index >= 0) notifyPropertyChanged(index);
+        const int index = roleProperty(info.role);
+        if (index >= 0 && !(now[size_t(info.role)] == announced_[size_t(info.role)])) changed.push_back(index);
     }
+    announced_ = now;
+    for (int index : changed) notifyPropertyChanged(index);
 }
 
 void ZTavoPalette::unhookChain() {
@@ -157,6 +183,12 @@ void ZTavoPalette::rehook() {
 void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
     // In a cyclic item tree two palettes inherit from each other; an announcement must not
     // come back to the palette that is making it.
+    if (object == this) {
+        // This palette's own announcement (a role set or written): what observers now know.
+        if (ZPalette::ColorRole role = roleOfProperty(propertyIndex); role != ZPalette::NoRole)
+            announced_[size_t(role)] = color(role);
+        return;
+    }
     if (announcing_) return;
     announcing_ = true;
     struct Done {
@@ -169,7 +201,7 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
         return;
     }
     if (propertyIndex == ownerParentIndex()) rehook();
-    notifyAllRoles();
+    announceChangedRoles();
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
@@ -178,7 +210,7 @@ void ZTavoPalette::objectDestroyed(ZObject *object) {
         return;
     }
     rehook();
-    notifyAllRoles();
+    announceChangedRoles();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "ztavotemplatesupport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace ZTavoTemplates;
@@ -138,11 +139,16 @@ ZTavoControl::Layout::Layout(ZTavoControl *control) : control_(control) {}
 void ZTavoControl::Layout::propertyChanged(ZObject *, int index) {
     // Everything the two rectangles are computed from; the paddings and insets are announced
     // through their resolved sides, width and height through the available size as well.
-    static const PropertyKey *const decisive[] = {&kLeftPadding, &kTopPadding, &kAvailableWidth, &kAvailableHeight,
-                                                  &kLeftInset,   &kTopInset,   &kRightInset,     &kBottomInset,
-                                                  &kWidth,       &kHeight,     &kContentItem,    &kBackground};
-    for (const PropertyKey *key : decisive)
-        if (key->index(control_) == index) return apply();
+    // Each is declared by ZTavoControl or ZTavoItem, so its index is the same in every control.
+    static const std::array<int, 12> decisive = [this] {
+        std::array<int, 12> out{};
+        const PropertyKey *const keys[] = {&kLeftPadding, &kTopPadding, &kAvailableWidth, &kAvailableHeight,
+                                           &kLeftInset,   &kTopInset,   &kRightInset,     &kBottomInset,
+                                           &kWidth,       &kHeight,     &kContentItem,    &kBackground};
+        for (size_t i = 0; i < out.size(); ++i) out[i] = keys[i]->index(control_);
+        return out;
+    }();
+    if (std::find(decisive.begin(), decisive.end(), index) != decisive.end()) apply();
 }
 
 void ZTavoControl::Layout::apply() {

@@ -8,11 +8,16 @@ ZTavoItemLink::~ZTavoItemLink() {
     if (ZTavoItem *item = item_.data()) item->removePropertyObserver(this);
 }
 
+int ZTavoItemLink::ownerIndex(const char *name, int *cached) const {
+    if (*cached == -2) *cached = name ? owner_->metaObject()->indexOfProperty(name) : -1;
+    return *cached;
+}
+
 void ZTavoItemLink::sync() {
-    ZVariant v = owner_->property(property_);
-    ZTavoItem *item = v.isValid() && v.metaType() == ZMetaType(&ZTavoItem::pointerMetaType)
-                          ? *static_cast<ZTavoItem *const *>(v.constData())
-                          : nullptr;
+    const int index = ownerIndex(property_, &propertyIndex_);
+    const ZMetaPropertyDecl *decl = owner_->metaObject()->property(index);
+    ZTavoItem *item = nullptr;
+    if (decl && decl->type == ZMetaType(&ZTavoItem::pointerMetaType)) owner_->readProperty(index, &item);
     ZTavoItem *old = item_.data();
     if (item == old) return;
     auto *ownerItem = ze_objectcast<ZTavoItem>(owner_);
@@ -22,8 +27,8 @@ void ZTavoItemLink::sync() {
     }
     item_ = item;
     if (item) {
-        item->addPropertyObserver(this, ZTavoItemProperty::index("implicitWidth"));
-        item->addPropertyObserver(this, ZTavoItemProperty::index("implicitHeight"));
+        item->addPropertyObserver(this, ZTavoItemProperty::indexes().implicitWidth);
+        item->addPropertyObserver(this, ZTavoItemProperty::indexes().implicitHeight);
         if (ownerItem && item != ownerItem) item->setParentItem(ownerItem);
         // An item nobody owns is owned by the object that shows it.
         if (!item->parent() && item != owner_) item->setParent(owner_);
@@ -32,23 +37,22 @@ void ZTavoItemLink::sync() {
 }
 
 void ZTavoItemLink::announce() {
-    const ZMetaObject *meta = owner_->metaObject();
-    if (widthProperty_) owner_->notifyPropertyChanged(meta->indexOfProperty(widthProperty_));
-    if (heightProperty_) owner_->notifyPropertyChanged(meta->indexOfProperty(heightProperty_));
+    if (widthProperty_) owner_->notifyPropertyChanged(ownerIndex(widthProperty_, &widthIndex_));
+    if (heightProperty_) owner_->notifyPropertyChanged(ownerIndex(heightProperty_, &heightIndex_));
 }
 
 void ZTavoItemLink::propertyChanged(ZObject *, int propertyIndex) {
-    const ZMetaObject *meta = owner_->metaObject();
-    if (propertyIndex == ZTavoItemProperty::index("implicitWidth") && widthProperty_)
-        owner_->notifyPropertyChanged(meta->indexOfProperty(widthProperty_));
-    else if (propertyIndex == ZTavoItemProperty::index("implicitHeight") && heightProperty_)
-        owner_->notifyPropertyChanged(meta->indexOfProperty(heightProperty_));
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (propertyIndex == item.implicitWidth && widthProperty_)
+        owner_->notifyPropertyChanged(ownerIndex(widthProperty_, &widthIndex_));
+    else if (propertyIndex == item.implicitHeight && heightProperty_)
+        owner_->notifyPropertyChanged(ownerIndex(heightProperty_, &heightIndex_));
 }
 
 void ZTavoItemLink::objectDestroyed(ZObject *) {
     // The property must not hand a dead item on: it reads null from now on.
     item_ = nullptr;
-    int index = owner_->metaObject()->indexOfProperty(property_);
+    const int index = ownerIndex(property_, &propertyIndex_);
     ZTavoItem *none = nullptr;
     owner_->setStoredValue(index, ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &none));
     owner_->notifyPropertyChanged(index);

@@ -30,14 +30,21 @@ public:
     const char *name() const noexcept { return name_; }
     int index(const ZObject *o) const {
         const ZMetaObject *meta = o->metaObject();
-        int i = index_.load(std::memory_order_relaxed);
+        int i = index_.load(std::memory_order_acquire);
         if (i == kUnresolved) {
             i = (declaringClass_ ? declaringClass_ : meta)->indexOfProperty(name_);
             if (i < 0) return meta->indexOfProperty(name_); // a miss is asked again
-            index_.store(i, std::memory_order_relaxed);
+            // The declaration's own spelling of the name: the same pointer at that index in
+            // another class means the same property, with no comparison of the text.
+            if (const ZMetaPropertyDecl *found = (declaringClass_ ? declaringClass_ : meta)->property(i))
+                declaredName_.store(found->name, std::memory_order_relaxed);
+            index_.store(i, std::memory_order_release);
         }
         const ZMetaPropertyDecl *decl = meta->property(i);
-        if (decl && decl->name && (decl->name == name_ || std::strcmp(decl->name, name_) == 0)) return i;
+        if (decl && decl->name &&
+            (decl->name == declaredName_.load(std::memory_order_relaxed) || decl->name == name_ ||
+             std::strcmp(decl->name, name_) == 0))
+            return i;
         return meta->indexOfProperty(name_);
     }
 
@@ -46,6 +53,7 @@ private:
     const char *name_;
     const ZMetaObject *declaringClass_;
     mutable std::atomic<int> index_{kUnresolved};
+    mutable std::atomic<const char *> declaredName_{nullptr};
 };
 
 // Typed reads of one property: the type's default when the object has no such property or it

@@ -48,4 +48,9 @@ private:
 namespace ZTavoItemProperty {
 // Absolute indexes of ZTavoItem's properties, for host code of derived classes.
 int index(const char *name);
-}
+// The ones that layout and change announcements use on every change, resolved once.
+struct Indexes {
+    int x, y, width, height, implicitWidth, implicitHeight, children, parent, enabled;
+};
+const Indexes &indexes();
+} // namespace ZTavoItemProperty

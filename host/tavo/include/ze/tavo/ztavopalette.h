@@ -9,6 +9,7 @@
 #include "ze/zobject.h"
 #include "ze/zpalette.h"
 
+#include <array>
 #include <vector>
 
 class ZTavoPalette : public ZObject, private ZPropertyObserver {
@@ -44,11 +45,18 @@ private:
     // Finds the parent palette again and watches the chain of items that leads to it.
     void rehook();
     void unhookChain();
-    void notifyAllRoles();
+    // Announces the roles whose colour is not what observers were last told (after a change of
+    // the chain, the enabled state or the theme).
+    void announceChangedRoles();
+    // The colour of every role as it resolves now.
+    std::array<ZColor, ZPalette::NColorRoles> currentColors() const;
 
     ZPointer<ZTavoItem> owner_;
     ZPointer<ZTavoPalette> parentPalette_;
     std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
     ZPalette own_;
     bool announcing_ = false;
+    // The colours observers were last told of, by role: kept up to date by watching this
+    // palette's own announcements too.
+    std::array<ZColor, ZPalette::NColorRoles> announced_{};
 };

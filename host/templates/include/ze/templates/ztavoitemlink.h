@@ -22,10 +22,14 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void announce();
+    // The owner's index of a property name, resolved on first use (the owner's class is
+    // complete by then) and kept: the owner never changes.
+    int ownerIndex(const char *name, int *cached) const;
 
     ZObject *owner_;
     const char *property_;
     const char *widthProperty_;
     const char *heightProperty_;
+    mutable int propertyIndex_ = -2, widthIndex_ = -2, heightIndex_ = -2;
     ZPointer<ZTavoItem> item_;
 };
