@@ -376,18 +376,3 @@ BENCHMARK(BM_ButtonFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromSource)->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK_MAIN();
-namespace {
-void BM_EachFromUnit(benchmark::State &state) {
-    const auto &docs = moduleDocuments();
-    std::string type = docs.types[state.range(0)];
-    state.SetLabel(type);
-    fromUnit(state, {type});
-}
-void BM_EachFromSource(benchmark::State &state) {
-    const auto &docs = moduleDocuments();
-    state.SetLabel(docs.types[state.range(0)]);
-    fromSource(state, {docs.files[state.range(0)]});
-}
-}
-BENCHMARK(BM_EachFromUnit)->DenseRange(0, 53)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EachFromSource)->DenseRange(0, 53)->Unit(benchmark::kMicrosecond);
