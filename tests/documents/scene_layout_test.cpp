@@ -61,6 +61,23 @@ TEST(SceneLayout, ContentItemAndBackgroundFollowPaddingsInsetsAndSize) {
     }
 }
 
+// The engine lays a control's items out once its tree stands: what it reads then is the final
+// paddings and size, with no write by the application needed.
+TEST(SceneLayout, ItemsAreLaidOutAsTheDocumentIsCreated) {
+    for (bool native : modes) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        Doc d("Button", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        expectRect(d, "background", {0, 0, 100, 40});
+        expectRect(d, "contentItem", {8, 6, 84, 28});
+        Doc box("CheckBox", native);
+        ASSERT_NE(box.root, nullptr) << box.error;
+        const double left = box.num("", "leftPadding"), top = box.num("", "topPadding");
+        expectRect(box, "contentItem",
+                   {left, top, box.num("", "availableWidth"), box.num("", "availableHeight")});
+    }
+}
+
 // What the item's own binding or an assignment decides wins over the layout, one property at a
 // time; the rest keeps following the control.
 TEST(SceneLayout, TheItemsOwnGeometryWins) {

@@ -3,6 +3,7 @@
 #include "zdekengine_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/zdeferredupdate.h"
 #include "ze/zobjectlist.h"
 
 #include <cmath>
@@ -464,13 +465,18 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
     ctx->document = doc;
     ctx->parent = outer;
     ctx->contextProperties = contextProperties;
-    ZObject *root = b.object(doc, object, parent, ctx);
-    if (root && b.error.empty()) {
-        // A required property the creator gives a value (a view's index, modelData) is the
-        // instance's own property from then on, not a context name beside it: natively and
-        // interpreted a binding reads the one property.
-        for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
-        b.finish(contextProperties);
+    ZObject *root = nullptr;
+    {
+        // Items are laid out once the tree stands, not after each of its writes.
+        ZDeferredUpdate::Batch batch;
+        root = b.object(doc, object, parent, ctx);
+        if (root && b.error.empty()) {
+            // A required property the creator gives a value (a view's index, modelData) is the
+            // instance's own property from then on, not a context name beside it: natively and
+            // interpreted a binding reads the one property.
+            for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
+            b.finish(contextProperties);
+        }
     }
     // Objects with attached `Component` handlers hear that their tree is complete.
     if (root && b.error.empty())

@@ -107,7 +107,7 @@ ZColor ZTavoPalette::resolvedColor(ZPalette::ColorGroup group, ZPalette::ColorRo
         if (p->own_.isBrushSet(group, role)) return p->own_.color(group, role);
         p = p->parentPalette();
     }
-    return ZTavoTheme::instance()->palette(ZTavoTheme::System).color(group, role);
+    return ZTavoTheme::instance()->color(ZTavoTheme::System, group, role);
 }
 
 void ZTavoPalette::setColor(ZPalette::ColorGroup group, ZPalette::ColorRole role, const ZColor &color) {

@@ -15,6 +15,12 @@ ZPalette ZTavoTheme::palette(Scope scope) const {
     return it != palettes_.end() ? it->second : ZPalette();
 }
 
+ZColor ZTavoTheme::color(Scope scope, ZPalette::ColorGroup group, ZPalette::ColorRole role) const {
+    auto it = palettes_.find(scope);
+    if (it == palettes_.end()) it = palettes_.find(System);
+    return it != palettes_.end() ? it->second.color(group, role) : ZPalette().color(group, role);
+}
+
 ZTavoTheme *ZTavoTheme::instance() {
     static ZTavoTheme theme;
     return &theme;

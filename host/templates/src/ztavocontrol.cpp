@@ -148,7 +148,7 @@ void ZTavoControl::Layout::propertyChanged(ZObject *, int index) {
         for (size_t i = 0; i < out.size(); ++i) out[i] = keys[i]->index(control_);
         return out;
     }();
-    if (std::find(decisive.begin(), decisive.end(), index) != decisive.end()) apply();
+    if (std::find(decisive.begin(), decisive.end(), index) != decisive.end() && !ZDeferredUpdate::defer(this)) apply();
 }
 
 void ZTavoControl::Layout::apply() {

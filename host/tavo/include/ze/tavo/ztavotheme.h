@@ -13,6 +13,9 @@ public:
     void setPalette(Scope scope, const ZPalette &palette);
     // The palette of `scope`, or the system palette when the scope has none of its own.
     ZPalette palette(Scope scope = System) const;
+    // One colour of that palette, without copying the palette (every inherited palette read
+    // ends here).
+    ZColor color(Scope scope, ZPalette::ColorGroup group, ZPalette::ColorRole role) const;
     bool hasPalette(Scope scope) const { return palettes_.count(scope) != 0; }
     // The theme the scene uses; styles fill it when they are applied.
     static ZTavoTheme *instance();

@@ -6,6 +6,7 @@
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavopalette.h"
 #include "ze/templates/ztavoitemlink.h"
+#include "ze/zdeferredupdate.h"
 
 #include <memory>
 #include <vector>
@@ -41,14 +42,16 @@ protected:
 
 private:
     // Lays the content item out in the padded area and the background in the inset area, again
-    // whenever one of the control's properties that decide them changes.
-    class Layout : public ZPropertyObserver {
+    // whenever one of the control's properties that decide them changes (once at the end while
+    // an engine builds the control's tree).
+    class Layout : public ZPropertyObserver, private ZDeferredUpdate::Client {
     public:
         explicit Layout(ZTavoControl *control);
         void apply();
 
     private:
         void propertyChanged(ZObject *, int propertyIndex) override;
+        void deferredUpdate() override { apply(); }
         ZTavoControl *control_;
         ZPointer<ZTavoItem> content_, background_; // the items laid out last
     };

@@ -1,0 +1,48 @@
+#include "ze/zdeferredupdate.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Each thread has its own objects and its own batches.
+struct BatchState {
+    int depth = 0;
+    bool running = false;                         // the queue is being worked through
+    std::vector<ZDeferredUpdate::Client *> queue; // null where a client went away or ran
+};
+thread_local BatchState state;
+} // namespace
+
+ZDeferredUpdate::Batch::Batch() { ++state.depth; }
+
+ZDeferredUpdate::Batch::~Batch() {
+    if (--state.depth > 0 || state.running) return;
+    state.running = true;
+    // By index: an update may open a batch of its own, whose clients join the end of the queue
+    // and run in this loop, or destroy a client still waiting, which leaves a null behind.
+    for (size_t i = 0; i < state.queue.size(); ++i) {
+        Client *client = state.queue[i];
+        if (!client) continue;
+        state.queue[i] = nullptr;
+        client->queued_ = false;
+        client->deferredUpdate();
+    }
+    state.queue.clear();
+    state.running = false;
+}
+
+bool ZDeferredUpdate::inBatch() { return state.depth > 0; }
+
+bool ZDeferredUpdate::defer(Client *client) {
+    if (state.depth == 0 || !client) return false;
+    if (!client->queued_) {
+        client->queued_ = true;
+        state.queue.push_back(client);
+    }
+    return true;
+}
+
+ZDeferredUpdate::Client::~Client() {
+    if (!queued_) return;
+    std::replace(state.queue.begin(), state.queue.end(), this, static_cast<Client *>(nullptr));
+}
