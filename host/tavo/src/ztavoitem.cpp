@@ -96,20 +96,14 @@ ZMetaObject::Data itemData() {
     enabled.type = ZMetaType::fromType<bool>();
     enabled.flags = ZMetaPropertyDecl::Default;
     enabled.defaultValue = ZVariant::fromValue(true);
-    enabled.getter = [](const ZObject *o) {
-        auto *item = static_cast<const ZTavoItem *>(o);
-        int self = o->metaObject()->indexOfProperty("enabled");
-        bool own = o->storedValue(self).value<bool>(true);
-        ZTavoItem *parent = item->parentItem();
-        return ZVariant::fromValue(own && (!parent || parent->isEnabled()));
-    };
+    enabled.getter = [](const ZObject *o) { return ZVariant::fromValue(static_cast<const ZTavoItem *>(o)->isEnabled()); };
     enabled.dependsOn = {"parent"};
     enabled.setter = [](ZObject *o, const ZVariant &) {
         // Every descendant follows; tell them all, nearest first.
         std::vector<ZTavoItem *> pending(static_cast<ZTavoItem *>(o)->childItems());
         for (size_t i = 0; i < pending.size(); ++i) {
             ZTavoItem *item = pending[i];
-            item->notifyPropertyChanged(item->metaObject()->indexOfProperty("enabled"));
+            item->notifyPropertyChanged(ZTavoItemProperty::indexes().enabled);
             pending.insert(pending.end(), item->childItems().begin(), item->childItems().end());
         }
     };
@@ -189,7 +183,14 @@ void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {
 
 double ZTavoItem::width() const { return property("width").value<double>(); }
 double ZTavoItem::height() const { return property("height").value<double>(); }
-bool ZTavoItem::isEnabled() const { return property("enabled").value<bool>(true); }
+bool ZTavoItem::isEnabled() const {
+    // The item's own flag and every ancestor's; a cyclic item tree is cut at a bound.
+    const int own = ZTavoItemProperty::indexes().enabled;
+    int depth = 0;
+    for (const ZTavoItem *item = this; item && depth < 4096; item = item->parentItem(), ++depth)
+        if (!item->storedValue(own).value<bool>(true)) return false;
+    return true;
+}
 
 namespace ZTavoItemProperty {
 int index(const char *name) { return ZTavoItem::staticMetaObject.indexOfProperty(name); }

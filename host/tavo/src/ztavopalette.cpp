@@ -64,6 +64,7 @@ ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent),
     // Nothing is set of its own: every group and role falls through to the parent or the theme.
     livePalettes().push_back(this);
     rehook();
+    announcedGroup_ = currentGroup();
     announced_ = currentColors();
     addPropertyObserver(this, -1);
 }
@@ -122,7 +123,7 @@ void ZTavoPalette::themeChanged() {
     std::vector<ZTavoPalette *> palettes = livePalettes();
     for (ZTavoPalette *p : palettes) {
         auto &live = livePalettes();
-        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles();
+        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles(true);
     }
 }
 
@@ -134,7 +135,13 @@ std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::currentColors() const {
     return out;
 }
 
-void ZTavoPalette::announceChangedRoles() {
+void ZTavoPalette::announceChangedRoles(bool chainChanged) {
+    // Neither the chain nor the group changed (an ancestor's enabled state that leaves the
+    // owner's as it was): every colour is as announced, since the parent palette announces
+    // its own changes.
+    const ZPalette::ColorGroup group = currentGroup();
+    if (!chainChanged && group == announcedGroup_) return;
+    announcedGroup_ = group;
     // Parenting a control under a window usually changes no colour: then nothing is announced
     // and no binding that reads the palette runs again.
     const std::array<ZColor, ZPalette::NColorRoles> now = currentColors();
@@ -200,8 +207,9 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
         if (!isPropertyWritten(propertyIndex)) notifyPropertyChanged(propertyIndex);
         return;
     }
-    if (propertyIndex == ownerParentIndex()) rehook();
-    announceChangedRoles();
+    const bool reparented = propertyIndex == ownerParentIndex();
+    if (reparented) rehook();
+    announceChangedRoles(reparented);
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
@@ -210,7 +218,7 @@ void ZTavoPalette::objectDestroyed(ZObject *object) {
         return;
     }
     rehook();
-    announceChangedRoles();
+    announceChangedRoles(true);
 }
 
 namespace {

@@ -46,8 +46,8 @@ private:
     void rehook();
     void unhookChain();
     // Announces the roles whose colour is not what observers were last told (after a change of
-    // the chain, the enabled state or the theme).
-    void announceChangedRoles();
+    // the chain or the theme, `chainChanged`, or of the enabled state).
+    void announceChangedRoles(bool chainChanged);
     // The colour of every role as it resolves now.
     std::array<ZColor, ZPalette::NColorRoles> currentColors() const;
 
@@ -59,4 +59,5 @@ private:
     // The colours observers were last told of, by role: kept up to date by watching this
     // palette's own announcements too.
     std::array<ZColor, ZPalette::NColorRoles> announced_{};
+    ZPalette::ColorGroup announcedGroup_ = ZPalette::Active;
 };
