@@ -235,7 +235,9 @@ ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *ty
 }
 
 void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes) {
-    if (!causes.empty()) {
+    if (!causes.empty() && binding->causes.empty()) {
+        binding->causes.assign(causes.begin(), causes.end()); // reuses what the binding holds
+    } else if (!causes.empty()) {
         std::vector<uint64_t> merged;
         merged.reserve(binding->causes.size() + causes.size());
         std::set_union(binding->causes.begin(), binding->causes.end(), causes.begin(), causes.end(),
@@ -261,7 +263,8 @@ void EngineData::flush() {
         const auto [id, binding] = queue.back();
         queue.pop_back();
         binding->queued = false;
-        cause = std::move(binding->causes);
+        // Copied, not moved: both vectors keep their storage for the next evaluation.
+        cause.assign(binding->causes.begin(), binding->causes.end());
         binding->causes.clear();
         cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
         evaluate(binding);
@@ -389,9 +392,9 @@ void EngineData::evaluate(Binding *binding) {
         delete binding;
         return;
     }
-    std::string targetName = decl ? decl->name : "?";
-    if (!binding->field.empty()) targetName += "." + binding->field;
     if (!ok && js->hasError()) {
+        std::string targetName = decl ? decl->name : "?";
+        if (!binding->field.empty()) targetName += "." + binding->field;
         // The failed binding leaves its message and gives the target its type's default.
         std::string message = ev.document->where(binding->location) + ": " + targetName + ": " +
                               js->errorMessage().toUtf8();

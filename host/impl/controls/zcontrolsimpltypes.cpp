@@ -2,6 +2,7 @@
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/tavo/ztavotextmetrics.h"
+#include "ze/zpropertykey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +20,10 @@ using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 int zeValue(const char *enumName, const char *key) { return ZTavoEnums::value(ZTavoEnums::ze(), enumName, key); }
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
-// One property by name, read straight into a T (no variant copy of a font or an icon); T's
-// default when the object has no such property of that type.
-template <typename T> T read(const ZObject *o, const char *name) {
-    T value{};
-    const int index = o->metaObject()->indexOfProperty(name);
-    const ZMetaPropertyDecl *decl = o->metaObject()->property(index);
-    if (decl && decl->type == ZMetaType::fromType<T>() && !o->readProperty(index, &value)) value = T{};
-    return value;
-}
+// What the icon label's size is computed from, each named once.
+const ZPropertyKey kIcon("icon"), kText("text"), kFont("font"), kDisplay("display"), kSpacing("spacing"),
+    kLeftPadding("leftPadding"), kRightPadding("rightPadding"), kTopPadding("topPadding"),
+    kBottomPadding("bottomPadding");
 
 // --- Color ----------------------------------------------------------------------------------------
 // The engine calls methods with args[0] the constructed result storage and args[1..] the arguments
@@ -78,15 +74,15 @@ ZMetaObject::Data iconLabelData() {
     d.override(ZTavoDecl::fallbackProperty(
              "implicitWidth", ZMetaType::fromType<double>(),
              [](const ZObject *o) {
-                 return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).width + num(o, "leftPadding") +
-                                            num(o, "rightPadding"));
+                 return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).width +
+                                            zReadProperty<double>(o, kLeftPadding) + zReadProperty<double>(o, kRightPadding));
              },
              {"icon", "text", "font", "display", "spacing", "leftPadding", "rightPadding"}))
         .override(ZTavoDecl::fallbackProperty(
             "implicitHeight", ZMetaType::fromType<double>(),
             [](const ZObject *o) {
-                return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).height + num(o, "topPadding") +
-                                           num(o, "bottomPadding"));
+                return ZVariant::fromValue(ZTavoIconLabelLayout::contentSize(o).height +
+                                           zReadProperty<double>(o, kTopPadding) + zReadProperty<double>(o, kBottomPadding));
             },
             {"icon", "text", "font", "display", "spacing", "topPadding", "bottomPadding"}))
         .enumeration("Display", displayKeys());
@@ -168,11 +164,11 @@ ZColor ZTavoColor::transparent(const ZColor &color, double opacity) {
 }
 
 ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
-    const ZTavoIcon icon = read<ZTavoIcon>(o, "icon");
-    const ZString text = read<ZString>(o, "text");
-    const ZFont font = read<ZFont>(o, "font");
-    const int display = read<int>(o, "display");
-    const double spacing = read<double>(o, "spacing");
+    const ZTavoIcon icon = zReadProperty<ZTavoIcon>(o, kIcon);
+    const ZString text = zReadProperty<ZString>(o, kText);
+    const ZFont font = zReadProperty<ZFont>(o, kFont);
+    const int display = zReadProperty<int>(o, kDisplay);
+    const double spacing = zReadProperty<double>(o, kSpacing);
     const ZMetaEnum *keys = o->metaObject()->findEnum("Display");
     auto is = [&](const char *key) {
         int v = 0;

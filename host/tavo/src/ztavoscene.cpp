@@ -11,6 +11,7 @@
 #include "ze/dek/zdekinstancemodel.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
+#include "ze/zpropertykey.h"
 #include "ze/zcolor.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 
 namespace {
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
+// A key for each class that declares with it: one key serves one class's index.
+std::shared_ptr<const ZPropertyKey> key(const char *name) { return std::make_shared<const ZPropertyKey>(name); }
+double num(const ZObject *o, const std::shared_ptr<const ZPropertyKey> &k) { return zReadProperty<double>(o, *k); }
 } // namespace
 
 namespace ZTavoDecl {
@@ -29,9 +33,9 @@ ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::functi
     p.type = type;
     p.flags = ZMetaPropertyDecl::Default;
     p.defaultValue = ZVariant(type);
-    p.getter = [name, fallback](const ZObject *o) {
-        int self = o->metaObject()->indexOfProperty(name);
-        if (o->isPropertyWritten(self)) return o->storedValue(self);
+    p.getter = [self = key(name), fallback](const ZObject *o) {
+        const int index = self->index(o);
+        if (o->isPropertyWritten(index)) return o->storedValue(index);
         return fallback(o);
     };
     p.dependsOn = std::move(dependsOn);
@@ -51,27 +55,28 @@ void paddings(ZClassDecl &decl) {
     decl.property<double>("padding", 0.0);
     for (const char *side : {"topPadding", "leftPadding", "rightPadding", "bottomPadding"})
         decl.raw(fallbackProperty(side, ZMetaType::fromType<double>(),
-                                  [](const ZObject *o) { return ZVariant::fromValue(num(o, "padding")); }, {"padding"}));
+                                  [padding = key("padding")](const ZObject *o) { return ZVariant::fromValue(num(o, padding)); },
+                                  {"padding"}));
 }
 
 // Implicit size of text items: the text metrics plus the paddings, until something sets it.
 void textImplicitSize(ZClassDecl &decl) {
-    auto font = [](const ZObject *o) { return o->property("font").value<ZFont>(); };
-    auto text = [](const ZObject *o) { return o->property("text").value<ZString>(); };
+    auto font = [k = key("font")](const ZObject *o) { return zReadProperty<ZFont>(o, *k); };
+    auto text = [k = key("text")](const ZObject *o) { return zReadProperty<ZString>(o, *k); };
     decl.computed<double>("contentWidth", [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); },
                           {"text", "font"})
         .computed<double>("contentHeight",
                           [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
         .override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
-                              [](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, "contentWidth") + num(o, "leftPadding") +
-                                                             num(o, "rightPadding"));
+                              [content = key("contentWidth"), left = key("leftPadding"),
+                               right = key("rightPadding")](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, content) + num(o, left) + num(o, right));
                               },
                               {"contentWidth", "leftPadding", "rightPadding"}))
         .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
-                              [](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, "contentHeight") + num(o, "topPadding") +
-                                                             num(o, "bottomPadding"));
+                              [content = key("contentHeight"), top = key("topPadding"),
+                               bottom = key("bottomPadding")](const ZObject *o) {
+                                  return ZVariant::fromValue(num(o, content) + num(o, top) + num(o, bottom));
                               },
                               {"contentHeight", "topPadding", "bottomPadding"}));
 }
