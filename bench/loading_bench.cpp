@@ -2,7 +2,8 @@
 // table, native bindings evaluated) against compiling its source first, for Control, Button and
 // every present document of the module; and the limit of the unit path: the same Button tree built
 // by hand-written C++ (the same objects, the constants set, each binding's value computed from the
-// host's getters and written). Time, bytes and allocations per tree.
+// host's getters and written, the items laid out once at the end). Time, bytes and allocations
+// per tree.
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
@@ -11,6 +12,7 @@
 #include "ze/templates/ztavocontrol.h"
 #include "ze/zcolor.h"
 #include "ze/zconfig.h"
+#include "ze/zdeferredupdate.h"
 #include "ze/zresource.h"
 
 #if defined(ZE_DEK_HAVE_COMPILER)
@@ -278,6 +280,8 @@ struct HandBuiltButton {
     }
 
     ZObject *build() const {
+        // Laid out once the tree stands, as the engine does it.
+        ZDeferredUpdate::Batch batch;
         ZObject *c = button->create(nullptr);
         ZObject *label = iconLabel->create(c);
         ZObject *rect = rectangle->create(c);

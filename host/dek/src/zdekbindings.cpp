@@ -163,7 +163,7 @@ void EngineData::removeBinding(Binding *binding) {
 void EngineData::unlinkDeps(Binding *binding) {
     for (Binding::Dep &dep : binding->deps) {
         if (!dep.record) continue;
-        auto &links = dep.record->readers[dep.readers].links;
+        auto &links = dep.record->readers;
         WatchedObject::Reader moved = links.back();
         links[dep.link] = moved;
         links.pop_back();
@@ -179,12 +179,9 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     binding->deps.reserve(reads.size());
     for (const auto &[object, property] : reads) {
         WatchedObject &r = recordFor(object);
-        uint32_t list = 0;
-        while (list < r.readers.size() && r.readers[list].property != property) ++list;
-        if (list == r.readers.size()) r.readers.push_back({property, {}});
-        auto &links = r.readers[list].links;
-        binding->deps.push_back({object, property, &r, list, uint32_t(links.size())});
-        links.push_back({binding, uint32_t(binding->deps.size() - 1)});
+        binding->deps.push_back({object, property, &r, uint32_t(r.readers.size())});
+        r.readers.push_back({binding, uint32_t(binding->deps.size() - 1), property});
+        r.readMask |= WatchedObject::maskBit(property);
     }
     ++binding->depsVersion;
 }
@@ -490,11 +487,13 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
             sources[{object, propertyIndex}] = ZDekEngine::Assigned;
         }
     }
-    const WatchedObject::Readers *readers = r->readersOf(propertyIndex);
-    if (!readers || readers->links.empty()) return;
+    if (!r->mayBeRead(propertyIndex)) return;
     // Scheduling changes no reader list: the bindings run in flush(), after this loop.
     const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
-    for (const WatchedObject::Reader &reader : readers->links) {
+    bool any = false;
+    for (const WatchedObject::Reader &reader : r->readers) {
+        if (reader.property != propertyIndex) continue;
+        any = true;
         Binding *b = reader.binding;
         if (!cause.empty() && std::binary_search(cause.begin(), cause.end(), b->id)) {
             // The binding's own write, directly or through others, changed what it read.
@@ -505,7 +504,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         }
         schedule(b, cause);
     }
-    flush();
+    if (any) flush();
 }
 
 void EngineData::objectDestroyed(ZObject *object) {
@@ -520,13 +519,12 @@ void EngineData::objectDestroyed(ZObject *object) {
     while (!r->scoped.empty()) removeBinding(r->scoped.back());
     // The bindings that read it keep their other dependencies; the order they read in is no
     // longer known (another object may come to live at the same address).
-    for (WatchedObject::Readers &list : r->readers)
-        for (const WatchedObject::Reader &reader : list.links) {
-            Binding &binding = *reader.binding;
-            binding.deps[reader.dep].record = nullptr;
-            binding.deps[reader.dep].object = nullptr;
-            ++binding.depsVersion;
-        }
+    for (const WatchedObject::Reader &reader : r->readers) {
+        Binding &binding = *reader.binding;
+        binding.deps[reader.dep].record = nullptr;
+        binding.deps[reader.dep].object = nullptr;
+        ++binding.depsVersion;
+    }
     // Attached objects: the attachee's entries go with it, and an attached object leaves its
     // attachee's list.
     if (r->attachedTo)

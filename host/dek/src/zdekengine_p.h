@@ -158,14 +158,13 @@ struct Binding {
     ZObject *scope = nullptr;
     // What the last evaluation read, each pair once, in the order it read them: the next
     // evaluation checks its reads against this sequence instead of searching. `record` (and
-    // `object`) are null once the object is gone; `link` is this dependency's place among its
-    // property's readers in that record.
+    // `object`) are null once the object is gone; `link` is this dependency's place among the
+    // readers of that record.
     struct Dep {
         ZObject *object = nullptr;
         int property = -1;
         WatchedObject *record = nullptr;
-        uint32_t readers = 0; // index of the property's reader list in the record
-        uint32_t link = 0;    // index in that list
+        uint32_t link = 0; // index in the record's readers
     };
     std::vector<Dep> deps;
     uint32_t depsVersion = 0; // bumped on every change of deps
@@ -184,15 +183,17 @@ struct WatchedObject {
     size_t slot = 0;                // its place in the engine's list of records
     std::vector<Binding *> bindings; // bindings whose target is this object
     std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
+    // Who reads which property: one flat list (no list per property to allocate), and a mask
+    // of the properties read (by index modulo 64) so that a change nobody reads ends at once.
     struct Reader {
         Binding *binding;
         uint32_t dep; // index in binding->deps
-    };
-    struct Readers {
         int property;
-        std::vector<Reader> links;
     };
-    std::vector<Readers> readers;
+    std::vector<Reader> readers;
+    uint64_t readMask = 0; // bits are set as readers come, never cleared: a hint, not a count
+    static uint64_t maskBit(int property) { return uint64_t(1) << (unsigned(property) & 63u); }
+    bool mayBeRead(int property) const { return readMask & maskBit(property); }
     std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
     std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
     ZObject *attachedTo = nullptr; // for an attached object: its attachee
@@ -205,11 +206,6 @@ struct WatchedObject {
     Binding *plainBinding(int property) const {
         for (Binding *b : bindings)
             if (b->property == property && b->field.empty()) return b;
-        return nullptr;
-    }
-    const Readers *readersOf(int property) const {
-        for (const Readers &r : readers)
-            if (r.property == property) return &r;
         return nullptr;
     }
     ZDekEngine::ValueSource source(int property) const {
