@@ -1,6 +1,9 @@
 # Flags shared by every target of the project.
 # Designated initialisers that leave fields at their defaults are how host types are declared.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# Calls within one shared library go straight to the function (and may be inlined) instead of
+# through the symbol table: the libraries do not rely on a symbol being replaced at load time.
+add_compile_options(-fno-semantic-interposition)
 # Host libraries register their types when they load, and programs link the ones whose types they
 # use without calling into them by name: keep every listed library as a dependency, in every
 # configuration (some toolchains drop libraries nothing references).
