@@ -5,6 +5,7 @@
 #include "ze/templates/ztavocontainers.h"
 #include "ze/templates/ztavodelegates.h"
 #include "ze/templates/ztavononvisual.h"
+#include "ze/templates/ztavovalueinputs.h"
 
 #include <memory>
 #include <optional>
@@ -508,3 +509,32 @@ TEST(Action, TriggerTogglesOnlyCheckableEnabledActions) {
     EXPECT_TRUE(readFlag(*action, "checked"));
 }
 } // namespace
+
+// A delegate's attached Tumbler object may be made before or after the view places the
+// delegate: either way it follows the tumbler's current index without anybody having read it.
+TEST(TumblerAttached, FollowsTheTumblerItIsPlacedInWithoutAFirstRead) {
+    for (bool placedFirst : {false, true}) {
+        SCOPED_TRACE(placedFirst ? "placed, then attached" : "attached, then placed");
+        auto tumbler = create("Tumbler");
+        ASSERT_TRUE(tumbler);
+        auto *view = static_cast<ZTavoItem *>(tumbler.get());
+        auto *delegate = new ZTavoItem(tumbler.get()); // owned by the tumbler, not yet placed
+        delegate->setParentItem(nullptr);
+        if (placedFirst) delegate->setParentItem(view);
+        auto *attached = new ZTavoTumblerAttached(delegate); // owned by the delegate
+        ChangeRecorder recorder;
+        recorder.watch(*attached);
+        if (!placedFirst) delegate->setParentItem(view);
+        recorder.names.clear();
+        ASSERT_TRUE(tumbler->setProperty("currentIndex", ZVariant::fromValue(2)));
+        EXPECT_TRUE(recorder.saw("displacement"));
+        EXPECT_EQ(attached->property("displacement").value<double>(), -2.0);
+
+        // Taken out of the tumbler, it no longer follows it.
+        delegate->setParentItem(nullptr);
+        recorder.names.clear();
+        ASSERT_TRUE(tumbler->setProperty("currentIndex", ZVariant::fromValue(3)));
+        EXPECT_FALSE(recorder.saw("displacement"));
+        EXPECT_EQ(attached->property("displacement").value<double>(), 0.0);
+    }
+}

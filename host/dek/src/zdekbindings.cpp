@@ -418,7 +418,9 @@ void EngineData::evaluate(Binding *binding) {
     else engineWrite(target, property, binding->field, out);
     writingBinding = outerWriting;
     if (bindings.count(id)) {
-        binding->lastWritten = target->readProperty(property);
+        // What the property stores now (after any setter's adjustment): a later change of the
+        // stored value that the engine did not make is the application's write.
+        binding->lastWritten = target->storedValue(property);
         sources[{target, property}] = source;
     }
 }
@@ -482,7 +484,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
     // An application's write to a bound property replaces the binding.
     if (!suppressAppWrites) {
         if (Binding *b = r->plainBinding(propertyIndex);
-            b && object->isPropertyWritten(propertyIndex) && !(object->readProperty(propertyIndex) == b->lastWritten)) {
+            b && object->isPropertyWritten(propertyIndex) && !(object->storedValue(propertyIndex) == b->lastWritten)) {
             removeBinding(b);
             sources[{object, propertyIndex}] = ZDekEngine::Assigned;
         }

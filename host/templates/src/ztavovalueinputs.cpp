@@ -336,7 +336,12 @@ void ZTavoSpinBox::propertyChanged(ZObject *object, int) {
 ZTavoTumbler::ZTavoTumbler(ZObject *parent) : ZTavoControl(parent) {}
 
 ZTavoTumblerAttached::ZTavoTumblerAttached(ZObject *attachee) : ZObject(attachee), attachee_(attachee) {
-    if (attachee_) attachee_->addPropertyObserver(this, attachee_->metaObject()->indexOfProperty("index"));
+    if (!attachee_) return;
+    attachee_->addPropertyObserver(this, attachee_->metaObject()->indexOfProperty("index"));
+    // A delegate is usually placed in its view after its attached object is made: the tumbler
+    // is looked for again then, not only when someone happens to read the displacement.
+    if (ze_objectcast<ZTavoItem>(attachee_)) attachee_->addPropertyObserver(this, ZTavoItemProperty::indexes().parent);
+    tumbler(); // and at once, for a delegate placed already
 }
 
 ZTavoTumblerAttached::~ZTavoTumblerAttached() {
@@ -359,7 +364,13 @@ ZTavoTumbler *ZTavoTumblerAttached::tumbler() const {
     return nullptr;
 }
 
-void ZTavoTumblerAttached::propertyChanged(ZObject *, int) {
+void ZTavoTumblerAttached::propertyChanged(ZObject *object, int propertyIndex) {
+    if (object == attachee_ && propertyIndex == ZTavoItemProperty::indexes().parent &&
+        ze_objectcast<ZTavoItem>(attachee_)) {
+        if (ZTavoTumbler *old = tumbler_.data()) old->removePropertyObserver(this);
+        tumbler_ = nullptr;
+        tumbler(); // watches the tumbler the delegate now sits in, if any
+    }
     notifyPropertyChanged(metaObject()->indexOfProperty("displacement"));
 }
 
