@@ -169,19 +169,19 @@ ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
     const ZFont font = zReadProperty<ZFont>(o, kFont);
     const int display = zReadProperty<int>(o, kDisplay);
     const double spacing = zReadProperty<double>(o, kSpacing);
-    const ZMetaEnum *keys = o->metaObject()->findEnum("Display");
-    auto is = [&](const char *key) {
-        int v = 0;
-        return keys && keys->keyToValue(key, &v) && v == display;
-    };
+    // The values of the Display keys, as the class declares them.
+    static const struct {
+        int iconOnly, textOnly, textUnderIcon;
+    } keys{keyValue(displayKeys(), "IconOnly"), keyValue(displayKeys(), "TextOnly"),
+           keyValue(displayKeys(), "TextUnderIcon")};
     bool hasIcon = !icon.name.isEmpty() || !icon.source.isEmpty();
     Size iconSize = hasIcon ? Size{double(std::max(0, icon.width)), double(std::max(0, icon.height))} : Size{};
     bool hasText = !text.isEmpty();
     Size textSize = hasText ? Size{ZTavoTextMetrics::textWidth(text, font), ZTavoTextMetrics::textHeight(text, font)} : Size{};
-    if (is("IconOnly")) return iconSize;
-    if (is("TextOnly")) return textSize;
+    if (display == keys.iconOnly) return iconSize;
+    if (display == keys.textOnly) return textSize;
     double gap = hasIcon && hasText ? spacing : 0.0;
-    if (is("TextUnderIcon"))
+    if (display == keys.textUnderIcon)
         return {std::max(iconSize.width, textSize.width), iconSize.height + gap + textSize.height};
     // TextBesideIcon, and any value outside the enumeration.
     return {iconSize.width + gap + textSize.width, std::max(iconSize.height, textSize.height)};
