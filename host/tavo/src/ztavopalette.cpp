@@ -65,7 +65,6 @@ ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent),
     livePalettes().push_back(this);
     rehook();
     announcedGroup_ = currentGroup();
-    announced_ = currentColors();
     addPropertyObserver(this, -1);
 }
 
@@ -105,7 +104,7 @@ ZColor ZTavoPalette::resolvedColor(ZPalette::ColorGroup group, ZPalette::ColorRo
     for (int depth = 0; p && depth < maxInheritanceDepth; ++depth) {
         int index = roleProperty(role);
         if (p->isPropertyWritten(index)) return p->stored<ZColor>(index);
-        if (p->own_.isBrushSet(group, role)) return p->own_.color(group, role);
+        if (p->own_ && p->own_->isBrushSet(group, role)) return p->own_->color(group, role);
         p = p->parentPalette();
     }
     return ZTavoTheme::instance()->color(ZTavoTheme::System, group, role);
@@ -114,7 +113,8 @@ ZColor ZTavoPalette::resolvedColor(ZPalette::ColorGroup group, ZPalette::ColorRo
 void ZTavoPalette::setColor(ZPalette::ColorGroup group, ZPalette::ColorRole role, const ZColor &color) {
     int index = roleProperty(role);
     if (index < 0) return;
-    own_.setColor(group, role, color);
+    if (!own_) own_ = std::make_unique<ZPalette>();
+    own_->setColor(group, role, color);
     notifyPropertyChanged(index);
 }
 
@@ -127,9 +127,8 @@ void ZTavoPalette::themeChanged() {
     }
 }
 
-std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::currentColors() const {
+std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::colorsIn(ZPalette::ColorGroup group) const {
     std::array<ZColor, ZPalette::NColorRoles> out{};
-    const ZPalette::ColorGroup group = currentGroup();
     for (const ZPalette::RoleInfo &info : ZPalette::roles())
         if (roleProperty(info.role) >= 0) out[size_t(info.role)] = resolvedColor(group, info.role);
     return out;
@@ -143,15 +142,26 @@ void ZTavoPalette::announceChangedRoles(bool chainChanged) {
     if (!chainChanged && group == announcedGroup_) return;
     announcedGroup_ = group;
     // Parenting a control under a window usually changes no colour: then nothing is announced
-    // and no binding that reads the palette runs again.
-    const std::array<ZColor, ZPalette::NColorRoles> now = currentColors();
+    // and no binding that reads the palette runs again. Without a record of what was told (a
+    // theme replaced, a palette of the chain gone) every role is announced.
+    const std::array<ZColor, ZPalette::NColorRoles> now = colorsIn(group);
     std::vector<int> changed;
     for (const ZPalette::RoleInfo &info : ZPalette::roles()) {
         const int index = roleProperty(info.role);
-        if (index >= 0 && !(now[size_t(info.role)] == announced_[size_t(info.role)])) changed.push_back(index);
+        if (index >= 0 && (!announcedKnown_ || !(now[size_t(info.role)] == announced_[size_t(info.role)])))
+            changed.push_back(index);
     }
     announced_ = now;
+    announcedKnown_ = true;
     for (int index : changed) notifyPropertyChanged(index);
+}
+
+void ZTavoPalette::rememberAnnounced() {
+    if (announcedKnown_) return;
+    // Until now every change was announced as it came: observers know what the chain, as it
+    // still is, resolves for the group they were told of.
+    announced_ = colorsIn(announcedGroup_);
+    announcedKnown_ = true;
 }
 
 void ZTavoPalette::unhookChain() {
@@ -192,7 +202,7 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
     // come back to the palette that is making it.
     if (object == this) {
         // This palette's own announcement (a role set or written): what observers now know.
-        if (ZPalette::ColorRole role = roleOfProperty(propertyIndex); role != ZPalette::NoRole)
+        if (ZPalette::ColorRole role = roleOfProperty(propertyIndex); announcedKnown_ && role != ZPalette::NoRole)
             announced_[size_t(role)] = color(role);
         return;
     }
@@ -208,6 +218,8 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
         return;
     }
     const bool reparented = propertyIndex == ownerParentIndex();
+    if (!reparented && currentGroup() == announcedGroup_) return; // nothing it resolves changed
+    rememberAnnounced(); // before the chain is rebuilt
     if (reparented) rehook();
     announceChangedRoles(reparented);
 }

@@ -10,6 +10,7 @@
 #include "ze/zpalette.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class ZTavoPalette : public ZObject, private ZPropertyObserver {
@@ -48,16 +49,20 @@ private:
     // Announces the roles whose colour is not what observers were last told (after a change of
     // the chain or the theme, `chainChanged`, or of the enabled state).
     void announceChangedRoles(bool chainChanged);
-    // The colour of every role as it resolves now.
-    std::array<ZColor, ZPalette::NColorRoles> currentColors() const;
+    // The colour of every role in `group` as it resolves now.
+    std::array<ZColor, ZPalette::NColorRoles> colorsIn(ZPalette::ColorGroup group) const;
+    // Takes the record of the announced colours, if there is none yet, before a change.
+    void rememberAnnounced();
 
     ZPointer<ZTavoItem> owner_;
     ZPointer<ZTavoPalette> parentPalette_;
     std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
-    ZPalette own_;
+    std::unique_ptr<ZPalette> own_; // made when a role is first set on this palette
     bool announcing_ = false;
-    // The colours observers were last told of, by role: kept up to date by watching this
-    // palette's own announcements too.
+    // The colours observers were last told of, by role, once recorded (kept up to date by
+    // watching this palette's own announcements too). Until recorded, what the palette resolves
+    // is what observers were told: the record is taken only when a change needs it.
     std::array<ZColor, ZPalette::NColorRoles> announced_{};
+    bool announcedKnown_ = false;
     ZPalette::ColorGroup announcedGroup_ = ZPalette::Active;
 };
