@@ -1,6 +1,7 @@
 // The engine on fixture units: values of every binding kind, propagation, removal of a binding
 // by an application's write, loops, errors with defaults, refusal and fallback, the lookup trace.
 #include "enginefixture.h"
+#include "zdekengine_p.h"
 
 #include <gtest/gtest.h>
 
@@ -564,4 +565,28 @@ TEST(EngineBindings, AnObjectReadByTwoEnginesReachesTheBindingsOfBoth) {
     // The box going first leaves the binding with its last value.
     box.reset();
     EXPECT_EQ(value<double>(second.root, "width"), 6);
+}
+
+// The engine keeps the instances it handed out so that it can delete those still alive with
+// itself; instances the application deleted must not pile up in that list over many
+// create-and-delete cycles, whatever order they are deleted in and however they were made.
+TEST(EngineInstances, DeletedInstancesDoNotPileUp) {
+    offer("zrc:/test/Cycled.dek", paddingUnit());
+    ZDekEngine engine;
+    const std::vector<uint8_t> unit = paddingUnit();
+    std::string error;
+    ZObject *kept = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Kept.dek", nullptr, &error);
+    ASSERT_TRUE(kept) << error;
+    ZObject *previous = nullptr;
+    for (int round = 0; round < 2000; ++round) {
+        ZObject *made = round % 2 ? engine.create(ZUrl::fromUtf8("zrc:/test/Cycled.dek"), &error)
+                                  : engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Fixture.dek",
+                                                          nullptr, &error);
+        ASSERT_TRUE(made) << error;
+        delete previous; // the one before the newest: never the last entry
+        previous = made;
+    }
+    delete previous;
+    EXPECT_LE(engine.engineData()->roots.size(), 128u);
+    EXPECT_EQ(engine.engineData()->roots.front().data(), kept); // still deleted with the engine
 }

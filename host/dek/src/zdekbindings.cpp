@@ -72,6 +72,16 @@ EngineData::~EngineData() {
     }
 }
 
+void EngineData::addRoot(ZObject *root) {
+    // Instances the application deleted leave null entries: they go whenever the list has
+    // doubled since the last time, so create-and-delete cycles keep it as long as what lives.
+    if (roots.size() >= pruneRootsAt) {
+        std::erase_if(roots, [](const ZPointer<ZObject> &r) { return r.isNull(); });
+        pruneRootsAt = std::max<size_t>(64, 2 * roots.size());
+    }
+    roots.emplace_back(root);
+}
+
 WatchedObject *EngineData::addRecord(ZObject *object) {
     auto *r = new WatchedObject;
     r->object = object;

@@ -40,21 +40,28 @@ const char *ZDekEngine::valueSourceName(ValueSource source) {
 }
 
 ZObject *ZDekEngine::create(const ZUrl &url, std::string *error, const InitialProperties &initial) {
-    std::string u = url.toString().toUtf8();
+    return createAt(url.toString().toUtf8(), error, initial);
+}
+
+ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const InitialProperties &initial) {
     std::string why;
-    auto doc = d_->loadDocument(u, &why);
+    auto doc = d_->loadDocument(url, &why);
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
         return nullptr;
     }
     ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
-    if (root) d_->roots.emplace_back(root);
+    if (root) d_->addRoot(root);
     return root;
 }
 
 ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
                                const InitialProperties &initial) {
+    // A type made before: the module is imported, its directory known, the URL spelled.
+    if (auto module = d_->typeUrls.find(uri); module != d_->typeUrls.end())
+        if (auto type = module->second.find(typeName); type != module->second.end())
+            return createAt(type->second, error, initial);
     std::string why;
     const ZDekModule *module = zImportModule(uri, &why);
     if (!module) {
@@ -74,7 +81,8 @@ ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeN
     if (!prefer.empty() && prefer.back() != '/') prefer += '/';
     std::string url = "zrc:" + prefer + line->file;
     d_->moduleDirectories[url.substr(0, url.rfind('/') + 1)] = module;
-    return create(ZUrl::fromUtf8(url), error, initial);
+    const std::string &spelled = d_->typeUrls[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8();
+    return createAt(spelled, error, initial);
 }
 
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
@@ -100,12 +108,7 @@ ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std:
     }
     d_->documents[url] = doc;
     ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
-    if (root) {
-        // Instances the application deleted leave null entries; dropping those at the end keeps
-        // create-and-delete cycles from growing the list without bound.
-        while (!d_->roots.empty() && !d_->roots.back().data()) d_->roots.pop_back();
-        d_->roots.emplace_back(root);
-    }
+    if (root) d_->addRoot(root);
     return root;
 }
 

@@ -369,6 +369,10 @@ public:
     std::map<std::string, const ZDekModule *> moduleDirectories;
     std::map<std::string, std::pair<const ZDekModule *, std::string>> importedModules;
     std::vector<ZPointer<ZObject>> roots; // instances handed out, deleted with the engine
+    size_t pruneRootsAt = 64;             // the size at which entries of deleted instances go
+    void addRoot(ZObject *root);
+    // The document URL of each module type made before, by module and type name.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> typeUrls;
 
     // ---- loading ----
     std::shared_ptr<Document> loadDocument(const std::string &url, std::string *error);

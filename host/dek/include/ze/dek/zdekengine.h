@@ -127,6 +127,8 @@ public:
     ZDekPrivate::EngineData *engineData() const noexcept { return d_.get(); }
 
 private:
+    // create() for a URL already spelled as the document cache keys it.
+    ZObject *createAt(const std::string &url, std::string *error, const InitialProperties &initial);
     ZJSEngine js_;
     std::map<std::string, ZObject *> singletons_;
     std::unique_ptr<ZDekPrivate::EngineData> d_;
