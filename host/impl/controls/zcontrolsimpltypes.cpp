@@ -117,17 +117,20 @@ ZMetaObject::Data clippedTextData() {
 // An item group is as large as its largest child's implicit size; the group announces a change
 // of it whenever a child comes, goes or changes its implicit size.
 ZMetaObject::Data itemGroupData() {
-    auto largest = [](const ZObject *o, const char *name) {
+    auto largest = [](const ZObject *o, int index) {
         double m = 0;
-        for (ZTavoItem *child : static_cast<const ZTavoItem *>(o)->childItems())
-            m = std::max(m, num(child, name));
+        for (ZTavoItem *child : static_cast<const ZTavoItem *>(o)->childItems()) {
+            double size = 0;
+            child->readProperty(index, &size); // a double in every item class
+            m = std::max(m, size);
+        }
         return ZVariant::fromValue(m);
     };
     return ZClassDecl("ZTavoItemGroup", &ZTavoItem::staticMetaObject)
         .override(ZTavoDecl::fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
-                                         [largest](const ZObject *o) { return largest(o, "implicitWidth"); }, {}))
+                                         [largest](const ZObject *o) { return largest(o, ZTavoItemProperty::indexes().implicitWidth); }, {}))
         .override(ZTavoDecl::fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
-                                         [largest](const ZObject *o) { return largest(o, "implicitHeight"); }, {}))
+                                         [largest](const ZObject *o) { return largest(o, ZTavoItemProperty::indexes().implicitHeight); }, {}))
         .data();
 }
 ZMetaObject::Data placeholderTextData() {
@@ -209,7 +212,8 @@ ZTavoItemGroup::ZTavoItemGroup(ZObject *parent)
 
 void ZTavoItemGroup::childrenChanged(bool ofChildren) {
     if (ofChildren)
-        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+        for (int index : {ZTavoItemProperty::indexes().implicitWidth, ZTavoItemProperty::indexes().implicitHeight})
+            notifyPropertyChanged(index);
     const Geometry over{0, 0, width(), height()};
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }

@@ -12,6 +12,11 @@ ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
 // then the position and size its container lays it out at, and without one the usual fallback:
 // 0 for the position, the implicit size for the size.
 enum class Axis { X, Y, Width, Height };
+double numberAt(const ZTavoItem *item, int index) {
+    double size = 0.0; // the geometry and implicit sizes are doubles in every item class
+    item->readProperty(index, &size);
+    return size;
+}
 double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
     const std::optional<ZTavoItem::Geometry> &laidOut = item->laidOutGeometry();
     // A layout that places the item but leaves it its size (a positioner's) keeps the implicit size.
@@ -19,8 +24,8 @@ double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
     switch (axis) {
     case Axis::X: return laidOut ? laidOut->x : 0.0;
     case Axis::Y: return laidOut ? laidOut->y : 0.0;
-    case Axis::Width: return sized ? laidOut->width : item->property("implicitWidth").value<double>();
-    case Axis::Height: return sized ? laidOut->height : item->property("implicitHeight").value<double>();
+    case Axis::Width: return sized ? laidOut->width : numberAt(item, ZTavoItemProperty::indexes().implicitWidth);
+    case Axis::Height: return sized ? laidOut->height : numberAt(item, ZTavoItemProperty::indexes().implicitHeight);
     }
     return 0.0;
 }
@@ -34,7 +39,7 @@ ZMetaPropertyDecl geometryProperty(std::vector<const char *> dependsOn) {
               (axis == Axis::Width || axis == Axis::Height ? uint32_t(ZMetaPropertyDecl::Resettable) : 0u);
     p.defaultValue = ZVariant::fromValue(0.0);
     p.getter = [](const ZObject *o) {
-        int self = o->metaObject()->indexOfProperty(Name);
+        static const int self = ZTavoItem::staticMetaObject.indexOfProperty(Name);
         if (o->isPropertyWritten(self)) return o->storedValue(self);
         return ZVariant::fromValue(unwrittenGeometry(static_cast<const ZTavoItem *>(o), axis));
     };
@@ -181,8 +186,8 @@ void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {
         if (!isPropertyWritten(index)) notifyPropertyChanged(index);
 }
 
-double ZTavoItem::width() const { return property("width").value<double>(); }
-double ZTavoItem::height() const { return property("height").value<double>(); }
+double ZTavoItem::width() const { return numberAt(this, ZTavoItemProperty::indexes().width); }
+double ZTavoItem::height() const { return numberAt(this, ZTavoItemProperty::indexes().height); }
 bool ZTavoItem::isEnabled() const {
     // The item's own flag and every ancestor's; a cyclic item tree is cut at a bound.
     const int own = ZTavoItemProperty::indexes().enabled;
