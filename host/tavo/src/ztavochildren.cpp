@@ -52,7 +52,17 @@ void ZTavoChildrenWatch::objectDestroyed(ZObject *object) {
                     children_.end());
 }
 
+void ZTavoChildrenWatch::deferredUpdate() {
+    const bool ofChildren = deferredOfChildren_;
+    deferredOfChildren_ = false;
+    run(ofChildren);
+}
+
 void ZTavoChildrenWatch::run(bool ofChildren) {
+    if (ZDeferredUpdate::defer(this)) {
+        deferredOfChildren_ = deferredOfChildren_ || ofChildren;
+        return;
+    }
     if (running_) {
         again_ = true;
         againOfChildren_ = againOfChildren_ || ofChildren;
