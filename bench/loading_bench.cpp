@@ -380,7 +380,3 @@ BENCHMARK(BM_ButtonFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromSource)->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK_MAIN();
-namespace {
-void BM_TmpDoc(benchmark::State &state) { fromUnit(state, {std::getenv("TMPDOC")}); }
-}
-BENCHMARK(BM_TmpDoc)->Unit(benchmark::kMicrosecond);
