@@ -362,4 +362,74 @@ TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
     EXPECT_EQ(told, 1);
     model.removePropertyObserver(&dropper);
 }
+
+// An object-pointer property written through writeProperty never hands a freed object on: once
+// the object is gone it reads null and says so; when the object goes with a tree (a sibling of
+// the property's owner), the announcement waits until the tree is gone.
+TEST(ZObjectTest, AnObjectPointerPropertyReadsNullOnceItsObjectIsGone) {
+    static const ZMetaObject meta(ZClassDecl("TestHolder", &ZObject::staticMetaObject)
+                                      .property<ZObject *>("target", nullptr)
+                                      .property<ZObject *>("other", nullptr)
+                                      .data());
+    struct TestHolder : ZObject {
+        using ZObject::ZObject;
+        const ZMetaObject *metaObject() const override { return &meta; }
+    };
+    struct Recorder : ZPropertyObserver {
+        const ZObject *holder = nullptr;
+        std::vector<std::pair<int, ZObject *>> seen; // the index and what it read when told
+        void propertyChanged(ZObject *o, int index) override {
+            seen.emplace_back(index, o->property(meta.property(index)->name).value<ZObject *>());
+        }
+    };
+    const int target = meta.indexOfProperty("target"), other = meta.indexOfProperty("other");
+    auto pointer = [](ZObject *o) { return ZVariant::fromValue<ZObject *>(o); };
+
+    TestHolder holder;
+    Recorder recorder;
+    holder.addPropertyObserver(&recorder, -1);
+    auto *a = new ZObject, *b = new ZObject;
+    ASSERT_TRUE(holder.writeProperty(target, pointer(a)));
+    ASSERT_TRUE(holder.writeProperty(other, pointer(a))); // two properties, one object
+    ASSERT_TRUE(holder.writeProperty(target, pointer(b))); // replaced: b is watched, a still for `other`
+    recorder.seen.clear();
+    delete a;
+    EXPECT_EQ(holder.property("other").value<ZObject *>(), nullptr);
+    EXPECT_EQ(holder.property("target").value<ZObject *>(), b);
+    EXPECT_EQ(recorder.seen, (std::vector<std::pair<int, ZObject *>>{{other, nullptr}}));
+    holder.resetProperty(target); // no longer points at b: its going changes nothing here
+    recorder.seen.clear();
+    delete b;
+    EXPECT_TRUE(recorder.seen.empty());
+
+    // The object goes with its parent's tree: null at once, announced after the tree.
+    // A witness in the same tree, deleted after the pointed-at object (children go newest
+    // first), sees whether the holder was told while the tree was still going.
+    struct TreeWitness : ZPropertyObserver {
+        const std::vector<std::pair<int, ZObject *>> *seen = nullptr;
+        size_t seenWhileTreeWent = 99;
+        void propertyChanged(ZObject *, int) override {}
+        void objectDestroyed(ZObject *) override { seenWhileTreeWent = seen->size(); }
+    } witness;
+    auto *tree = new ZObject;
+    auto *olderChild = new ZObject(tree);
+    auto *inTree = new ZObject(tree);
+    ASSERT_TRUE(holder.writeProperty(target, pointer(inTree)));
+    recorder.seen.clear();
+    witness.seen = &recorder.seen;
+    olderChild->addPropertyObserver(&witness, -1);
+    delete tree;
+    EXPECT_EQ(holder.property("target").value<ZObject *>(), nullptr);
+    EXPECT_EQ(recorder.seen, (std::vector<std::pair<int, ZObject *>>{{target, nullptr}}));
+    EXPECT_EQ(witness.seenWhileTreeWent, 0u);
+
+    // A holder that goes first leaves nothing behind in what it watched (ASan checks).
+    auto *survivor = new ZObject;
+    {
+        TestHolder shortLived;
+        ASSERT_TRUE(shortLived.writeProperty(target, pointer(survivor)));
+    }
+    delete survivor;
+    holder.removePropertyObserver(&recorder);
+}
 } // namespace

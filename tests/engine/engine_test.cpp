@@ -562,9 +562,17 @@ TEST(EngineBindings, AnObjectReadByTwoEnginesReachesTheBindingsOfBoth) {
     first.reset();
     box->setProperty("padding", ZVariant::fromValue(6.0));
     EXPECT_EQ(value<double>(second.root, "width"), 6);
-    // The box going first leaves the binding with its last value.
+    // The box going first leaves no dangling pointer behind: the property reads null, and the
+    // binding that read through it runs again, fails on the null and gives the default.
+    second.engine.takeWarnings();
     box.reset();
-    EXPECT_EQ(value<double>(second.root, "width"), 6);
+    const ZVariant border = second.root->property("border");
+    ASSERT_TRUE(border.isValid());
+    EXPECT_EQ(*static_cast<ZObject *const *>(border.constData()), nullptr);
+    EXPECT_EQ(value<double>(second.root, "width"), 0);
+    const std::vector<std::string> warnings = second.engine.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("padding"), std::string::npos) << warnings[0];
 }
 
 // The engine keeps the instances it handed out so that it can delete those still alive with

@@ -1,6 +1,9 @@
 #include "ze/zobject.h"
 
+#include "ze/zdeferredupdate.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <span>
 
@@ -34,8 +37,77 @@ const ZMetaObject ZObject::staticMetaObject({.className = "ZObject"});
 
 ZObject::ZObject(ZObject *parent) : d_(std::make_unique<ZObjectData>()) { setParent(parent); }
 
+namespace {
+// The objects an object's object-pointer properties point at. When one is destroyed, each
+// property that points at it is set to null at once, so that nothing reads a freed object, and
+// the change is announced once the destruction is over: a binding that runs again then meets no
+// half-destroyed neighbours of the object that went.
+class PointeeWatch final : public ZPropertyObserver, private ZDeferredUpdate::Client {
+public:
+    explicit PointeeWatch(ZObject *owner) : owner_(owner) {}
+    ~PointeeWatch() override {
+        for (const Entry &e : entries_)
+            if (!watchedBefore(&e)) e.target->removePropertyObserver(this);
+    }
+    void watch(int index, ZObject *target) {
+        forget(index);
+        if (!target) return;
+        const bool watched = std::any_of(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.target == target; });
+        entries_.push_back({index, target});
+        if (!watched) target->addPropertyObserver(this, kDestructionOnly);
+    }
+    void forget(int index) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.index == index; });
+        if (it == entries_.end()) return;
+        ZObject *target = it->target;
+        entries_.erase(it);
+        if (std::none_of(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.target == target; }))
+            target->removePropertyObserver(this);
+    }
+    void propertyChanged(ZObject *, int) override {}
+    void objectDestroyed(ZObject *gone) override {
+        std::erase_if(entries_, [&](const Entry &e) {
+            if (e.target != gone) return false;
+            if (const ZMetaPropertyDecl *decl = owner_->metaObject()->property(e.index)) {
+                ZObject *none = nullptr;
+                owner_->setStoredValue(e.index, ZVariant(decl->type, &none));
+                cleared_.push_back(e.index);
+            }
+            return true;
+        });
+        if (!ZDeferredUpdate::defer(this)) deferredUpdate();
+    }
+    void deferredUpdate() override {
+        std::vector<int> cleared;
+        cleared.swap(cleared_);
+        for (int index : cleared) owner_->notifyPropertyChanged(index);
+    }
+
+private:
+    // Never a property index: the watch hears of destruction only, not of property changes.
+    static constexpr int kDestructionOnly = INT_MIN;
+    struct Entry {
+        int index;
+        ZObject *target;
+    };
+    bool watchedBefore(const Entry *e) const {
+        return std::any_of(entries_.data(), e, [&](const Entry &o) { return o.target == e->target; });
+    }
+    ZObject *owner_;
+    std::vector<Entry> entries_;
+    std::vector<int> cleared_; // set to null, not announced yet
+};
+
+PointeeWatch *pointeeWatch(ZObjectData &d, ZObject *owner) {
+    if (!d.pointeeWatch) d.pointeeWatch = new PointeeWatch(owner);
+    return static_cast<PointeeWatch *>(d.pointeeWatch);
+}
+} // namespace
+
 ZObject::~ZObject() {
     d_->deleting = true;
+    delete static_cast<PointeeWatch *>(d_->pointeeWatch); // before anything it watches can tell it
+    d_->pointeeWatch = nullptr;
     if (auto *block = d_->sharedRefcount.load(std::memory_order_acquire)) {
         block->strongref.store(0, std::memory_order_release);
         ZeSharedPointer::ExternalRefCountData::release(block);
@@ -43,6 +115,8 @@ ZObject::~ZObject() {
     auto observers = std::move(d_->observers);
     for (auto &o : observers) o.observer->objectDestroyed(this);
     // Children go first, newest first, so that siblings created later never outlive earlier ones.
+    // What their going changes elsewhere is announced when the whole tree is gone.
+    ZDeferredUpdate::Batch batch;
     while (!d_->children.empty()) {
         ZObject *child = d_->children.back();
         d_->children.pop_back();
@@ -113,6 +187,7 @@ void ZObject::setStoredValue(int index, const ZVariant &value) {
 
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
+    if (d_->pointeeWatch) static_cast<PointeeWatch *>(d_->pointeeWatch)->forget(index);
     d_->written[size_t(index)] = false;
     d_->values[size_t(index)] = ZVariant();
     notifyPropertyChanged(index);
@@ -198,6 +273,10 @@ bool ZObject::writeProperty(int index, const ZVariant &value) {
         return false;
     bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
     setStoredValue(index, value);
+    if (decl->type.flags() & ZMetaType::PointerToZObject) {
+        ZObject *target = value.isValid() ? *static_cast<ZObject *const *>(value.constData()) : nullptr;
+        if (target || d_->pointeeWatch) pointeeWatch(*d_, this)->watch(index, target);
+    }
     if (decl->setter) decl->setter(this, value);
     if (changed) notifyPropertyChanged(index);
     return true;

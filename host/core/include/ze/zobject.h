@@ -56,6 +56,9 @@ struct ZObjectData {
     void *record = nullptr;
     std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     bool deleting = false;
+    // Watches the objects that object-pointer properties written through writeProperty point
+    // at, so that such a property reads null once its object is gone (owned; made on first use).
+    ZPropertyObserver *pointeeWatch = nullptr;
 };
 
 class ZObject {
