@@ -363,6 +363,46 @@ TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
     model.removePropertyObserver(&dropper);
 }
 
+// An observer removed during a notification is not told, even when a new observer, registered
+// meanwhile, lives at its address (a view that drops its delegates and makes new ones).
+TEST(ZObjectTest, ANewObserverAtARemovedOnesAddressIsNotToldOfTheOngoingChange) {
+    static const ZMetaObject meta(ZClassDecl("TestModel2", &ZObject::staticMetaObject).property<int>("count", 0).data());
+    struct TestModel : ZObject {
+        const ZMetaObject *metaObject() const override { return &meta; }
+    } model;
+    struct Counter : ZPropertyObserver {
+        int told = 0;
+        void propertyChanged(ZObject *, int) override { ++told; }
+    };
+    alignas(Counter) unsigned char storage[sizeof(Counter)];
+    Counter *old = new (storage) Counter;
+    struct Replacer : ZPropertyObserver {
+        TestModel *model = nullptr;
+        unsigned char *storage = nullptr;
+        Counter *made = nullptr;
+        void propertyChanged(ZObject *, int) override {
+            if (made) return;
+            auto *old = reinterpret_cast<Counter *>(storage);
+            model->removePropertyObserver(old);
+            old->~Counter();
+            made = new (storage) Counter; // the same address
+            model->addPropertyObserver(made, -1);
+        }
+    } replacer;
+    replacer.model = &model;
+    replacer.storage = storage;
+    model.addPropertyObserver(&replacer, -1);
+    model.addPropertyObserver(old, -1);
+    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(1)));
+    ASSERT_EQ(static_cast<void *>(replacer.made), static_cast<void *>(storage));
+    EXPECT_EQ(replacer.made->told, 0) << "it came after the change";
+    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(2)));
+    EXPECT_EQ(replacer.made->told, 1) << "and hears the next one";
+    model.removePropertyObserver(&replacer);
+    model.removePropertyObserver(replacer.made);
+    replacer.made->~Counter();
+}
+
 // An object-pointer property written through writeProperty never hands a freed object on: once
 // the object is gone it reads null and says so; when the object goes with a tree (a sibling of
 // the property's owner), the announcement waits until the tree is gone.

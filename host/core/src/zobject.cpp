@@ -316,12 +316,12 @@ void ZObject::notifyPropertyChanged(int index) {
         observers = heapCopy.data();
     }
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
-    // is not told.
+    // is not told, even when a new observer came to live at its address since.
     const uint32_t removals = d_->observerRemovals;
     auto stillObserving = [&](const Observation &o) {
         return d_->observerRemovals == removals ||
                std::any_of(d_->observers.begin(), d_->observers.end(),
-                           [&](const Observation &r) { return r.observer == o.observer; });
+                           [&](const Observation &r) { return r.serial == o.serial; });
     };
     for (int i : changed)
         for (size_t k = 0; k < n; ++k)
@@ -332,7 +332,7 @@ void ZObject::notifyPropertyChanged(int index) {
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
     for (auto &o : d_->observers)
         if (o.observer == observer && o.propertyIndex == propertyIndex) return;
-    d_->observers.push_back({observer, propertyIndex});
+    d_->observers.push_back({observer, propertyIndex, d_->nextObservationSerial++});
 }
 
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {

@@ -430,7 +430,12 @@ public:
             int property;
             Entry &operator=(ZDekEngine::ValueSource source) {
                 if (property < 0) return *this;
-                if (record->sources.size() <= size_t(property)) record->sources.resize(size_t(property) + 1);
+                if (record->sources.size() <= size_t(property)) {
+                    // Room for every property of the object at once (one byte each) rather than
+                    // growing write by write.
+                    const int count = record->object->metaObject()->propertyCount();
+                    record->sources.resize(std::max(size_t(property) + 1, size_t(std::max(count, 0))));
+                }
                 record->sources[size_t(property)] = uint8_t(source);
                 return *this;
             }

@@ -323,6 +323,11 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const ZMetaObject *meta = target->metaObject();
     const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
+    // Room for the object's bindings at once (a few entries too many where some are constants).
+    if (r.bindingCount > 0) {
+        std::vector<Binding *> &own = d->recordFor(target).bindings;
+        own.reserve(own.size() + r.bindingCount);
+    }
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
         BindingKind kind = bindingKind(b);

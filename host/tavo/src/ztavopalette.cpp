@@ -88,9 +88,13 @@ int ZTavoPalette::roleProperty(ZPalette::ColorRole role) {
 namespace {
 // The role whose colour property is `index`; NoRole for any other property.
 ZPalette::ColorRole roleOfProperty(int index) {
-    for (const ZPalette::RoleInfo &info : ZPalette::roles())
-        if (ZTavoPalette::roleProperty(info.role) == index) return info.role;
-    return ZPalette::NoRole;
+    static const std::vector<ZPalette::ColorRole> byIndex = [] {
+        std::vector<ZPalette::ColorRole> out(size_t(ZTavoPalette::staticMetaObject.propertyCount()), ZPalette::NoRole);
+        for (const ZPalette::RoleInfo &info : ZPalette::roles())
+            if (int i = ZTavoPalette::roleProperty(info.role); i >= 0) out[size_t(i)] = info.role;
+        return out;
+    }();
+    return index >= 0 && size_t(index) < byIndex.size() ? byIndex[size_t(index)] : ZPalette::NoRole;
 }
 } // namespace
 

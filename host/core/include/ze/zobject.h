@@ -47,9 +47,13 @@ struct ZObjectData {
     struct Observation {
         ZPropertyObserver *observer;
         int propertyIndex; // -1: every property
+        // Unique among this object's observations: an observer removed during a notification
+        // and a new one that happens to get its address are not taken for each other.
+        uint64_t serial;
     };
     std::vector<Observation> observers;
     uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
+    uint64_t nextObservationSerial = 0;
     // One observer's own record of this object, reached without a search (the document engine
     // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
     ZPropertyObserver *recordOwner = nullptr;
