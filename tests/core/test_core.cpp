@@ -328,11 +328,16 @@ TEST(ZObjectTest, DeclaredPropertiesComputedAndStored) {
     EXPECT_FALSE(control.setProperty("padding", ZVariant::fromValue(ZStringLiteral("x")))) << "type mismatch";
     control.removePropertyObserver(&recorder);
 }
+// A model with one property, "count", for the notification tests.
+struct TestModel : ZObject {
+    const ZMetaObject *metaObject() const override {
+        static const ZMetaObject meta(ZClassDecl("TestModel", &ZObject::staticMetaObject).property<int>("count", 0).data());
+        return &meta;
+    }
+};
+
 TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
-    static const ZMetaObject meta(ZClassDecl("TestModel", &ZObject::staticMetaObject).property<int>("count", 0).data());
-    struct TestModel : ZObject {
-        const ZMetaObject *metaObject() const override { return &meta; }
-    } model;
+    TestModel model;
     struct Watcher : ZPropertyObserver {
         ZObject *watched = nullptr;
         int *told = nullptr;
@@ -366,10 +371,7 @@ TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
 // An observer removed during a notification is not told, even when a new observer, registered
 // meanwhile, lives at its address (a view that drops its delegates and makes new ones).
 TEST(ZObjectTest, ANewObserverAtARemovedOnesAddressIsNotToldOfTheOngoingChange) {
-    static const ZMetaObject meta(ZClassDecl("TestModel2", &ZObject::staticMetaObject).property<int>("count", 0).data());
-    struct TestModel : ZObject {
-        const ZMetaObject *metaObject() const override { return &meta; }
-    } model;
+    TestModel model;
     struct Counter : ZPropertyObserver {
         int told = 0;
         void propertyChanged(ZObject *, int) override { ++told; }
