@@ -1,6 +1,22 @@
 #include "ze/zvariant.h"
 
 #include <cstdlib>
+#include <new>
+
+namespace {
+// Heap room for a value too large for the inline buffer. The plain allocation is already
+// aligned for every ordinary type (and cheaper than an aligned one); only over-aligned types
+// ask for more.
+constexpr size_t kPlainAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+void *allocate(ZMetaType type) {
+    if (type.alignOf() <= kPlainAlignment) return ::operator new(type.sizeOf());
+    return ::operator new(type.sizeOf(), std::align_val_t(type.alignOf()));
+}
+void deallocate(ZMetaType type, void *p) noexcept {
+    if (type.alignOf() <= kPlainAlignment) ::operator delete(p);
+    else ::operator delete(p, std::align_val_t(type.alignOf()));
+}
+} // namespace
 
 ZVariant::ZVariant(ZMetaType type, const void *copy) : type_(type) {
     if (!type_.isValid() || type_.sizeOf() == 0) {
@@ -9,7 +25,7 @@ ZVariant::ZVariant(ZMetaType type, const void *copy) : type_(type) {
         return;
     }
     heap_ = type_.sizeOf() > sizeof(buf_) || type_.alignOf() > alignof(std::max_align_t);
-    if (heap_) ptr_ = ::operator new(type_.sizeOf(), std::align_val_t(16));
+    if (heap_) ptr_ = allocate(type_);
     type_.construct(data(), copy);
 }
 
@@ -50,7 +66,7 @@ ZVariant::~ZVariant() { clear(); }
 void ZVariant::clear() noexcept {
     if (type_.isValid()) {
         type_.destruct(data());
-        if (heap_) ::operator delete(ptr_, std::align_val_t(16));
+        if (heap_) deallocate(type_, ptr_);
     }
     type_ = ZMetaType();
     heap_ = false;
