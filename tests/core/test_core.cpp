@@ -405,6 +405,27 @@ TEST(ZObjectTest, ANewObserverAtARemovedOnesAddressIsNotToldOfTheOngoingChange) 
     replacer.made->~Counter();
 }
 
+// Adding an (observer, property) pair that is there already changes nothing, however long the
+// list (a long one is searched through a set), also after observers have left.
+TEST(ZObjectTest, AnObserverAddedTwiceIsToldOnceInLongLists) {
+    TestModel model;
+    struct Counter : ZPropertyObserver {
+        int told = 0;
+        void propertyChanged(ZObject *, int) override { ++told; }
+    };
+    std::vector<Counter> many(100);
+    for (Counter &c : many) model.addPropertyObserver(&c, -1);
+    for (Counter &c : many) model.addPropertyObserver(&c, -1); // again: no second entry
+    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(1)));
+    for (const Counter &c : many) EXPECT_EQ(c.told, 1);
+    model.removePropertyObserver(&many[0]);
+    model.addPropertyObserver(&many[1], -1); // still there: no second entry
+    model.addPropertyObserver(&many[0], -1); // back, once
+    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(2)));
+    for (const Counter &c : many) EXPECT_EQ(c.told, 2);
+    for (Counter &c : many) model.removePropertyObserver(&c);
+}
+
 // An object-pointer property written through writeProperty never hands a freed object on: once
 // the object is gone it reads null and says so; when the object goes with a tree (a sibling of
 // the property's owner), the announcement waits until the tree is gone.

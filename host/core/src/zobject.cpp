@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <span>
+#include <unordered_set>
 
 namespace ZeSharedPointer {
 ExternalRefCountData *ExternalRefCountData::getAndRef(const ZObject *object) {
@@ -36,6 +37,15 @@ void ExternalRefCountData::release(ExternalRefCountData *block) noexcept {
 const ZMetaObject ZObject::staticMetaObject({.className = "ZObject"});
 
 ZObject::ZObject(ZObject *parent) : d_(std::make_unique<ZObjectData>()) { setParent(parent); }
+
+struct ZObjectObserverSet {
+    struct Hash {
+        size_t operator()(const std::pair<ZPropertyObserver *, int> &p) const noexcept {
+            return std::hash<const void *>()(p.first) * 31u + std::hash<int>()(p.second);
+        }
+    };
+    std::unordered_set<std::pair<ZPropertyObserver *, int>, Hash> pairs;
+};
 
 namespace {
 // The objects an object's object-pointer properties point at. When one is destroyed, each
@@ -106,6 +116,8 @@ PointeeWatch *pointeeWatch(ZObjectData &d, ZObject *owner) {
 
 ZObject::~ZObject() {
     d_->deleting = true;
+    delete d_->observerSet;
+    d_->observerSet = nullptr;
     delete static_cast<PointeeWatch *>(d_->pointeeWatch); // before anything it watches can tell it
     d_->pointeeWatch = nullptr;
     if (auto *block = d_->sharedRefcount.load(std::memory_order_acquire)) {
@@ -330,12 +342,26 @@ void ZObject::notifyPropertyChanged(int index) {
 }
 
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
-    for (auto &o : d_->observers)
-        if (o.observer == observer && o.propertyIndex == propertyIndex) return;
-    d_->observers.push_back({observer, propertyIndex, d_->nextObservationSerial++});
+    auto &v = d_->observers;
+    // A short list is searched; a long one (a window's palette that every control's palette
+    // follows) through the set of its pairs, or adding N observers would take N squared steps.
+    constexpr size_t kLongList = 32;
+    if (v.size() < kLongList) {
+        for (auto &o : v)
+            if (o.observer == observer && o.propertyIndex == propertyIndex) return;
+    } else {
+        if (!d_->observerSet) {
+            d_->observerSet = new ZObjectObserverSet;
+            for (auto &o : v) d_->observerSet->pairs.insert({o.observer, o.propertyIndex});
+        }
+        if (!d_->observerSet->pairs.insert({observer, propertyIndex}).second) return;
+    }
+    v.push_back({observer, propertyIndex, d_->nextObservationSerial++});
 }
 
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
+    delete d_->observerSet; // rebuilt when the list is long again and grows
+    d_->observerSet = nullptr;
     auto &v = d_->observers;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
     ++d_->observerRemovals;

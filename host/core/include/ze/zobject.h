@@ -63,6 +63,9 @@ struct ZObjectData {
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;
+    // The (observer, property) pairs of a long observer list, so that adding one more does not
+    // search the list (owned; made when the list grows long, dropped when an observer leaves).
+    struct ZObjectObserverSet *observerSet = nullptr;
 };
 
 class ZObject {
