@@ -127,7 +127,7 @@ void ZTavoPalette::themeChanged() {
     std::vector<ZTavoPalette *> palettes = livePalettes();
     for (ZTavoPalette *p : palettes) {
         auto &live = livePalettes();
-        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles(true);
+        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles();
     }
 }
 
@@ -138,12 +138,8 @@ std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::colorsIn(ZPalette::Color
     return out;
 }
 
-void ZTavoPalette::announceChangedRoles(bool chainChanged) {
-    // Neither the chain nor the group changed (an ancestor's enabled state that leaves the
-    // owner's as it was): every colour is as announced, since the parent palette announces
-    // its own changes.
+void ZTavoPalette::announceChangedRoles() {
     const ZPalette::ColorGroup group = currentGroup();
-    if (!chainChanged && group == announcedGroup_) return;
     announcedGroup_ = group;
     // Parenting a control under a window usually changes no colour: then nothing is announced
     // and no binding that reads the palette runs again. Without a record of what was told (a
@@ -221,11 +217,14 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
         if (!isPropertyWritten(propertyIndex)) notifyPropertyChanged(propertyIndex);
         return;
     }
+    // Neither the chain nor the group changed (an ancestor's enabled state that leaves the
+    // owner's as it was): every colour is as announced, since the parent palette announces its
+    // own changes.
     const bool reparented = propertyIndex == ownerParentIndex();
-    if (!reparented && currentGroup() == announcedGroup_) return; // nothing it resolves changed
+    if (!reparented && currentGroup() == announcedGroup_) return;
     rememberAnnounced(); // before the chain is rebuilt
     if (reparented) rehook();
-    announceChangedRoles(reparented);
+    announceChangedRoles();
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
@@ -234,7 +233,7 @@ void ZTavoPalette::objectDestroyed(ZObject *object) {
         return;
     }
     rehook();
-    announceChangedRoles(true);
+    announceChangedRoles();
 }
 
 namespace {

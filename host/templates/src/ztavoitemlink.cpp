@@ -2,19 +2,15 @@
 
 ZTavoItemLink::ZTavoItemLink(ZObject *owner, const char *property, const char *widthProperty,
                              const char *heightProperty)
-    : owner_(owner), property_(property), widthProperty_(widthProperty), heightProperty_(heightProperty) {}
+    : owner_(owner), property_(property), width_(widthProperty ? widthProperty : ""),
+      height_(heightProperty ? heightProperty : "") {}
 
 ZTavoItemLink::~ZTavoItemLink() {
     if (ZTavoItem *item = item_.data()) item->removePropertyObserver(this);
 }
 
-int ZTavoItemLink::ownerIndex(const char *name, int *cached) const {
-    if (*cached == -2) *cached = name ? owner_->metaObject()->indexOfProperty(name) : -1;
-    return *cached;
-}
-
 void ZTavoItemLink::sync() {
-    const int index = ownerIndex(property_, &propertyIndex_);
+    const int index = property_.index(owner_);
     const ZMetaPropertyDecl *decl = owner_->metaObject()->property(index);
     ZTavoItem *item = nullptr;
     if (decl && decl->type == ZMetaType(&ZTavoItem::pointerMetaType)) owner_->readProperty(index, &item);
@@ -37,22 +33,22 @@ void ZTavoItemLink::sync() {
 }
 
 void ZTavoItemLink::announce() {
-    if (widthProperty_) owner_->notifyPropertyChanged(ownerIndex(widthProperty_, &widthIndex_));
-    if (heightProperty_) owner_->notifyPropertyChanged(ownerIndex(heightProperty_, &heightIndex_));
+    if (*width_.name()) owner_->notifyPropertyChanged(width_.index(owner_));
+    if (*height_.name()) owner_->notifyPropertyChanged(height_.index(owner_));
 }
 
 void ZTavoItemLink::propertyChanged(ZObject *, int propertyIndex) {
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
-    if (propertyIndex == item.implicitWidth && widthProperty_)
-        owner_->notifyPropertyChanged(ownerIndex(widthProperty_, &widthIndex_));
-    else if (propertyIndex == item.implicitHeight && heightProperty_)
-        owner_->notifyPropertyChanged(ownerIndex(heightProperty_, &heightIndex_));
+    if (propertyIndex == item.implicitWidth && *width_.name())
+        owner_->notifyPropertyChanged(width_.index(owner_));
+    else if (propertyIndex == item.implicitHeight && *height_.name())
+        owner_->notifyPropertyChanged(height_.index(owner_));
 }
 
 void ZTavoItemLink::objectDestroyed(ZObject *) {
     // The property must not hand a dead item on: it reads null from now on.
     item_ = nullptr;
-    const int index = ownerIndex(property_, &propertyIndex_);
+    const int index = property_.index(owner_);
     ZTavoItem *none = nullptr;
     owner_->setStoredValue(index, ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &none));
     owner_->notifyPropertyChanged(index);

@@ -47,8 +47,8 @@ private:
     void rehook();
     void unhookChain();
     // Announces the roles whose colour is not what observers were last told (after a change of
-    // the chain or the theme, `chainChanged`, or of the enabled state).
-    void announceChangedRoles(bool chainChanged);
+    // the chain, the theme or the group).
+    void announceChangedRoles();
     // The colour of every role in `group` as it resolves now.
     std::array<ZColor, ZPalette::NColorRoles> colorsIn(ZPalette::ColorGroup group) const;
     // Takes the record of the announced colours, if there is none yet, before a change.

@@ -5,6 +5,7 @@
 
 #include "ze/tavo/ztavoitem.h"
 #include "ze/zobject.h"
+#include "ze/zpropertykey.h"
 
 class ZTavoItemLink : private ZPropertyObserver {
 public:
@@ -13,7 +14,7 @@ public:
     ZTavoItemLink(const ZTavoItemLink &) = delete;
     ZTavoItemLink &operator=(const ZTavoItemLink &) = delete;
 
-    const char *property() const { return property_; }
+    const char *property() const { return property_.name(); }
     ZTavoItem *item() const { return item_.data(); }
     // Called after the property was written: takes up the item it now holds.
     void sync();
@@ -22,14 +23,10 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void announce();
-    // The owner's index of a property name, resolved on first use (the owner's class is
-    // complete by then) and kept: the owner never changes.
-    int ownerIndex(const char *name, int *cached) const;
 
     ZObject *owner_;
-    const char *property_;
-    const char *widthProperty_;
-    const char *heightProperty_;
-    mutable int propertyIndex_ = -2, widthIndex_ = -2, heightIndex_ = -2;
+    // The owner's properties, resolved on first use (the owner's class is complete by then);
+    // the width and height ones may be absent (an empty name).
+    ZPropertyKey property_, width_, height_;
     ZPointer<ZTavoItem> item_;
 };
