@@ -76,8 +76,88 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     return raw;
 }
 
+void ReaderList::add(Binding *binding, uint32_t dep, int property) {
+    readers_.push_back({binding, dep, property});
+    mask_ |= maskBit(property);
+    if (!heads_.empty()) {
+        links_.push_back({kNone, kNone});
+        chain(uint32_t(readers_.size() - 1));
+    } else if (readers_.size() >= kChainAt) {
+        links_.assign(readers_.size(), {kNone, kNone});
+        for (uint32_t i = 0; i < readers_.size(); ++i) chain(i);
+    }
+}
+
+void ReaderList::remove(uint32_t index) {
+    const uint32_t last = uint32_t(readers_.size() - 1);
+    if (!heads_.empty()) {
+        unchain(index);
+        if (index != last) {
+            // The last reader moves to `index`: its neighbours (or its property's head) follow.
+            const Link moved = links_[last];
+            links_[index] = moved;
+            if (moved.prev != kNone) links_[moved.prev].next = index;
+            else heads_[size_t(readers_[last].property)] = index;
+            if (moved.next != kNone) links_[moved.next].prev = index;
+        }
+        links_.pop_back();
+    }
+    readers_[index] = readers_[last];
+    readers_.pop_back();
+}
+
+// Puts the reader at `index` first among its property's readers.
+void ReaderList::chain(uint32_t index) {
+    const int property = readers_[index].property;
+    if (property < 0) return; // never looked for (no property has a negative index)
+    if (heads_.size() <= size_t(property)) heads_.resize(size_t(property) + 1, kNone);
+    const uint32_t head = heads_[size_t(property)];
+    links_[index] = {kNone, head};
+    if (head != kNone) links_[head].prev = index;
+    heads_[size_t(property)] = index;
+}
+
+void ReaderList::unchain(uint32_t index) {
+    const int property = readers_[index].property;
+    if (property < 0) return;
+    const Link l = links_[index];
+    if (l.prev != kNone) links_[l.prev].next = l.next;
+    else heads_[size_t(property)] = l.next;
+    if (l.next != kNone) links_[l.next].prev = l.prev;
+}
+
+void WatchedObject::addBinding(Binding *binding) {
+    bindings.push_back(binding);
+    if (!binding->field.empty()) ++fieldBindings_;
+    if (!plainByProperty_.empty()) {
+        if (binding->field.empty() && binding->property >= 0) {
+            if (plainByProperty_.size() <= size_t(binding->property)) plainByProperty_.resize(size_t(binding->property) + 1);
+            plainByProperty_[size_t(binding->property)] = binding;
+        }
+    } else if (bindings.size() >= kIndexAt) {
+        const int count = object->metaObject()->propertyCount();
+        plainByProperty_.assign(size_t(std::max(count, 1)), nullptr);
+        for (Binding *b : bindings)
+            if (b->field.empty() && b->property >= 0) {
+                if (plainByProperty_.size() <= size_t(b->property)) plainByProperty_.resize(size_t(b->property) + 1);
+                plainByProperty_[size_t(b->property)] = b;
+            }
+    }
+}
+
+void WatchedObject::removeBinding(const Binding *binding) {
+    auto it = std::find(bindings.begin(), bindings.end(), binding);
+    if (it == bindings.end()) return;
+    *it = bindings.back();
+    bindings.pop_back();
+    if (!binding->field.empty()) --fieldBindings_;
+    if (binding->field.empty() && binding->property >= 0 && size_t(binding->property) < plainByProperty_.size() &&
+        plainByProperty_[size_t(binding->property)] == binding)
+        plainByProperty_[size_t(binding->property)] = nullptr;
+}
+
 void EngineData::enterTables(Binding *binding) {
-    recordFor(binding->target).bindings.push_back(binding);
+    recordFor(binding->target).addBinding(binding);
     if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
 }
 
@@ -94,15 +174,29 @@ void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
 }
 } // namespace
 
+bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
+    const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
+    for (const Evaluation *ev = current; ev; ev = ev->outer)
+        if (ev->binding == binding && std::find(ev->reads.begin(), ev->reads.end(), key) != ev->reads.end())
+            return true;
+    return false;
+}
+
 void EngineData::leaveTables(Binding *binding) {
     unlinkDeps(binding);
+    WatchedObject *target = recordOf(binding->target);
     if (binding->queued) {
         binding->queued = false;
         binding->causes.clear();
-        std::erase_if(queue, [&](const auto &entry) { return entry.second == binding; });
+        --queuedBindings;
+        if (target) --target->queuedBindings;
+    }
+    if (binding->queueEntries) {
+        binding->queueEntries = 0;
+        std::erase_if(queue, [&](const QueueEntry &entry) { return entry.binding == binding; });
         std::make_heap(queue.begin(), queue.end(), std::greater<>());
     }
-    if (WatchedObject *r = recordOf(binding->target)) eraseOne(r->bindings, binding);
+    if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
         if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
 }
@@ -125,10 +219,9 @@ void EngineData::removeBinding(Binding *binding) {
 void EngineData::unlinkDeps(Binding *binding) {
     for (Binding::Dep &dep : binding->deps) {
         if (!dep.record) continue;
-        auto &links = dep.record->readers;
-        WatchedObject::Reader moved = links.back();
-        links[dep.link] = moved;
-        links.pop_back();
+        ReaderList &readers = dep.record->readers;
+        const ReaderList::Reader moved = readers[readers.size() - 1];
+        readers.remove(dep.link);
         if (moved.binding != binding || moved.dep != uint32_t(&dep - binding->deps.data()))
             moved.binding->deps[moved.dep].link = dep.link;
     }
@@ -142,10 +235,44 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     for (const auto &[object, property] : reads) {
         WatchedObject &r = recordFor(object);
         binding->deps.push_back({object, property, &r, uint32_t(r.readers.size())});
-        r.readers.push_back({binding, uint32_t(binding->deps.size() - 1), property});
-        r.readMask |= WatchedObject::maskBit(property);
+        r.readers.add(binding, uint32_t(binding->deps.size() - 1), property);
     }
     ++binding->depsVersion;
+    rankAfterReads(binding);
+}
+
+void EngineData::rankAfterReads(Binding *binding) {
+    uint32_t rank = binding->rank;
+    for (const Binding::Dep &dep : binding->deps)
+        if (dep.record)
+            dep.record->forEachBindingOf(dep.property, [&](const Binding *w) {
+                if (w != binding) rank = std::max(rank, w->rank + 1);
+            });
+    // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
+    // would raise them for ever.
+    const uint32_t ceiling = uint32_t(std::min<size_t>(bindings.size(), UINT32_MAX - 1));
+    std::vector<Binding *> raised;
+    auto raise = [&](Binding *b, uint32_t to) {
+        to = std::min(to, ceiling);
+        if (to <= b->rank) return;
+        b->rank = to;
+        if (b->queued) enqueue(b); // its entry moves to its new place
+        raised.push_back(b);
+    };
+    raise(binding, rank);
+    if (!binding->ranked) {
+        // Its first evaluation: bindings that read its property before it ran go above it.
+        binding->ranked = true;
+        raised.push_back(binding);
+    }
+    while (!raised.empty()) {
+        Binding *b = raised.back();
+        raised.pop_back();
+        if (WatchedObject *r = recordOf(b->target))
+            r->readers.forEachOf(b->property, [&](const ReaderList::Reader &reader) {
+                if (reader.binding != b) raise(reader.binding, b->rank + 1);
+            });
+    }
 }
 
 void EngineData::reportError(const std::string &message) {
@@ -205,8 +332,56 @@ void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes)
     }
     if (binding->queued) return;
     binding->queued = true;
-    queue.emplace_back(binding->id, binding);
+    ++queuedBindings;
+    if (WatchedObject *r = recordOf(binding->target)) ++r->queuedBindings;
+    enqueue(binding);
+}
+
+void EngineData::enqueue(Binding *binding) {
+    ++binding->ticket;
+    ++binding->queueEntries;
+    queue.push_back({binding->rank, binding->ticket, binding->id, binding});
     std::push_heap(queue.begin(), queue.end(), std::greater<>());
+}
+
+void EngineData::runQueued(Binding *binding) {
+    binding->queued = false;
+    --queuedBindings;
+    if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
+    // Copied, not moved: both vectors keep their storage for the next evaluation.
+    cause.assign(binding->causes.begin(), binding->causes.end());
+    binding->causes.clear();
+    cause.insert(std::lower_bound(cause.begin(), cause.end(), binding->id), binding->id);
+    evaluate(binding);
+}
+
+bool EngineData::settle(ZObject *object, int property) {
+    WatchedObject *r = flushing ? recordOf(object) : nullptr;
+    if (!r || !r->queuedBindings || settleDepth >= kMaxSettleDepth) return true;
+    ZPointer<ZObject> alive(object);
+    for (;;) {
+        Binding *waiting = nullptr;
+        r->forEachBindingOf(property, [&](Binding *b) {
+            if (b->queued && !waiting) waiting = b;
+        });
+        if (!waiting) return true;
+        // Its writes have their own causes, and its failure is its own (reported as it fails):
+        // the running evaluation's causes and error come back after it.
+        std::vector<uint64_t> outerCause;
+        outerCause.swap(cause);
+        const bool outerFailed = js->hasError();
+        const ZJSEngine::ErrorType errorType = js->errorType();
+        const ZString error = outerFailed ? js->errorMessage() : ZString();
+        ++settleDepth;
+        runQueued(waiting);
+        --settleDepth;
+        cause.swap(outerCause);
+        if (js->hasError()) js->catchError();
+        if (outerFailed) js->throwError(errorType, error);
+        if (!alive) return false;
+        r = recordOf(object);
+        if (!r || !r->queuedBindings) return true;
+    }
 }
 
 void EngineData::run(Binding *binding) {
@@ -219,14 +394,11 @@ void EngineData::flush() {
     flushing = true;
     while (!queue.empty()) {
         std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-        const auto [id, binding] = queue.back();
+        const QueueEntry entry = queue.back();
         queue.pop_back();
-        binding->queued = false;
-        // Copied, not moved: both vectors keep their storage for the next evaluation.
-        cause.assign(binding->causes.begin(), binding->causes.end());
-        binding->causes.clear();
-        cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
-        evaluate(binding);
+        Binding *binding = entry.binding;
+        --binding->queueEntries;
+        if (binding->queued && entry.ticket == binding->ticket) runQueued(binding);
     }
     cause.clear();
     flushing = false;
@@ -426,23 +598,24 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
             setSource(object, propertyIndex, ZDekEngine::Assigned);
         }
     }
-    if (!r->mayBeRead(propertyIndex)) return;
+    if (!r->readers.mayBeRead(propertyIndex)) return;
     // Scheduling changes no reader list: the bindings run in flush(), after this loop.
-    const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
     bool any = false;
-    for (const WatchedObject::Reader &reader : r->readers) {
-        if (reader.property != propertyIndex) continue;
+    r->readers.forEachOf(propertyIndex, [&](const ReaderList::Reader &reader) {
         any = true;
         Binding *b = reader.binding;
+        // A binding that is running and has not read the property yet reads the new value.
+        if (b->running && !readNow(b, object, propertyIndex)) return;
         if (!cause.empty() && std::binary_search(cause.begin(), cause.end(), b->id)) {
             // The binding's own write, directly or through others, changed what it read.
+            const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
             reportError(b->document->where(b->location) + ": binding loop detected for property \"" +
                         (td ? td->name : "?") + "\" (through " + (decl ? decl->name : "?") + ")");
-            continue;
+            return;
         }
         schedule(b, cause);
-    }
+    });
     if (any) flush();
 }
 
@@ -458,7 +631,7 @@ void EngineData::objectDestroyed(ZObject *object) {
     while (!r->scoped.empty()) removeBinding(r->scoped.back());
     // The bindings that read it keep their other dependencies; the order they read in is no
     // longer known (another object may come to live at the same address).
-    for (const WatchedObject::Reader &reader : r->readers) {
+    for (const ReaderList::Reader &reader : r->readers) {
         Binding &binding = *reader.binding;
         binding.deps[reader.dep].record = nullptr;
         binding.deps[reader.dep].object = nullptr;

@@ -122,10 +122,36 @@ public:
         return bindingOf(target, property, field) != nullptr;
     }
 
-    // Bindings waiting to run, a heap with the smallest id (creation order) on top; a binding
-    // leaves it when it is removed. The causes of a queued binding wait in the binding itself.
-    std::vector<std::pair<uint64_t, Binding *>> queue;
+    // Bindings waiting to run: a heap in dependency order (the lowest rank on top, then the
+    // smallest id, which is creation order), so that a binding runs after the bindings whose
+    // properties it read. A binding leaves it when it is removed; an entry whose ticket is not its
+    // binding's current one is stale (the binding ran early, or its rank rose) and is skipped. The
+    // causes of a queued binding wait in the binding itself.
+    struct QueueEntry {
+        uint32_t rank;
+        uint32_t ticket;
+        uint64_t id;
+        Binding *binding;
+        bool operator>(const QueueEntry &o) const noexcept { return rank != o.rank ? rank > o.rank : id > o.id; }
+    };
+    std::vector<QueueEntry> queue;
+    size_t queuedBindings = 0; // bindings waiting (the queue may also hold stale entries)
     void schedule(Binding *binding, const std::vector<uint64_t> &causes);
+    void enqueue(Binding *binding);
+    // Takes a queued binding out of the queue and evaluates it, its causes being the cause of its writes.
+    void runQueued(Binding *binding);
+    // A read of (object, property) while its own binding waits in the queue: that binding runs
+    // first, so that the read sees its value and its reader need not run again (at creation, where
+    // the bindings of a tree wait together, and wherever a change reaches a binding before what
+    // it reads). Nested up to a depth; false when the object went meanwhile.
+    bool settle(ZObject *object, int property);
+    int settleDepth = 0;
+    static constexpr int kMaxSettleDepth = 64;
+    // Whether a running evaluation of `binding` has read (object, property) so far.
+    bool readNow(const Binding *binding, const ZObject *object, int property) const;
+    // A binding's rank is above that of every binding whose property it read; a raised rank
+    // raises its readers' in turn.
+    void rankAfterReads(Binding *binding);
     std::vector<uint64_t> cause; // of the writes being made now, sorted
     bool flushing = false;
     Binding *writingBinding = nullptr;
@@ -172,6 +198,7 @@ public:
     [[gnu::always_inline]] bool readTrackedInto(ZObject *object, int property, void *out) {
         if (!object) return false;
         if (object != lastObserved) observe(object);
+        if (queuedBindings && !settle(object, property)) return false;
         if (current) current->noteRead(object, property);
         return object->readProperty(property, out);
     }
@@ -210,6 +237,7 @@ public:
         ev.reads.expect(binding->deps, binding->depsVersion);
         ev.outer = d.current;
         d.current = &ev;
+        ++binding->running;
     }
     ~RunningEvaluation() { end(); }
     RunningEvaluation(const RunningEvaluation &) = delete;
@@ -217,6 +245,7 @@ public:
     // It is the current evaluation no longer; what it computed stays readable in `ev`.
     void end() noexcept {
         if (!d_) return;
+        --ev.binding->running;
         d_->current = ev.outer;
         d_ = nullptr;
     }

@@ -441,13 +441,16 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
         ZVariant value;
         if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
     }
-    // By id: a later binding of the same property replaces (and frees) an earlier one.
+    // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
+    // bindings wait together, so that one that reads a property whose binding has not run yet
+    // runs that binding first instead of running again after it.
     for (uint64_t id : bindings) {
         auto it = d->bindings.find(id);
         if (it == d->bindings.end()) continue;
         Binding *b = it->second.get();
-        if (d->hasBinding(b->target, b->property, b->field)) d->run(b);
+        if (d->hasBinding(b->target, b->property, b->field)) d->schedule(b, {});
     }
+    d->flush();
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");

@@ -28,6 +28,7 @@ bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;
     observe(object);
+    if (queuedBindings && !settle(object, property)) return false;
     if (current) current->noteRead(object, property);
     ZVariant v = object->readProperty(property);
     if (!v.isValid()) {
