@@ -17,6 +17,8 @@ namespace ZDekPrivate {
 
 struct WatchedObject;
 
+inline constexpr uint32_t kCauseNone = UINT32_MAX;
+
 struct Binding {
     uint64_t id = 0;
     ZObject *target = nullptr;
@@ -45,11 +47,13 @@ struct Binding {
     uint32_t rank = 0;
     bool ranked = false; // it has been ranked after a first evaluation
     // Waiting in the engine's queue: `ticket` names its current entry there (others are stale),
-    // and `causes` the bindings whose writes put it there (sorted ids).
+    // and `causes` the evaluations whose writes put it there (the first of their links in the
+    // engine's cause graph, kCauseNone when the application's did).
     bool queued = false;
     uint32_t ticket = 0;
     uint32_t queueEntries = 0; // its entries in the queue, current or stale
-    std::vector<uint64_t> causes;
+    uint32_t causes = kCauseNone;
+    uint32_t lastFlush = 0; // the engine's flush in which it last ran
     uint32_t running = 0; // evaluations of it in progress
     bool dead = false;
 };

@@ -187,7 +187,7 @@ void EngineData::leaveTables(Binding *binding) {
     WatchedObject *target = recordOf(binding->target);
     if (binding->queued) {
         binding->queued = false;
-        binding->causes.clear();
+        binding->causes = kCauseNone;
         --queuedBindings;
         if (target) --target->queuedBindings;
     }
@@ -320,15 +320,11 @@ ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *ty
     return a;
 }
 
-void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes) {
-    if (!causes.empty() && binding->causes.empty()) {
-        binding->causes.assign(causes.begin(), causes.end()); // reuses what the binding holds
-    } else if (!causes.empty()) {
-        std::vector<uint64_t> merged;
-        merged.reserve(binding->causes.size() + causes.size());
-        std::set_union(binding->causes.begin(), binding->causes.end(), causes.begin(), causes.end(),
-                       std::back_inserter(merged));
-        binding->causes = std::move(merged);
+void EngineData::schedule(Binding *binding, uint32_t byCause) {
+    if (byCause != kCauseNone &&
+        (binding->causes == kCauseNone || causeLinks[binding->causes].node != byCause)) {
+        causeLinks.push_back({byCause, binding->causes});
+        binding->causes = uint32_t(causeLinks.size() - 1);
     }
     if (binding->queued) return;
     binding->queued = true;
@@ -348,11 +344,30 @@ void EngineData::runQueued(Binding *binding) {
     binding->queued = false;
     --queuedBindings;
     if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
-    // Copied, not moved: both vectors keep their storage for the next evaluation.
-    cause.assign(binding->causes.begin(), binding->causes.end());
-    binding->causes.clear();
-    cause.insert(std::lower_bound(cause.begin(), cause.end(), binding->id), binding->id);
+    causeNodes.push_back({binding->id, binding->causes, 0});
+    binding->causes = kCauseNone;
+    binding->lastFlush = flushSerial;
+    cause = uint32_t(causeNodes.size() - 1);
     evaluate(binding);
+}
+
+bool EngineData::causedBy(const Binding *binding) {
+    // Only a binding that ran in this flush can be among the causes: the search is rare.
+    const uint32_t mark = ++causeMark;
+    causeSearch.assign(1, cause);
+    causeNodes[cause].mark = mark;
+    while (!causeSearch.empty()) {
+        CauseNode &node = causeNodes[causeSearch.back()];
+        causeSearch.pop_back();
+        if (node.binding == binding->id) return true;
+        for (uint32_t l = node.from; l != kCauseNone; l = causeLinks[l].next) {
+            CauseNode &from = causeNodes[causeLinks[l].node];
+            if (from.mark == mark) continue;
+            from.mark = mark;
+            causeSearch.push_back(causeLinks[l].node);
+        }
+    }
+    return false;
 }
 
 bool EngineData::settle(ZObject *object, int property) {
@@ -367,15 +382,14 @@ bool EngineData::settle(ZObject *object, int property) {
         if (!waiting) return true;
         // Its writes have their own causes, and its failure is its own (reported as it fails):
         // the running evaluation's causes and error come back after it.
-        std::vector<uint64_t> outerCause;
-        outerCause.swap(cause);
+        const uint32_t outerCause = cause;
         const bool outerFailed = js->hasError();
         const ZJSEngine::ErrorType errorType = js->errorType();
         const ZString error = outerFailed ? js->errorMessage() : ZString();
         ++settleDepth;
         runQueued(waiting);
         --settleDepth;
-        cause.swap(outerCause);
+        cause = outerCause;
         if (js->hasError()) js->catchError();
         if (outerFailed) js->throwError(errorType, error);
         if (!alive) return false;
@@ -385,7 +399,7 @@ bool EngineData::settle(ZObject *object, int property) {
 }
 
 void EngineData::run(Binding *binding) {
-    schedule(binding, {});
+    schedule(binding, kCauseNone);
     flush();
 }
 
@@ -400,7 +414,10 @@ void EngineData::flush() {
         --binding->queueEntries;
         if (binding->queued && entry.ticket == binding->ticket) runQueued(binding);
     }
-    cause.clear();
+    cause = kCauseNone;
+    causeNodes.clear();
+    causeLinks.clear();
+    ++flushSerial;
     flushing = false;
     if (!firstError.isNull() && !js->hasError()) js->throwError(firstError);
     firstError = ZString();
@@ -606,7 +623,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         Binding *b = reader.binding;
         // A binding that is running and has not read the property yet reads the new value.
         if (b->running && !readNow(b, object, propertyIndex)) return;
-        if (!cause.empty() && std::binary_search(cause.begin(), cause.end(), b->id)) {
+        if (b->lastFlush == flushSerial && cause != kCauseNone && causedBy(b)) {
             // The binding's own write, directly or through others, changed what it read.
             const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);

@@ -136,7 +136,7 @@ public:
     };
     std::vector<QueueEntry> queue;
     size_t queuedBindings = 0; // bindings waiting (the queue may also hold stale entries)
-    void schedule(Binding *binding, const std::vector<uint64_t> &causes);
+    void schedule(Binding *binding, uint32_t byCause);
     void enqueue(Binding *binding);
     // Takes a queued binding out of the queue and evaluates it, its causes being the cause of its writes.
     void runQueued(Binding *binding);
@@ -152,7 +152,28 @@ public:
     // A binding's rank is above that of every binding whose property it read; a raised rank
     // raises its readers' in turn.
     void rankAfterReads(Binding *binding);
-    std::vector<uint64_t> cause; // of the writes being made now, sorted
+    // Why bindings run during a flush: one node per evaluation, linked to the nodes of the
+    // evaluations whose writes queued it. A binding that a write would queue again although its
+    // own evaluation led to that write is a loop. The graph lives for one flush and keeps its
+    // storage; unlike sets of causes copied from binding to binding, a long chain of bindings
+    // costs one node per binding.
+    struct CauseNode {
+        uint64_t binding; // its id (an address may be reused within a flush)
+        uint32_t from;    // its first link
+        uint32_t mark;    // of the last search that reached it
+    };
+    struct CauseLink {
+        uint32_t node;
+        uint32_t next;
+    };
+    std::vector<CauseNode> causeNodes;
+    std::vector<CauseLink> causeLinks;
+    std::vector<uint32_t> causeSearch;
+    uint32_t causeMark = 0;
+    uint32_t cause = kCauseNone; // the node of the evaluation whose writes are being made now
+    uint32_t flushSerial = 1;
+    // Whether `binding`'s evaluation in this flush led to the writes being made now.
+    bool causedBy(const Binding *binding);
     bool flushing = false;
     Binding *writingBinding = nullptr;
     int suppressAppWrites = 0;
@@ -203,7 +224,9 @@ public:
         return object->readProperty(property, out);
     }
     // Resolves an unqualified name in the evaluation's scope.
-    bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false);
+    // `lookup`: the unit's lookup entry that names it, when there is one.
+    bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false,
+                    uint32_t lookup = UINT32_MAX);
     bool getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out);
     bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
     ZObject *findId(const Context *ctx, const std::string &name) const;

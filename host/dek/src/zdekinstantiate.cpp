@@ -7,6 +7,8 @@
 #include "ze/zobjectlist.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace ZDekPrivate {
 
@@ -117,18 +119,19 @@ const ZMetaObject *Builder::dynamicMeta(Document &doc, uint32_t index, const ZMe
     std::string docName = doc.url.substr(doc.url.rfind('/') + 1);
     data.className = keep(std::string(base->className()) + "_" + docName + "_" + std::to_string(index));
     data.superClass = base;
+    std::unordered_set<std::string_view> declared; // names kept in dm.names
     for (uint32_t p = 0; p < r.propertyCount; ++p) {
         PropertyRecord pr = v.property(index, p);
         // One property per name: a document declares only names its type does not have.
         std::string name = doc.str(pr.name);
-        auto twice = [&](const ZMetaPropertyDecl &d) { return d.name && name == d.name; };
-        if (base->indexOfProperty(name) >= 0 || std::any_of(data.properties.begin(), data.properties.end(), twice)) {
+        if (base->indexOfProperty(name) >= 0 || declared.count(name)) {
             fail(doc.where(pr.location) + ": property \"" + name + "\" is already declared by " +
                  (base->indexOfProperty(name) >= 0 ? base->className() : "this object"));
             return nullptr;
         }
         ZMetaPropertyDecl decl;
         decl.name = keep(std::move(name));
+        declared.insert(decl.name);
         decl.type = (pr.typeWord & kTypeList) ? ZMetaType::fromType<ZVariant>() : declaredType(doc, pr.typeWord);
         decl.flags = (pr.typeWord & kTypeReadOnly) ? ZMetaPropertyDecl::ReadOnly : ZMetaPropertyDecl::Default;
         if (pr.typeWord & kTypeRequired) decl.flags |= ZMetaPropertyDecl::Required;
@@ -448,7 +451,7 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
         auto it = d->bindings.find(id);
         if (it == d->bindings.end()) continue;
         Binding *b = it->second.get();
-        if (d->hasBinding(b->target, b->property, b->field)) d->schedule(b, {});
+        if (d->hasBinding(b->target, b->property, b->field)) d->schedule(b, kCauseNone);
     }
     d->flush();
     for (auto &[obj, p] : required)

@@ -48,7 +48,7 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
     return nullptr;
 }
 
-bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope) {
+bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
     Document &doc = *ev.document;
     if (attachedScope) {
         traceRead("attached", name);
@@ -74,7 +74,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
         }
     }
     if (ev.scope) {
-        int index = ev.scope->metaObject()->indexOfProperty(name);
+        int index = doc.scopePropertyIndex(lookup, ev.scope->metaObject(), name);
         if (index >= 0) {
             traceRead("scope", name);
             return readTracked(ev.scope, index, out);
@@ -355,8 +355,8 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
     auto factsIt = doc.facts.find(function);
     if (factsIt == doc.facts.end()) {
         BytecodeLimits limits;
-        std::vector<uint32_t> words = unit.lookups();
-        limits.lookups = words;
+        if (doc.lookupWords.size() != unit.lookupCount()) doc.lookupWords = unit.lookups();
+        limits.lookups = doc.lookupWords;
         limits.constantCount = unit.constantCount();
         limits.stringCount = unit.stringCount();
         BytecodeFacts facts;
@@ -404,7 +404,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             return true;
         case Op::LoadContext: {
             Value v;
-            if (!lookupName(ev, name(in->operand), &v)) return false;
+            if (!lookupName(ev, name(in->operand), &v, false, uint32_t(in->operand))) return false;
             stack.push_back(std::move(v));
             break;
         }
