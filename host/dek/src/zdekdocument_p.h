@@ -65,7 +65,7 @@ struct Document {
 
     std::map<uint32_t, TypeRef> types;                 // by string index of the type name
     std::vector<LookupEntry> lookups;                  // mutable: resolved on first native use
-    std::map<uint32_t, dek::unit::BytecodeFacts> facts; // by function, for the interpreter
+    std::vector<std::optional<dek::unit::BytecodeFacts>> facts; // by function, once checked by the interpreter
     std::vector<uint32_t> lookupWords;                  // the unit's lookup table, for checking its functions
     // Declared properties: one meta-object per (object record, base class).
     struct DynamicMeta {

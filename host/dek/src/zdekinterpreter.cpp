@@ -352,8 +352,9 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         return false;
     }
     std::span<const uint8_t> code = unit.bytecode(function);
-    auto factsIt = doc.facts.find(function);
-    if (factsIt == doc.facts.end()) {
+    if (doc.facts.size() != unit.functionCount()) doc.facts.resize(unit.functionCount());
+    std::optional<BytecodeFacts> &checked = doc.facts[function];
+    if (!checked) {
         BytecodeLimits limits;
         if (doc.lookupWords.size() != unit.lookupCount()) doc.lookupWords = unit.lookups();
         limits.lookups = doc.lookupWords;
@@ -364,11 +365,11 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
             return false;
         }
-        factsIt = doc.facts.emplace(function, std::move(facts)).first;
+        checked = std::move(facts);
     }
     std::vector<Value> stack;
-    stack.reserve(factsIt->second.maxStackDepth + 1);
-    std::vector<Value> locals(factsIt->second.localSlots);
+    stack.reserve(checked->maxStackDepth + 1);
+    std::vector<Value> locals(checked->localSlots);
     auto pop = [&]() {
         Value v = std::move(stack.back());
         stack.pop_back();
