@@ -185,35 +185,54 @@ struct Evaluation {
         Reads() = default;
         Reads(const Reads &) = delete; // data_ may point into the object itself
         Reads &operator=(const Reads &) = delete;
+        // The reads, once written out (materialize()).
         const Read *begin() const noexcept { return data_; }
         const Read *end() const noexcept { return data_ + size_; }
         size_t size() const noexcept { return size_; }
         // The reads of the binding's last evaluation, in order: while this one reads the same
-        // sequence, each read is known to be new without a search. `version` counts the changes
-        // of `previous`: a change while this evaluation runs (a nested evaluation of the same
-        // binding, a destroyed object) ends the comparison.
+        // sequence, a read is only counted (nothing is noted: the binding's dependencies stand as
+        // they are). `version` counts the changes of `previous`: a change while this evaluation
+        // runs (a nested evaluation of the same binding, a destroyed object) ends the comparison,
+        // and whoever changes it writes this evaluation's reads out first.
         void expect(const std::vector<Binding::Dep> &previous, const uint32_t &version) noexcept {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
+            following_ = true;
         }
         // Whether every read so far, and nothing else, matched the expected sequence.
-        bool matchedExpected() const noexcept {
-            return expecting() && matched_ == expected_->size() && size_ == matched_;
+        bool matchedExpected() const noexcept { return following_ && expecting() && matched_ == expected_->size(); }
+        // Writes the counted reads out: from here on every read is noted.
+        void materialize() {
+            if (!following_) return;
+            following_ = false;
+            if (!expected_) return;
+            for (size_t i = 0; i < matched_; ++i) append({(*expected_)[i].object, (*expected_)[i].property});
+        }
+        bool contains(ZObject *object, int property) const noexcept {
+            const Read key{object, property};
+            if (following_ && expected_)
+                for (size_t i = 0; i < matched_; ++i)
+                    if ((*expected_)[i].object == object && (*expected_)[i].property == property) return true;
+            return std::find(begin(), end(), key) != end();
         }
         // An object read so far was destroyed: its reads go, and the expected order no longer holds.
-        void forget(const ZObject *object) noexcept {
+        void forget(const ZObject *object) {
+            materialize();
             size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.first == object; }) - data_);
             expected_ = nullptr;
         }
         void note(ZObject *object, int property) {
-            const Read key{object, property};
-            if (matched_ == size_ && expecting() && size_ < expected_->size() && (*expected_)[size_].object == object &&
-                (*expected_)[size_].property == property) {
-                ++matched_;
-                append(key);
-                return;
+            if (following_) {
+                if (expecting() && matched_ < expected_->size() && (*expected_)[matched_].object == object &&
+                    (*expected_)[matched_].property == property) {
+                    ++matched_;
+                    return;
+                }
+                if (contains(object, property)) return; // read again: still the same sequence
+                materialize();
             }
+            const Read key{object, property};
             if (std::find(begin(), end(), key) != end()) return;
             append(key);
         }
@@ -241,7 +260,8 @@ struct Evaluation {
         const std::vector<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
-        size_t matched_ = 0; // leading reads equal to the expected ones
+        size_t matched_ = 0;     // leading reads equal to the expected ones
+        bool following_ = false; // only counted so far (the reads are the expected ones)
     };
     Reads reads;
     void noteRead(ZObject *object, int property) { reads.note(object, property); }

@@ -177,8 +177,7 @@ void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
 bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
     const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
     for (const Evaluation *ev = current; ev; ev = ev->outer)
-        if (ev->binding == binding && std::find(ev->reads.begin(), ev->reads.end(), key) != ev->reads.end())
-            return true;
+        if (ev->binding == binding && ev->reads.contains(key.first, key.second)) return true;
     return false;
 }
 
@@ -217,6 +216,9 @@ void EngineData::removeBinding(Binding *binding) {
 
 // Takes the binding off every reader list it is on.
 void EngineData::unlinkDeps(Binding *binding) {
+    // A running evaluation of it that has only counted its reads writes them out first.
+    for (Evaluation *ev = current; ev; ev = ev->outer)
+        if (ev->binding == binding) ev->reads.materialize();
     for (Binding::Dep &dep : binding->deps) {
         if (!dep.record) continue;
         ReaderList &readers = dep.record->readers;
@@ -546,6 +548,7 @@ void EngineData::evaluate(Binding *binding) {
     // Dependencies are what this evaluation read, in its order. A re-evaluation usually reads
     // what it read before, in the same order: then the bookkeeping stands as it is.
     if (!ev.reads.matchedExpected()) {
+        ev.reads.materialize();
         unlinkDeps(binding);
         linkDeps(binding, ev.reads);
     }
