@@ -21,6 +21,7 @@ inline constexpr uint32_t kCauseNone = UINT32_MAX;
 
 struct Binding {
     uint64_t id = 0;
+    uint32_t slot = 0; // in the engine's table of live bindings
     ZObject *target = nullptr;
     int property = -1;
     std::string field; // a field of a value-type property (font.pixelSize)

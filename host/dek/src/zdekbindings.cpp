@@ -1,6 +1,6 @@
 // Live bindings: evaluation (native function from the binding table, else the interpreter),
-// dependency tracking, re-evaluation in creation order, cycle detection, and the removal of a
-// binding when the application writes its property.
+// dependency tracking, re-evaluation in dependency order (each binding once per change), cycle
+// detection, and the removal of a binding when the application writes its property.
 #include "zdekenginedata_p.h"
 
 #include <algorithm>
@@ -70,9 +70,22 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     b->location = location;
     b->context = ctx;
     b->scope = scope;
-    Binding *raw = b.get();
-    bindings.emplace(raw->id, std::move(b));
+    Binding *raw = adoptBinding(std::move(b));
     enterTables(raw);
+    return raw;
+}
+
+Binding *EngineData::adoptBinding(std::unique_ptr<Binding> binding) {
+    Binding *raw = binding.get();
+    if (freeBindingSlots.empty()) {
+        binding->slot = uint32_t(bindingSlots.size());
+        bindingSlots.push_back(std::move(binding));
+    } else {
+        binding->slot = freeBindingSlots.back();
+        freeBindingSlots.pop_back();
+        bindingSlots[binding->slot] = std::move(binding);
+    }
+    ++liveBindings;
     return raw;
 }
 
@@ -97,7 +110,7 @@ void ReaderList::remove(uint32_t index) {
             const Link moved = links_[last];
             links_[index] = moved;
             if (moved.prev != kNone) links_[moved.prev].next = index;
-            else heads_[size_t(readers_[last].property)] = index;
+            else if (readers_[last].property >= 0) heads_[size_t(readers_[last].property)] = index;
             if (moved.next != kNone) links_[moved.next].prev = index;
         }
         links_.pop_back();
@@ -202,16 +215,23 @@ void EngineData::leaveTables(Binding *binding) {
 
 void EngineData::removeBinding(Binding *binding) {
     leaveTables(binding);
-    auto b = bindings.find(binding->id);
-    if (b == bindings.end()) return;
+    std::unique_ptr<Binding> owned = releaseBinding(binding);
+    if (!owned) return;
     // A binding may be removed while it runs (its own write replaced it): keep it until then.
     for (Evaluation *ev = current; ev; ev = ev->outer)
         if (ev->binding == binding) {
             binding->dead = true;
-            b->second.release(); // freed by the evaluation that runs it
+            owned.release(); // freed by the evaluation that runs it
             break;
         }
-    bindings.erase(b);
+}
+
+std::unique_ptr<Binding> EngineData::releaseBinding(Binding *binding) {
+    if (!isLive(binding)) return nullptr;
+    std::unique_ptr<Binding> owned = std::move(bindingSlots[binding->slot]);
+    freeBindingSlots.push_back(binding->slot);
+    --liveBindings;
+    return owned;
 }
 
 // Takes the binding off every reader list it is on.
@@ -252,7 +272,7 @@ void EngineData::rankAfterReads(Binding *binding) {
             });
     // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
     // would raise them for ever.
-    const uint32_t ceiling = uint32_t(std::min<size_t>(bindings.size(), UINT32_MAX - 1));
+    const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings, UINT32_MAX - 1));
     std::vector<Binding *> raised;
     auto raise = [&](Binding *b, uint32_t to) {
         to = std::min(to, ceiling);
@@ -555,14 +575,15 @@ void EngineData::evaluate(Binding *binding) {
     if (!ok) return;
     Binding *outerWriting = writingBinding;
     writingBinding = binding;
-    uint64_t id = binding->id;
+    const uint64_t id = binding->id;
+    const uint32_t slot = binding->slot;
     ZObject *target = binding->target;
     int property = binding->property;
     // An undefined value resets the property, as an application's reset would.
     if (ev.resetTarget) target->resetProperty(property);
     else engineWrite(target, property, binding->field, out);
     writingBinding = outerWriting;
-    if (bindings.count(id)) {
+    if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment): a later change of the
         // stored value that the engine did not make is the application's write.
         binding->lastWritten = target->storedValue(property);

@@ -81,7 +81,22 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
-    std::unordered_map<uint64_t, std::unique_ptr<Binding>> bindings;
+    // The live bindings, each in a slot it keeps for its life (a freed slot is reused): a binding
+    // is found again by its slot and id, with no map node of its own.
+    std::vector<std::unique_ptr<Binding>> bindingSlots;
+    std::vector<uint32_t> freeBindingSlots;
+    size_t liveBindings = 0;
+    // The binding made with `id` in `slot`, when it still lives.
+    Binding *liveBinding(uint32_t slot, uint64_t id) const {
+        return slot < bindingSlots.size() && bindingSlots[slot] && bindingSlots[slot]->id == id ? bindingSlots[slot].get()
+                                                                                               : nullptr;
+    }
+    bool isLive(const Binding *binding) const {
+        return binding->slot < bindingSlots.size() && bindingSlots[binding->slot].get() == binding;
+    }
+    Binding *adoptBinding(std::unique_ptr<Binding> binding);
+    // Gives up the ownership of a live binding (null when it is not one) and frees its slot.
+    std::unique_ptr<Binding> releaseBinding(Binding *binding);
     // The records of the watched objects; an object whose record slot another engine holds has
     // its record in `foreignRecords`.
     std::vector<WatchedObject *> records;

@@ -25,7 +25,7 @@ bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObj
 // later binding of the same property (or a constant written over it) removes an earlier one.
 struct Builder {
     EngineData *d;
-    std::vector<uint64_t> bindings;
+    std::vector<std::pair<uint32_t, uint64_t>> bindings; // (slot, id)
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -33,6 +33,7 @@ struct Builder {
     std::string error;
     int depth = 0;
 
+    void keepBinding(const Binding *b) { bindings.emplace_back(b->slot, b->id); }
     bool fail(const std::string &message) {
         if (error.empty()) error = message;
         return false;
@@ -267,7 +268,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope)->id);
+            keepBinding(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope));
             continue;
         }
         ZVariant value;
@@ -383,7 +384,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope)->id);
+            keepBinding(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope));
             continue;
         }
         if (kind == BindingKind::Object) {
@@ -447,12 +448,8 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
     // runs that binding first instead of running again after it.
-    for (uint64_t id : bindings) {
-        auto it = d->bindings.find(id);
-        if (it == d->bindings.end()) continue;
-        Binding *b = it->second.get();
-        if (d->hasBinding(b->target, b->property, b->field)) d->schedule(b, kCauseNone);
-    }
+    for (auto [slot, id] : bindings)
+        if (Binding *b = d->liveBinding(slot, id)) d->schedule(b, kCauseNone);
     d->flush();
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
