@@ -83,13 +83,13 @@ public:
     // Calls fn(reader) for every reader of `property`; fn must not change the list.
     template <typename F> void forEachOf(int property, F &&fn) const {
         if (!mayBeRead(property)) return;
-        if (heads_.empty()) {
+        if (!chains_) {
             for (const Reader &r : readers_)
                 if (r.property == property) fn(r);
             return;
         }
-        if (property < 0 || size_t(property) >= heads_.size()) return;
-        for (uint32_t i = heads_[size_t(property)]; i != kNone; i = links_[i].next) fn(readers_[i]);
+        if (property < 0 || size_t(property) >= chains_->heads.size()) return;
+        for (uint32_t i = chains_->heads[size_t(property)]; i != kNone; i = chains_->links[i].next) fn(readers_[i]);
     }
 
 private:
@@ -103,8 +103,11 @@ private:
     struct Link {
         uint32_t prev, next;
     };
-    std::vector<uint32_t> heads_; // by property: its first reader; empty while the list is short
-    std::vector<Link> links_;     // beside readers_, once chained
+    struct Chains {
+        std::vector<uint32_t> heads; // by property: its first reader
+        std::vector<Link> links;     // beside readers_
+    };
+    std::unique_ptr<Chains> chains_; // null while the list is short
 };
 
 // The engine's bookkeeping of one object it watches, kept in the object's own data: its
@@ -130,8 +133,8 @@ struct WatchedObject {
         return nullptr;
     }
     Binding *plainBinding(int property) const {
-        if (!plainByProperty_.empty())
-            return property >= 0 && size_t(property) < plainByProperty_.size() ? plainByProperty_[size_t(property)]
+        if (plainByProperty_)
+            return property >= 0 && size_t(property) < plainByProperty_->size() ? (*plainByProperty_)[size_t(property)]
                                                                                : nullptr;
         for (Binding *b : bindings)
             if (b->property == property && b->field.empty()) return b;
@@ -139,7 +142,7 @@ struct WatchedObject {
     }
     // Calls fn(binding) for each binding of `property`: of the whole value and of its fields.
     template <typename F> void forEachBindingOf(int property, F &&fn) const {
-        if (plainByProperty_.empty() || fieldBindings_ > 0) {
+        if (!plainByProperty_ || fieldBindings_ > 0) {
             for (Binding *b : bindings)
                 if (b->property == property) fn(b);
         } else if (Binding *b = plainBinding(property)) {
@@ -166,7 +169,7 @@ private:
     // An object with many bindings (a root declaring hundreds of properties) also keeps its plain
     // bindings by property index, so that finding one does not search them all.
     static constexpr size_t kIndexAt = 32;
-    std::vector<Binding *> plainByProperty_; // empty while it has fewer
+    std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
     uint32_t fieldBindings_ = 0;
 };
 

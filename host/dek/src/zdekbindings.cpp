@@ -92,28 +92,29 @@ Binding *EngineData::adoptBinding(std::unique_ptr<Binding> binding) {
 void ReaderList::add(Binding *binding, uint32_t dep, int property) {
     readers_.push_back({binding, dep, property});
     mask_ |= maskBit(property);
-    if (!heads_.empty()) {
-        links_.push_back({kNone, kNone});
+    if (chains_) {
+        chains_->links.push_back({kNone, kNone});
         chain(uint32_t(readers_.size() - 1));
     } else if (readers_.size() >= kChainAt) {
-        links_.assign(readers_.size(), {kNone, kNone});
+        chains_ = std::make_unique<Chains>();
+        chains_->links.assign(readers_.size(), {kNone, kNone});
         for (uint32_t i = 0; i < readers_.size(); ++i) chain(i);
     }
 }
 
 void ReaderList::remove(uint32_t index) {
     const uint32_t last = uint32_t(readers_.size() - 1);
-    if (!heads_.empty()) {
+    if (chains_) {
         unchain(index);
         if (index != last) {
             // The last reader moves to `index`: its neighbours (or its property's head) follow.
-            const Link moved = links_[last];
-            links_[index] = moved;
-            if (moved.prev != kNone) links_[moved.prev].next = index;
-            else if (readers_[last].property >= 0) heads_[size_t(readers_[last].property)] = index;
-            if (moved.next != kNone) links_[moved.next].prev = index;
+            const Link moved = chains_->links[last];
+            chains_->links[index] = moved;
+            if (moved.prev != kNone) chains_->links[moved.prev].next = index;
+            else if (readers_[last].property >= 0) chains_->heads[size_t(readers_[last].property)] = index;
+            if (moved.next != kNone) chains_->links[moved.next].prev = index;
         }
-        links_.pop_back();
+        chains_->links.pop_back();
     }
     readers_[index] = readers_[last];
     readers_.pop_back();
@@ -123,37 +124,38 @@ void ReaderList::remove(uint32_t index) {
 void ReaderList::chain(uint32_t index) {
     const int property = readers_[index].property;
     if (property < 0) return; // never looked for (no property has a negative index)
-    if (heads_.size() <= size_t(property)) heads_.resize(size_t(property) + 1, kNone);
-    const uint32_t head = heads_[size_t(property)];
-    links_[index] = {kNone, head};
-    if (head != kNone) links_[head].prev = index;
-    heads_[size_t(property)] = index;
+    if (chains_->heads.size() <= size_t(property)) chains_->heads.resize(size_t(property) + 1, kNone);
+    const uint32_t head = chains_->heads[size_t(property)];
+    chains_->links[index] = {kNone, head};
+    if (head != kNone) chains_->links[head].prev = index;
+    chains_->heads[size_t(property)] = index;
 }
 
 void ReaderList::unchain(uint32_t index) {
     const int property = readers_[index].property;
     if (property < 0) return;
-    const Link l = links_[index];
-    if (l.prev != kNone) links_[l.prev].next = l.next;
-    else heads_[size_t(property)] = l.next;
-    if (l.next != kNone) links_[l.next].prev = l.prev;
+    const Link l = chains_->links[index];
+    if (l.prev != kNone) chains_->links[l.prev].next = l.next;
+    else chains_->heads[size_t(property)] = l.next;
+    if (l.next != kNone) chains_->links[l.next].prev = l.prev;
 }
 
 void WatchedObject::addBinding(Binding *binding) {
     bindings.push_back(binding);
     if (!binding->field.empty()) ++fieldBindings_;
-    if (!plainByProperty_.empty()) {
+    if (plainByProperty_) {
         if (binding->field.empty() && binding->property >= 0) {
-            if (plainByProperty_.size() <= size_t(binding->property)) plainByProperty_.resize(size_t(binding->property) + 1);
-            plainByProperty_[size_t(binding->property)] = binding;
+            if (plainByProperty_->size() <= size_t(binding->property)) plainByProperty_->resize(size_t(binding->property) + 1);
+            (*plainByProperty_)[size_t(binding->property)] = binding;
         }
     } else if (bindings.size() >= kIndexAt) {
         const int count = object->metaObject()->propertyCount();
-        plainByProperty_.assign(size_t(std::max(count, 1)), nullptr);
+        plainByProperty_ = std::make_unique<std::vector<Binding *>>();
+        plainByProperty_->assign(size_t(std::max(count, 1)), nullptr);
         for (Binding *b : bindings)
             if (b->field.empty() && b->property >= 0) {
-                if (plainByProperty_.size() <= size_t(b->property)) plainByProperty_.resize(size_t(b->property) + 1);
-                plainByProperty_[size_t(b->property)] = b;
+                if (plainByProperty_->size() <= size_t(b->property)) plainByProperty_->resize(size_t(b->property) + 1);
+                (*plainByProperty_)[size_t(b->property)] = b;
             }
     }
 }
@@ -164,9 +166,10 @@ void WatchedObject::removeBinding(const Binding *binding) {
     *it = bindings.back();
     bindings.pop_back();
     if (!binding->field.empty()) --fieldBindings_;
-    if (binding->field.empty() && binding->property >= 0 && size_t(binding->property) < plainByProperty_.size() &&
-        plainByProperty_[size_t(binding->property)] == binding)
-        plainByProperty_[size_t(binding->property)] = nullptr;
+    if (plainByProperty_ && binding->field.empty() && binding->property >= 0 &&
+        size_t(binding->property) < plainByProperty_->size() &&
+        (*plainByProperty_)[size_t(binding->property)] == binding)
+        (*plainByProperty_)[size_t(binding->property)] = nullptr;
 }
 
 void EngineData::enterTables(Binding *binding) {
