@@ -208,12 +208,9 @@ ZE_OBJECT_IMPL(ZTavoItemGroup, ZTavoItem)
 
 ZTavoItemGroup::ZTavoItemGroup(ZObject *parent)
     : ZTavoItem(parent), watch_(this, {"width", "height"}, {"implicitWidth", "implicitHeight"},
-                                [this](bool ofChildren) { childrenChanged(ofChildren); }) {}
+                                [this] { layOut(); }) {}
 
-void ZTavoItemGroup::childrenChanged(bool ofChildren) {
-    if (ofChildren)
-        for (int index : {ZTavoItemProperty::indexes().implicitWidth, ZTavoItemProperty::indexes().implicitHeight})
-            notifyPropertyChanged(index);
+void ZTavoItemGroup::layOut() {
     const Geometry over{0, 0, width(), height()};
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }
