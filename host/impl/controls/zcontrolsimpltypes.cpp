@@ -223,7 +223,8 @@ ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent) {}
 ZTavoTumblerView::~ZTavoTumblerView() = default; // the instances are children: deleted with the view
 
 void ZTavoTumblerView::rebuild() {
-    for (auto &instance : instances_) delete instance.data();
+    // Newest first: each leaves the end of the view's child lists, a step of its own.
+    for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) delete instance->data();
     instances_.clear();
     ZVariant component = property("delegate");
     auto *delegate = component.isValid() ? *static_cast<ZDekComponent *const *>(component.constData()) : nullptr;
