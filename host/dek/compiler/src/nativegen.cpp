@@ -243,6 +243,31 @@ std::string cxxString(const std::string &utf8) {
     return out + "\"";
 }
 
+// A UTF-16 literal of exactly `text`'s code units, NULs and lone surrogates included: printable
+// ASCII as written, every other unit as a four-digit hex escape (the literal is split after one
+// where a hex digit follows, which would otherwise continue the escape).
+std::string cxxUtf16View(const std::u16string &text) {
+    std::string out = "std::u16string_view(u\"";
+    char buf[8];
+    bool afterEscape = false;
+    for (char16_t ch : text) {
+        const bool hexDigit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        if (afterEscape && hexDigit) out += "\" u\"";
+        afterEscape = false;
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7f) {
+            out += char(ch);
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%04x", unsigned(ch));
+            out += buf;
+            afterEscape = true;
+        }
+    }
+    return out + "\", " + std::to_string(text.size()) + ")";
+}
+
 std::string cxxDouble(double v) {
     if (std::isnan(v)) return "std::numeric_limits<double>::quiet_NaN()";
     if (std::isinf(v)) return v > 0 ? "std::numeric_limits<double>::infinity()" : "-std::numeric_limits<double>::infinity()";
@@ -316,7 +341,7 @@ public:
         case ExprKind::Boolean: return {Kind::Bool, e.boolean ? "true" : "false"};
         case ExprKind::String: {
             std::string v = temp();
-            code += "    const ZString " + v + " = ZString::fromUtf8(" + cxxString(e.text) + ");\n";
+            code += "    const ZString " + v + "(" + cxxUtf16View(e.text16) + ");\n";
             return {Kind::String, v};
         }
         case ExprKind::Null: return {Kind::Null, "static_cast<ZObject *>(nullptr)"};

@@ -30,6 +30,34 @@ bool TypeDatabase::hasMethod(const std::string &className, const std::string &me
     return false;
 }
 
+bool TypeDatabase::hasSignal(const std::string &className, const std::string &signal) const {
+    std::set<std::string> seen;
+    for (const TypeClass *c = findClass(className); c && seen.insert(c->name).second; c = findClass(c->base))
+        for (const std::string &s : c->signals)
+            if (s == signal) return true;
+    return false;
+}
+
+bool TypeDatabase::inherits(const std::string &derived, const std::string &base) const {
+    std::set<std::string> seen;
+    for (const TypeClass *c = findClass(derived); c && seen.insert(c->name).second; c = findClass(c->base))
+        if (c->name == base) return true;
+    return false;
+}
+
+// A module offers major.minor when it lists that major version with at least that minor.
+bool versionListed(const std::vector<std::pair<int, int>> &listed, int major, int minor) {
+    if (listed.empty()) return true;
+    for (auto [ma, mi] : listed)
+        if (ma == major && (minor < 0 || mi >= minor)) return true;
+    return false;
+}
+
+bool TableTypeDatabase::moduleVersionKnown(const std::string &uri, int major, int minor) const {
+    auto v = versions_.find(uri);
+    return v == versions_.end() || versionListed(v->second, major, minor);
+}
+
 std::optional<TypeElement> TableTypeDatabase::element(const std::string &uri, const std::string &name) const {
     auto m = modules_.find(uri);
     if (m == modules_.end()) return std::nullopt;
