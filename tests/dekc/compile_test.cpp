@@ -473,6 +473,7 @@ TEST(DekcRefusals, BadDocumentsGiveFileLineAndColumn) {
         {"import ZeTavo\nBox {\n    onNoSuchSignal: x\n}\n", 3, 5, "no signal \"noSuchSignal\" for onNoSuchSignal"},
         {"import ZeTavo\nItem {\n    default property var a\n    default property var b\n}\n", 4, 5,
          "a second default property 'b': the default property is 'a'"},
+        {"import ZeTavo\nBox {\n    property real x\n}\n", 3, 19, "property 'x' is already declared by FxBox"},
         {"import ZeTavo 99.0\nItem { }\n", 1, 1, "module ZeTavo has no version 99.0"},
         {"import ZeTavo 2.5\nItem { }\n", 1, 1, "module ZeTavo has no version 2.5"},
     };
@@ -515,6 +516,10 @@ TEST(DekcTypes, DocumentPropertiesAreTheInstancesProperties) {
     CompileResult bad = compile("import ZeTavo\nItem {\n    Sib { bar: 4 }\n}\n", kFixtures + "/User.dek");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.diagnostics[0].format(), kFixtures + "/User.dek:3:11: unknown property 'bar' of FxBox");
+    CompileResult twice = compile("import ZeTavo\nItem {\n    SibDerived { property int foo }\n}\n",
+                                  kFixtures + "/User.dek");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_EQ(twice.diagnostics[0].format(), kFixtures + "/User.dek:3:31: property 'foo' is already declared by SibDerived");
 }
 
 // A flat sum of any length is one chain, compiled along it; its bytecode is that of the nested form.

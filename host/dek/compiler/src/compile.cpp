@@ -119,7 +119,8 @@ private:
         std::string className; // empty: not known
         std::vector<ZDekBinding> source; // source order
         std::set<std::string> declared;
-        const std::set<std::string> *documentProperties = nullptr; // of the document it is an instance of
+        std::string document; // the module document it is an instance of, if any
+        const std::set<std::string> *documentProperties = nullptr; // that document's
         std::map<std::string, uint32_t> groups;   // group name -> object
         std::map<std::string, uint32_t> attached; // attached type -> object
         // The object whose names a binding written here sees unqualified: itself, or for a
@@ -185,7 +186,9 @@ private:
     // An instance of a module document has the properties that document declares.
     void adoptDocumentProperties(uint32_t object, const ResolvedType &type) {
         auto p = docTypes_.properties.find(type.document);
-        if (!type.document.empty() && p != docTypes_.properties.end()) objects_[object].documentProperties = &p->second;
+        if (type.document.empty() || p == docTypes_.properties.end()) return;
+        objects_[object].document = type.document;
+        objects_[object].documentProperties = &p->second;
     }
     uint32_t groupObject(uint32_t object, const Name &name, uint16_t flags);
     uint32_t attachedObject(uint32_t object, const Binding &binding, uint16_t flags);
@@ -385,6 +388,12 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
                 error(p->loc, "a second default property '" + p->name.text + "': the default property is '" +
                                   defaultDecl->name.text + "'");
             if (p->isDefault) defaultDecl = p;
+            // One property per name: the engine refuses a declaration of a name the type has.
+            const ObjectState &o = objects_[object];
+            if (o.documentProperties && o.documentProperties->count(p->name.text))
+                error(p->name.loc, "property '" + p->name.text + "' is already declared by " + o.document);
+            else if (property(object, p->name.text))
+                error(p->name.loc, "property '" + p->name.text + "' is already declared by " + o.className);
             uint32_t name = b_.string(p->name.text);
             static const std::map<std::string, CommonType> common = {
                 {"var", CommonType::Var}, {"int", CommonType::Int}, {"bool", CommonType::Bool},
