@@ -135,6 +135,7 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     if (!beginInit(f, index, &e)) return;
     const std::string &name = lookupName(f, index);
     if (!f->d->findId(f->evaluation->context, name)) {
+        f->d->traceFailed("id", name);
         engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
         return;
     }
@@ -155,6 +156,8 @@ bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *
 void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZMetaType type) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
+    // A member of null fails every time: traced each time, also when the rounds of trying ran out.
+    if (!object) f->d->traceFailed("member", lookupName(f, index));
     if (!beginInit(f, index, &e)) return;
     std::string name = lookupName(f, index);
     if (!object) {
@@ -193,6 +196,7 @@ void AOTCompiledContext::initLoadSingletonLookup(unsigned index, unsigned import
             return;
         }
     }
+    f->d->traceFailed("singleton", name);
     engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not a singleton of the imports"));
 }
 
@@ -243,6 +247,7 @@ bool AOTCompiledContext::loadAttachedLookup(unsigned index, ZObject *object, voi
 void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importNamespace, ZObject *object) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
+    if (!object) f->d->traceFailed("attached", lookupName(f, index));
     if (!beginInit(f, index, &e)) return;
     std::string name = lookupName(f, index);
     if (!object) {
@@ -267,6 +272,7 @@ bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *objec
     std::string name = lookupName(f, index);
     // What cannot succeed is an error here: the initialisation has no object to check.
     if (!object) {
+        f->d->traceFailed("call", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of null"));
         return false;
     }

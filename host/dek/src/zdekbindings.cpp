@@ -386,8 +386,7 @@ void EngineData::evaluate(Binding *binding) {
     ev.scope = binding->scope;
     ev.reads.expect(binding->deps, binding->depsVersion);
     Evaluation *outer = current;
-    ev.outer = outer;
-    current = &ev;
+    beginEvaluation(ev);
 
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
     ZMetaType targetType = bindingTargetType(binding);
@@ -451,7 +450,7 @@ void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t funct
     ev.context = ctx.get();
     ev.scope = scope;
     Evaluation *outer = current;
-    current = &ev;
+    beginEvaluation(ev); // inside the evaluation that runs it, if any: that one's reads are forgotten alike
     ZDekEngine::ValueSource source;
     ZVariant out;
     compute(ev, ZMetaType::fromType<void>(), &out, &source);
@@ -474,8 +473,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     ev.scope = binding->scope;
     ev.reads.expect(binding->deps, binding->depsVersion); // compared only, never updated here
     Evaluation *outer = current;
-    ev.outer = outer;
-    current = &ev;
+    beginEvaluation(ev);
     ZDekEngine::ValueSource source;
     ZVariant out;
     bool ok = compute(ev, bindingTargetType(binding), &out, &source);
@@ -522,6 +520,12 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
     objectIds.erase(object);
+    if (auto traced = tracedObjects.find(object); traced != tracedObjects.end()) {
+        // Its reads stay in the trace under its class, not under an address another object may take.
+        for (ZDekEngine::TraceEntry &e : traceLog)
+            if (e.object == object) e.object = nullptr, e.destroyedClass = traced->second;
+        tracedObjects.erase(traced);
+    }
     WatchedObject *r = recordOf(object);
     if (!r) return;
     // Evaluations in progress forget what they read of it: its address may be reused.

@@ -217,6 +217,7 @@ struct WatchedObject {
 // One evaluation in progress: what it read, where it is.
 struct Evaluation {
     Evaluation *outer = nullptr; // the evaluation this one runs inside
+    uint64_t serial = 0;         // numbers its reads in the lookup trace
     Binding *binding = nullptr;
     Document *document = nullptr;
     Context *context = nullptr;
@@ -361,6 +362,15 @@ public:
     bool useTables = true;
     bool trace = false;
     std::vector<ZDekEngine::TraceEntry> traceLog;
+    uint64_t evaluations = 0; // evaluations begun, for their serials
+    // Objects the trace names, with their class (read while they live): their entries lose the
+    // address when they go.
+    std::unordered_map<const ZObject *, const char *> tracedObjects;
+    void beginEvaluation(Evaluation &ev) {
+        ev.outer = current;
+        ev.serial = ++evaluations;
+        current = &ev;
+    }
     std::vector<std::string> warnings;
 
     std::map<std::string, std::shared_ptr<Document>> documents;
@@ -519,7 +529,8 @@ public:
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 
     // ---- reads shared by the interpreter and the binding context ----
-    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
+    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr, bool failed = false);
+    void traceFailed(const char *kind, const std::string &name) { traceRead(kind, name, nullptr, true); }
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
     [[gnu::always_inline]] bool readTrackedInto(ZObject *object, int property, void *out) {
