@@ -90,7 +90,7 @@ out of the tree (indicator=null, header=@other) keeps its place in no path: it i
 the tree as "detached (was PATH)" and the paths of the others stay as they were. An object
 another property comes to hold is labelled by that property.
 Values: numbers in the shortest form that reads back to the same double, and NaN, Infinity,
--Infinity, -0; an enumeration's value with its key, "0 (IconOnly)", "17 (AlignLeft|AlignTop)";
+-Infinity, -0; an enumeration's value with its key, "0 (IconOnly)", "33 (AlignLeft|AlignTop)";
 strings in double quotes with JSON escapes; colours #aarrggbb; objects as CLASS (PATH), with
 "root" for the root; lists of objects as [CLASS (PATH), ...]; value types as {field: value,
 ...}; undefined; null.
