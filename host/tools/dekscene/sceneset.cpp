@@ -329,7 +329,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             continue;
         }
         if (!(decl->flags & ZMetaPropertyDecl::Writable)) {
-            if (last && text == "null" && holdsObject(decl->type)) {
+            if (last && text == "null" && holdsObject(decl->type) && (decl->flags & ZMetaPropertyDecl::Constant) && !decl->getter) {
                 // An object the control provides itself (its palette): made unreadable, as for a
                 // control that has none, so that the bindings reading it see null.
                 object->setStoredValue(index, ZVariant(decl->type));
