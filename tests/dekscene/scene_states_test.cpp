@@ -255,6 +255,11 @@ TEST(SceneTrace, OneListPerEvaluationInTheSourcesOrder) {
             }
         }
     }
+    // Interpreted, the same read fails and is marked the same way (the interpreter's other reads,
+    // of Math and of the type before a key, are its own).
+    ToolResult interpreted = runScene({"TreeViewDelegate", "--trace", "--interpret"});
+    EXPECT_NE(interpreted.out.find("      1: id control, member highlighted, id control, member treeView, member alternatingRows (failed)\n"),
+              std::string::npos);
     // The text form numbers the evaluations and marks the failed read.
     ToolResult text = runScene({"TreeViewDelegate", "--trace"});
     EXPECT_NE(text.out.find("      1: id control, member highlighted, id control, member treeView, member alternatingRows (failed)\n"),
