@@ -45,6 +45,7 @@ const std::vector<GoldenCase> &goldenCases() {
         {"scene-split-view", {example("split-view.dek")}},
         {"scene-column-of-controls", {example("column-of-controls.dek")}},
         {"scene-window-with-combobox", {example("window-with-combobox.dek")}},
+        {"scene-objects-given-objects", {example("objects-given-objects.dek")}},
         // Writes by path inside a scene: a field of a control in the column, an enumeration key.
         {"scene-column-edited",
          {example("column-of-controls.dek"), "--set", "send.down=true", "--set", "volume.orientation=Vertical", "--set",
