@@ -513,28 +513,26 @@ bool isSceneFile(const std::string &name) { return name == "-" || name.ends_with
 
 // The scene document's text; nothing after printing why when it cannot be read.
 std::optional<std::string> readScene(const std::string &name) {
-    std::string text;
+    auto refuse = [&](const std::string &why) {
+        loadError("cannot read " + name + (why.empty() ? "" : ": " + why));
+        return std::nullopt;
+    };
     std::FILE *in = stdin;
     if (name != "-") {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) {
-            loadError("cannot read " + name + ": " + (std::filesystem::exists(name, ec) ? "not a regular file" : "no such file"));
-            return std::nullopt;
-        }
+        if (!std::filesystem::is_regular_file(name, ec))
+            return refuse(std::filesystem::exists(name, ec) ? "not a regular file" : "no such file");
         in = std::fopen(name.c_str(), "rb");
-        if (!in) {
-            loadError("cannot read " + name + ": " + std::strerror(errno));
-            return std::nullopt;
-        }
+        if (!in) return refuse(std::strerror(errno));
     }
+    std::string text;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() <= maxSceneSize) text.append(buffer, n);
+    while (text.size() <= maxSceneSize && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
     const bool failed = std::ferror(in);
     if (in != stdin) std::fclose(in);
-    if (failed) return loadError("cannot read " + name), std::nullopt;
-    if (text.size() > maxSceneSize)
-        return loadError("cannot read " + name + ": larger than " + std::to_string(maxSceneSize >> 20) + " MiB"), std::nullopt;
+    if (failed) return refuse("");
+    if (text.size() > maxSceneSize) return refuse("larger than " + std::to_string(maxSceneSize >> 20) + " MiB");
     return text;
 }
 
