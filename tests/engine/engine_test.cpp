@@ -346,6 +346,45 @@ void offer(const std::string &url, const std::vector<uint8_t> &bytes) {
     rec.second = {rec.first.data(), nullptr, nullptr};
 }
 
+void setUnitSize(std::vector<uint8_t> &unit, uint32_t size) {
+    std::memcpy(unit.data() + offsetof(dek::unit::UnitHeader, unitSize), &size, sizeof size);
+}
+
+// A unit in the program's loaded image, as a plugin's are: what the segment holds from the unit
+// on bounds the read, whatever the header claims.
+alignas(16) uint8_t imageUnit[4096];
+const ZDekPrivate::PrecompiledUnit imageRecord{imageUnit, nullptr, nullptr};
+const ZDekPrivate::PrecompiledUnit *imageHook(const ZUrl &url) {
+    return url.toString().toUtf8() == "zrc:/test/Image.dek" ? &imageRecord : nullptr;
+}
+
+TEST(EngineLoading, AUnitClaimingMoreThanItsSegmentHoldsIsRefused) {
+    const size_t size = paddingUnit().size();
+    ASSERT_LE(size, sizeof imageUnit);
+    ZDekPrivate::RegisterUnitCacheHook hook{0, &imageHook};
+    ASSERT_GE(ZDekPrivate::dekregister(ZDekPrivate::CompilationUnitCacheHookRegistration, &hook), 0);
+    for (uint32_t claimed : {uint32_t(size), 0x7fffffffu}) {
+        SCOPED_TRACE(claimed);
+        std::vector<uint8_t> unit = paddingUnit();
+        setUnitSize(unit, claimed);
+        std::memcpy(imageUnit, unit.data(), unit.size());
+        ZDekEngine engine;
+        engine.setSourceReader([](const std::string &, std::string *) { return std::optional<std::string>("source"); });
+        engine.setSourceCompiler(
+            [](const std::string &, const std::string &, std::string *) { return std::optional(paddingUnit()); });
+        std::string error;
+        ASSERT_TRUE(engine.create(ZUrl::fromUtf8("zrc:/test/Image.dek"), &error)) << error;
+        if (claimed == size) {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromUnitCache);
+        } else {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromSource);
+            EXPECT_NE(engine.unitRefusal("zrc:/test/Image.dek").find("unit size 2147483647 exceeds the"),
+                      std::string::npos)
+                << engine.unitRefusal("zrc:/test/Image.dek");
+        }
+    }
+}
+
 TEST(EngineLoading, UnitFromTheHookIsUsed) {
     offer("zrc:/test/Good.dek", paddingUnit());
     ZDekEngine engine;
@@ -366,6 +405,9 @@ TEST(EngineLoading, RefusedUnitFallsBackToTheSource) {
         {"zrc:/test/Sum.dek", [](std::vector<uint8_t> &u) { u[u.size() - 3] ^= 0x40; }, "checksum"},
         {"zrc:/test/Hash.dek", [](std::vector<uint8_t> &u) { u[28] = 'x'; }, "hash"},
         {"zrc:/test/Magic.dek", [](std::vector<uint8_t> &u) { u[0] = 'Z'; }, "magic"},
+        // A header claiming more than there is: the checksum must not read past the unit.
+        {"zrc:/test/Size.dek", [](std::vector<uint8_t> &u) { setUnitSize(u, 0x7fffffff); },
+         "unit size 2147483647 exceeds the"},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> bad = paddingUnit();
