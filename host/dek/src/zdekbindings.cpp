@@ -478,6 +478,12 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
     objectIds.erase(object);
+    if (auto traced = tracedObjects.empty() ? tracedObjects.end() : tracedObjects.find(object); traced != tracedObjects.end()) {
+        // Its reads stay in the trace under its class, not under an address another object may take.
+        for (ZDekEngine::TraceEntry &e : traceLog)
+            if (e.object == object) e.object = nullptr, e.destroyedClass = traced->second;
+        tracedObjects.erase(traced);
+    }
     WatchedObject *r = recordOf(object);
     if (!r) return;
     // Evaluations in progress forget what they read of it: its address may be reused.
