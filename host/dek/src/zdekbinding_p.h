@@ -176,6 +176,7 @@ private:
 // One evaluation in progress: what it read, where it is.
 struct Evaluation {
     Evaluation *outer = nullptr; // the evaluation this one runs inside
+    uint64_t serial = 0;         // numbers its reads in the lookup trace
     Binding *binding = nullptr;
     Document *document = nullptr;
     Context *context = nullptr;
