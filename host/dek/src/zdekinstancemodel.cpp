@@ -23,6 +23,13 @@ const ZMetaTypeInterface ZDekModelRow::pointerMetaType = ZE_OBJECT_POINTER_METAT
 const ZMetaObject ZDekModelRow::staticMetaObject(rowData());
 ZE_OBJECT_IMPL(ZDekModelRow, ZObject)
 ZDekModelRow::ZDekModelRow(ZObject *parent) : ZObject(parent) {}
+ZDekModelRow::ZDekModelRow(ZObject *parent, int index, const ZVariant &modelData, const ZString &display)
+    : ZObject(parent) {
+    const ZMetaObject *m = metaObject();
+    setStoredValue(m->indexOfProperty("index"), ZVariant::fromValue(index));
+    setStoredValue(m->indexOfProperty("modelData"), modelData);
+    setStoredValue(m->indexOfProperty("display"), ZVariant::fromValue(display));
+}
 
 const ZMetaTypeInterface ZDekInstanceModel::pointerMetaType =
     ZE_OBJECT_POINTER_METATYPE(ZDekInstanceModel, "ZDekInstanceModel*");
@@ -57,16 +64,9 @@ void ZDekInstanceModel::setModel(const ZVariant &model) {
     clearInstances();
     for (ZDekModelRow *r : rows_) delete r;
     rows_.clear();
-    for (int i = 0; i < rows; ++i) {
-        auto *r = new ZDekModelRow(this);
-        const ZMetaObject *m = r->metaObject();
-        r->setStoredValue(m->indexOfProperty("index"), ZVariant::fromValue(i));
-        r->setStoredValue(m->indexOfProperty("modelData"), ZVariant::fromValue(i));
-        r->setStoredValue(m->indexOfProperty("display"), ZVariant::fromValue(ZString::fromUtf8(std::to_string(i))));
-        rows_.push_back(r);
-    }
+    for (int i = 0; i < rows; ++i)
+        rows_.push_back(new ZDekModelRow(this, i, ZVariant::fromValue(i), ZString::fromUtf8(std::to_string(i))));
     rebuild();
-    notifyPropertyChanged(metaObject()->indexOfProperty("count"));
 }
 
 void ZDekInstanceModel::setContainer(ZObject *container) {
@@ -101,9 +101,8 @@ void ZDekInstanceModel::clearInstances() {
 void ZDekInstanceModel::rebuild() {
     clearInstances();
     ZDekComponent *delegate = delegate_.data();
-    if (!delegate) return;
     ZObject *parent = container_.data() ? container_.data() : this;
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; delegate && i < count(); ++i) {
         ZObject *r = rows_[size_t(i)];
         // The row and its number are the instance's context; its required `model` and `index`
         // take them.
@@ -111,4 +110,6 @@ void ZDekInstanceModel::rebuild() {
             delegate->create(parent, {{"model", ZVariant(ZMetaType::fromType<ZObject *>(), &r)}, {"index", ZVariant::fromValue(i)}});
         instances_.push_back(instance);
     }
+    // A view that shows the instances makes its rows again.
+    notifyPropertyChanged(metaObject()->indexOfProperty("count"));
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
@@ -360,17 +361,40 @@ ZMetaPropertyDecl viewModelProperty() {
                              ? *static_cast<ZObject *const *>(v.constData())
                              : nullptr;
         if (auto *instances = ze_objectcast<ZDekInstanceModel>(model)) instances->setContainer(o);
+        static_cast<ZTavoItemView *>(o)->remake();
     };
     return p;
 }
+// The rows' extent until something writes its own content size.
+ZMetaPropertyDecl viewContentSize(const char *name, double (ZTavoItemView::*extent)() const) {
+    return fallbackProperty(name, ZMetaType::fromType<double>(),
+                            [extent](const ZObject *o) { return ZVariant::fromValue((static_cast<const ZTavoItemView *>(o)->*extent)()); },
+                            {});
+}
+ZMetaPropertyDecl currentRowProperty() {
+    ZMetaPropertyDecl p;
+    p.name = "currentItem";
+    p.type = pointer(ZTavoItem::pointerMetaType);
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [](const ZObject *o) {
+        auto *view = static_cast<const ZTavoItemView *>(o);
+        ZTavoItem *item = view->rowItem(view->property("currentIndex").value<int>(-1));
+        return ZVariant(pointer(ZTavoItem::pointerMetaType), &item);
+    };
+    p.dependsOn = {"currentIndex", "count"};
+    return p;
+}
 ZMetaObject::Data itemViewData() {
-    return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
+    auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoItemView *>(o)->remake(); };
+    ZClassDecl d("ZTavoItemView", &ZTavoFlickable::staticMetaObject);
+    d.override(viewContentSize("contentWidth", &ZTavoItemView::contentWidth))
+        .override(viewContentSize("contentHeight", &ZTavoItemView::contentHeight))
         .raw(viewModelProperty())
-        .property("delegate", componentType())
-        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
+        .property("delegate", componentType());
+    d.last().setter = remake;
+    return d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("currentIndex", -1)
-        .property("currentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
-                  ZMetaPropertyDecl::ReadOnly)
+        .raw(currentRowProperty())
         .property("highlight", componentType())
         .property<bool>("highlightFollowsCurrentItem", true)
         .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange")).ofEnum("HighlightRangeMode")
@@ -384,9 +408,14 @@ ZMetaObject::Data itemViewData() {
         .data();
 }
 ZMetaObject::Data listViewData() {
-    return ZClassDecl("ZTavoListView", &ZTavoItemView::staticMetaObject)
-        .property<int>("orientation", keyValue(orientationKeys(), "Vertical")).ofEnum("Orientation")
-        .property<double>("spacing", 0.0)
+    // A new orientation or spacing places the rows again.
+    auto place = [](ZObject *o, const ZVariant &) { static_cast<ZTavoItemView *>(o)->placeRows(); };
+    ZClassDecl d("ZTavoListView", &ZTavoItemView::staticMetaObject);
+    d.property<int>("orientation", keyValue(orientationKeys(), "Vertical")).ofEnum("Orientation");
+    d.last().setter = place;
+    d.property<double>("spacing", 0.0);
+    d.last().setter = place;
+    return d
         .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap")).ofEnum("SnapMode")
         .property<double>("highlightMoveVelocity", 400.0)
         .property("header", componentType())
@@ -547,8 +576,24 @@ ZMetaPropertyDecl windowProperty() {
     p.type = pointer(ZTavoWindow::pointerMetaType);
     p.flags = ZMetaPropertyDecl::ReadOnly;
     p.getter = [](const ZObject *o) {
-        ZTavoWindow *w = zTavoWindowOf(o->parent());
+        ZTavoWindow *w = static_cast<const ZTavoWindowAttached *>(o)->window();
         return ZVariant(pointer(ZTavoWindow::pointerMetaType), &w);
+    };
+    return p;
+}
+// The window's size in whole pixels, as the window system gives it; outside a window the value
+// stored last.
+ZMetaPropertyDecl windowSizeProperty(const char *name, double (ZTavoItem::*size)() const) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = ZMetaType::fromType<int>();
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.defaultValue = ZVariant::fromValue(0);
+    p.getter = [self = key(name), size](const ZObject *o) {
+        ZTavoWindow *w = static_cast<const ZTavoWindowAttached *>(o)->window();
+        if (!w) return o->storedValue(self->index(o));
+        const double v = (w->*size)();
+        return ZVariant::fromValue(std::isfinite(v) ? int(std::clamp(v, double(INT_MIN), double(INT_MAX))) : 0);
     };
     return p;
 }
@@ -556,9 +601,8 @@ ZMetaObject::Data windowAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoWindowAttached", &ZObject::staticMetaObject)
         .raw(windowProperty())
-        // Whole pixels, as the window system gives them.
-        .property<int>("width", 0, F::ReadOnly)
-        .property<int>("height", 0, F::ReadOnly)
+        .raw(windowSizeProperty("width", &ZTavoItem::width))
+        .raw(windowSizeProperty("height", &ZTavoItem::height))
         .property<bool>("active", false, F::ReadOnly)
         .property("activeFocusItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
         .property("contentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
@@ -675,7 +719,7 @@ void ZTavoPositioner::layOut(bool ofChildren) {
 }
 ZE_TAVO_DEFINE(ZTavoRepeater, ZTavoItem, repeaterData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)
+ZE_TAVO_DEFINE(ZTavoItemView, ZTavoFlickable, itemViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPath, ZObject, pathData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPathElement, ZObject, pathElementData)
@@ -711,7 +755,53 @@ ZTavoWindow *zTavoWindowOf(const ZObject *o) {
     }
     return nullptr;
 }
-ZE_TAVO_DEFINE_SIMPLE(ZTavoWindowAttached, ZObject, windowAttachedData)
+ZE_TAVO_DEFINE(ZTavoWindowAttached, ZObject, windowAttachedData)
+ZTavoWindowAttached::ZTavoWindowAttached(ZObject *parent) : ZObject(parent) { follow(); }
+ZTavoWindowAttached::~ZTavoWindowAttached() { unfollow(); }
+
+void ZTavoWindowAttached::unfollow() {
+    for (ZPointer<ZTavoItem> &item : chain_)
+        if (ZTavoItem *i = item.data()) i->removePropertyObserver(this);
+    chain_.clear();
+    if (ZTavoWindow *w = window_.data()) w->removePropertyObserver(this);
+}
+
+// Observes each item from the attachee up (a new visual parent anywhere changes the window) and
+// the window's size.
+void ZTavoWindowAttached::follow() {
+    ZTavoWindow *before = window_.data();
+    unfollow();
+    window_ = nullptr;
+    const ZTavoItemProperty::Indexes &k = ZTavoItemProperty::indexes();
+    const ZObject *o = parent();
+    for (int depth = 0; o && depth < 256; ++depth) {
+        if (auto *w = ze_objectcast<ZTavoWindow>(o)) {
+            window_ = const_cast<ZTavoWindow *>(w);
+            break;
+        }
+        const auto *item = ze_objectcast<ZTavoItem>(o);
+        if (item) {
+            chain_.emplace_back(const_cast<ZTavoItem *>(item));
+            const_cast<ZTavoItem *>(item)->addPropertyObserver(this, k.parent);
+        }
+        const ZObject *up = item ? item->parentItem() : nullptr;
+        o = up ? up : o->parent();
+    }
+    if (ZTavoWindow *w = window_.data()) {
+        w->addPropertyObserver(this, k.width);
+        w->addPropertyObserver(this, k.height);
+    }
+    if (window_.data() != before)
+        for (const char *name : {"window", "width", "height"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+}
+
+void ZTavoWindowAttached::propertyChanged(ZObject *object, int index) {
+    if (object == window_.data() && index != ZTavoItemProperty::indexes().parent) {
+        notifyPropertyChanged(metaObject()->indexOfProperty(index == ZTavoItemProperty::indexes().width ? "width" : "height"));
+        return;
+    }
+    follow();
+}
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
 ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
 ZTavoComponentAttached::ZTavoComponentAttached(ZObject *parent) : ZObject(parent) {}

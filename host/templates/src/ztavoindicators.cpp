@@ -3,6 +3,7 @@
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/tavo/ztavoscene.h"
+#include "ze/templates/ztavocontainers.h"
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
@@ -215,7 +216,20 @@ ZMetaObject::Data toolSeparatorData() {
 }
 
 ZMetaObject::Data tabBarData() {
+    // The tabs side by side, `spacing` apart, as tall as the tallest; without tabs the content
+    // item's implicit size. Written values stay.
+    auto tabs = [](const ZObject *o) -> const ZTavoContentItems & { return static_cast<const ZTavoContainer *>(o)->content(); };
     return ZClassDecl("ZTavoTabBar", &ZTavoContainer::staticMetaObject)
+        .override(fallbackProperty<double>(
+            "contentWidth",
+            [tabs](const ZObject *o) {
+                return tabs(o).count() > 0 ? tabs(o).rowWidth(num(o, "spacing")) : num(o, "implicitContentWidth");
+            },
+            {"spacing", "implicitContentWidth", "count"}))
+        .override(fallbackProperty<double>(
+            "contentHeight",
+            [tabs](const ZObject *o) { return tabs(o).count() > 0 ? tabs(o).tallest() : num(o, "implicitContentHeight"); },
+            {"implicitContentHeight", "count"}))
         .raw(ownEnumProperty("position", "Position", "Header"))
         .raw(contentModelProperty())
         .enumeration("Position", positionKeys)

@@ -3,6 +3,7 @@
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/tavo/ztavoscene.h"
+#include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
 using namespace ZTavoTemplates;
@@ -163,6 +164,8 @@ ZMetaObject::Data menuData() {
     return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
         .property<ZString>("title", ZString())
         .raw(contentModelProperty())
+        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoMenu *>(o)->content(); }))
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoMenu *>(o)->heldItemCount(); })
         .property("delegate", componentType())
         .property<int>("currentIndex", -1)
         .property<bool>("cascade", false)
@@ -230,7 +233,8 @@ ZE_POPUP_TEMPLATE(ZTavoDialog, ZTavoPopup, dialogData)
 ZE_POPUP_TEMPLATE(ZTavoDialogButtonBox, ZTavoContainer, dialogButtonBoxData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoDrawer, ZTavoPopup, drawerData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoToolTip, ZTavoPopup, toolTipData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenu, ZTavoPopup, menuData)
+ZE_POPUP_TEMPLATE(ZTavoMenu, ZTavoPopup, menuData)
+ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent), content_(this) {}
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuItem, ZTavoAbstractButton, menuItemData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuSeparator, ZTavoControl, menuSeparatorData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBar, ZTavoContainer, menuBarData)
@@ -247,6 +251,8 @@ ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
 ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {}
 
 void ZTavoDialogButtonBox::makeStandardButtons() {
+    // The list shows the new set of buttons once, not each button on its way.
+    ZDeferredUpdate::Batch batch;
     for (auto &made : made_)
         if (ZTavoItem *button = made.data()) {
             for (int i = 0; i < count(); ++i)

@@ -16,6 +16,8 @@ class ZDekModelRow : public ZObject {
     ZE_OBJECT
 public:
     explicit ZDekModelRow(ZObject *parent = nullptr);
+    // Row `index` whose data is `modelData`, shown as `display`.
+    ZDekModelRow(ZObject *parent, int index, const ZVariant &modelData, const ZString &display);
     static const ZMetaTypeInterface pointerMetaType; // "ZDekModelRow*"
 };
 

@@ -12,12 +12,25 @@
 ZE_TAVO_CLASS(ZTavoPopup, ZTavoControl)
 ZE_TAVO_CLASS(ZTavoDrawer, ZTavoPopup)
 ZE_TAVO_CLASS(ZTavoToolTip, ZTavoPopup)
-ZE_TAVO_CLASS(ZTavoMenu, ZTavoPopup)
 ZE_TAVO_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
 ZE_TAVO_CLASS(ZTavoMenuSeparator, ZTavoControl)
 ZE_TAVO_CLASS(ZTavoMenuBar, ZTavoContainer)
 ZE_TAVO_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
 ZE_TAVO_CLASS(ZTavoOverlayAttached, ZObject)
+
+// A menu holds its entries as its content items, which its document's list shows.
+class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder {
+    ZE_OBJECT
+public:
+    explicit ZTavoMenu(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoMenu*"
+    ZTavoContentItems &content() { return content_; }
+    int heldItemCount() const override { return content_.count(); }
+    ZTavoItem *heldItem(int index) const override { return content_.at(index); }
+
+private:
+    ZTavoContentItems content_;
+};
 
 // A dialog follows its header and footer for their implicit sizes.
 class ZTavoDialog : public ZTavoPopup {
