@@ -100,9 +100,10 @@ void ZDekInstanceModel::clearInstances() {
 
 void ZDekInstanceModel::rebuild() {
     clearInstances();
+    // Instances are made for the view that shows them; until there is one, none.
     ZDekComponent *delegate = delegate_.data();
-    ZObject *parent = container_.data() ? container_.data() : this;
-    for (int i = 0; delegate && i < count(); ++i) {
+    ZObject *parent = container_.data();
+    for (int i = 0; delegate && parent && i < count(); ++i) {
         ZObject *r = rows_[size_t(i)];
         // The row and its number are the instance's context; its required `model` and `index`
         // take them.
