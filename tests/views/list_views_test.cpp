@@ -194,3 +194,156 @@ TEST(ComboBoxInAWindow, ShortWindowFromTheStart) {
         EXPECT_EQ(num(App::at(app.id("combo"), "popup"), "height"), 138) << modeName(native);
     }
 }
+
+// ---- Containers hand their items to their content list ---------------------------------------
+
+namespace {
+const char kButtonBox[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+DialogButtonBox {
+    id: box
+}
+)";
+
+int standardButtons(std::initializer_list<const char *> names) {
+    int flags = 0;
+    for (const char *name : names) flags |= enumValue("ZTavoDialogButtonBox*", "StandardButton", name);
+    return flags;
+}
+} // namespace
+
+// The buttons sit in the box's horizontal list, 1 apart; the box's implicit width follows them.
+// One button is half the available width and its content counts twice, so the box is twice the
+// button plus the paddings; an empty box is the paddings alone.
+TEST(DialogButtonBoxInUse, ButtonsSitInTheListAndTheBoxFollowsThem) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(kButtonBox, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *box = app.root.get();
+        ZTavoItemView *list = viewOf(App::at(box, "contentItem"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(num(list, "contentWidth"), 0);
+        EXPECT_EQ(num(box, "implicitWidth"), 24);
+
+        app.set(box, "standardButtons", v(standardButtons({"Ok", "Cancel"})));
+        ASSERT_EQ(list->rowCount(), 2);
+        const double w0 = list->rowItem(0)->width(), w1 = list->rowItem(1)->width();
+        EXPECT_EQ(w0, num(list->rowItem(0), "implicitWidth"));
+        EXPECT_EQ(expectRowsInFlow(list, true, 1), w0 + 1 + w1);
+        EXPECT_EQ(num(box, "contentWidth"), w0 + 1 + w1);
+        EXPECT_EQ(num(box, "implicitWidth"), w0 + 1 + w1 + 24);
+        EXPECT_EQ(num(box, "width"), num(box, "implicitWidth"));
+
+        EXPECT_EQ(app.warnings(), "") << "two";
+        app.set(box, "standardButtons", v(standardButtons({"Ok"})));
+        EXPECT_EQ(app.warnings(), "") << "one";
+        ASSERT_EQ(list->rowCount(), 1);
+        ZTavoItem *button = list->rowItem(0);
+        EXPECT_EQ(button->parentItem(), list);
+        EXPECT_EQ(integer(box, "alignment"), enumValue("Ze", "AlignmentFlag", "AlignRight"));
+        EXPECT_EQ(button->width(), num(box, "availableWidth") / 2);
+        EXPECT_EQ(num(box, "implicitWidth"), 2 * num(list, "contentWidth") + 24);
+        EXPECT_GT(num(box, "implicitWidth"), 24) << "one button is wider than none";
+        // A box given its width: the button is half of what the paddings leave.
+        app.set(box, "width", v(300.0));
+        EXPECT_EQ(app.warnings(), "") << "300";
+        EXPECT_EQ(button->width(), 138);
+        EXPECT_EQ(num(list, "contentWidth"), 138);
+        EXPECT_EQ(num(box, "implicitWidth"), 300);
+
+        app.set(box, "standardButtons", v(0));
+        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_EQ(num(list, "contentWidth"), 0);
+        EXPECT_EQ(num(box, "implicitWidth"), 24);
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+namespace {
+const char kTabBar[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+TabBar {
+    id: bar
+    TabButton { id: first; text: "One" }
+    TabButton { text: "Two" }
+    TabButton { id: last; text: "Three" }
+}
+)";
+} // namespace
+
+// Three tabs side by side, 1 apart: the bar is as wide as they are and as tall as the tallest, and
+// grows and shrinks with them.
+TEST(TabBarInUse, TabsSideBySideAndTheBarGrowsWithThem) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(kTabBar, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *bar = ze_objectcast<ZTavoContainer>(app.root.get());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->count(), 3);
+        ZTavoItemView *list = viewOf(App::at(bar, "contentItem"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 3);
+        EXPECT_EQ(list->rowItem(0), app.id("first"));
+        double row = expectRowsInFlow(list, true, 1);
+        EXPECT_EQ(num(bar, "contentWidth"), row);
+        EXPECT_EQ(num(bar, "implicitWidth"), row);
+        EXPECT_EQ(num(bar, "implicitHeight"), num(app.id("first"), "implicitHeight"));
+
+        // A longer text widens its tab, moves the next and widens the bar.
+        const double before = num(bar, "implicitWidth");
+        const double firstWidth = num(app.id("first"), "width");
+        app.set(app.id("first"), "text", v(ZString::fromUtf8("One, and more")));
+        const double grown = num(app.id("first"), "width") - firstWidth;
+        EXPECT_GT(grown, 0);
+        EXPECT_DOUBLE_EQ(num(bar, "implicitWidth"), before + grown);
+        EXPECT_EQ(num(list->rowItem(1), "x"), num(app.id("first"), "width") + 1);
+
+        // A tab removed takes its room and its spacing with it.
+        const double lastWidth = num(app.id("last"), "implicitWidth");
+        const double wide = num(bar, "implicitWidth");
+        delete app.id("last");
+        EXPECT_EQ(bar->count(), 2);
+        EXPECT_EQ(list->rowCount(), 2);
+        EXPECT_DOUBLE_EQ(num(bar, "implicitWidth"), wide - lastWidth - 1);
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+namespace {
+const char kMenu[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+Menu {
+    id: menu
+    MenuItem { id: first; text: "Open" }
+    MenuItem { text: "Save" }
+    MenuItem { id: last; text: "Close" }
+}
+)";
+} // namespace
+
+// Three entries one below the other: the menu is as tall as they are with its paddings, and
+// shrinks when one is removed.
+TEST(MenuInUse, EntriesOneBelowTheOtherAndTheMenuFollowsThem) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(kMenu, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *menu = app.root.get();
+        EXPECT_EQ(integer(menu, "count"), 3);
+        ZTavoItemView *list = viewOf(App::at(menu, "contentItem"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 3);
+        const double column = expectRowsInFlow(list, false, 0);
+        EXPECT_GT(column, 0);
+        const double paddings = num(menu, "topPadding") + num(menu, "bottomPadding");
+        EXPECT_EQ(num(list, "implicitHeight"), column);
+        EXPECT_EQ(num(menu, "implicitHeight"), std::max(40.0, column + paddings));
+        const double entry = num(app.id("last"), "height");
+        delete app.id("last");
+        EXPECT_EQ(integer(menu, "count"), 2);
+        EXPECT_EQ(num(menu, "implicitHeight"), std::max(40.0, column - entry + paddings));
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

@@ -1,4 +1,5 @@
 #include "ze/dek/zdekengine.h"
+#include "ze/zdeferredupdate.h"
 
 #include "zdekengine_p.h"
 
@@ -134,6 +135,9 @@ bool ZDekEngine::useBindingTables() const { return d_->useTables; }
 
 bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
     if (!object) return false;
+    // Layouts that follow the write (a view placing its rows) run once the bindings it sets off
+    // have run, as a framework lays out before it next shows the scene.
+    ZDeferredUpdate::Batch batch;
     const size_t dot = property.find('.');
     const int index = object->metaObject()->indexOfProperty(property.substr(0, dot));
     if (index < 0) return false;

@@ -135,6 +135,10 @@ void ZTavoItemView::watchSource(ZObject *source) {
 }
 
 void ZTavoItemView::rebuild() {
+    // What the bindings of the new rows and of the view's readers change about the rows' sizes
+    // is placed once they have run, not in the middle of them (a row's width that follows the
+    // view's own size would otherwise find its binding still running).
+    ZDeferredUpdate::Batch batch;
     busy_ = true;
     rebuildPending_ = false;
     // Items shown as they are that the model no longer holds leave the view.

@@ -132,6 +132,9 @@ void ZTavoContentItems::changed() {
     propertyChanged(nullptr, -1);
 }
 
+// An item destroyed elsewhere leaves the list (its pointer is already null).
+void ZTavoContentItems::objectDestroyed(ZObject *) { changed(); }
+
 void ZTavoContentItems::propertyChanged(ZObject *, int) {
     for (const char *name : {"contentWidth", "contentHeight"})
         if (int index = owner_->metaObject()->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);

@@ -30,6 +30,7 @@ public:
 private:
     void changed();
     void propertyChanged(ZObject *object, int propertyIndex) override;
+    void objectDestroyed(ZObject *object) override;
     ZObject *owner_;
     ZTavoItemList items_;
 };
