@@ -1,6 +1,7 @@
 #include "ze/dek/zdekinstancemodel.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekmodels.h"
 
 #include <string>
 
@@ -58,14 +59,18 @@ void ZDekInstanceModel::setModel(const ZVariant &model) {
     constexpr int kMaxRows = 100000;
     const int *n = model.get<int>();
     const double *d = model.get<double>();
-    int rows = n ? *n : d && *d >= 0 && *d <= kMaxRows ? int(*d) : 0;
-    if (rows < 0 || rows > kMaxRows) rows = 0;
-    if (rows == count()) return;
+    if (n || d) {
+        // A number of rows: the same number keeps the rows and their instances.
+        int rows = n ? *n : *d >= 0 && *d <= kMaxRows ? int(*d) : 0;
+        if (rows < 0 || rows > kMaxRows) rows = 0;
+        if (rows == count()) return;
+    }
     clearInstances();
     for (ZDekModelRow *r : rows_) delete r;
     rows_.clear();
-    for (int i = 0; i < rows; ++i)
-        rows_.push_back(new ZDekModelRow(this, i, ZVariant::fromValue(i), ZString::fromUtf8(std::to_string(i))));
+    int i = 0;
+    for (ZDekModelRowData &row : zDekModelRows(model, kMaxRows))
+        rows_.push_back(new ZDekModelRow(this, i++, row.modelData, row.display));
     rebuild();
 }
 

@@ -4,6 +4,7 @@
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekinstancemodel.h"
+#include "ze/dek/zdekmodels.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,12 +54,6 @@ ZVariant unwrapped(const ZVariant &v) {
 ZObject *objectIn(const ZVariant &v) {
     return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject) ? *static_cast<ZObject *const *>(v.constData())
                                                                                 : nullptr;
-}
-// The number of rows a model that is a number stands for; none for anything else.
-int countOf(const ZVariant &m) {
-    if (const int *n = m.get<int>()) return std::clamp(*n, 0, kMaxRows);
-    if (const double *d = m.get<double>()) return std::isfinite(*d) && *d >= 1 ? int(std::min(*d, double(kMaxRows))) : 0;
-    return 0;
 }
 int countIndex(const ZObject *o) { return o->metaObject()->indexOfProperty("count"); }
 } // namespace
@@ -161,14 +156,14 @@ void ZTavoItemView::rebuild() {
     } else if (auto *holder = dynamic_cast<ZTavoItemHolder *>(source)) {
         for (int i = 0; i < holder->heldItemCount(); ++i) show(holder->heldItem(i));
     } else if (auto *delegate = ze_objectcast<ZDekComponent>(objectIn(property("delegate")))) {
-        const int rows = countOf(model);
-        for (int i = 0; i < rows; ++i) {
+        const std::vector<ZDekModelRowData> rows = zDekModelRows(model, kMaxRows);
+        for (int i = 0; i < int(rows.size()); ++i) {
             // The row's roles are the instance's `model`; its number and data its `index` and
             // `modelData`.
-            ZObject *context = new ZDekModelRow(this, i, ZVariant::fromValue(i), ZString::fromUtf8(std::to_string(i)));
+            ZObject *context = new ZDekModelRow(this, i, rows[size_t(i)].modelData, rows[size_t(i)].display);
             made_.emplace_back(context);
             ZObject *instance = delegate->create(this, {{"index", ZVariant::fromValue(i)},
-                                                        {"modelData", ZVariant::fromValue(i)},
+                                                        {"modelData", rows[size_t(i)].modelData},
                                                         {"model", ZVariant(ZMetaType::fromType<ZObject *>(), &context)}});
             if (!instance) break; // the engine holds the error
             made_.emplace_back(instance);

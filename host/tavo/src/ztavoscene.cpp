@@ -139,6 +139,11 @@ const Keys &orientationKeys() {
     static const Keys k{{"Horizontal", 0x1}, {"Vertical", 0x2}};
     return k;
 }
+// The roles of an item model's cells (ZDekItemModel::Role).
+const Keys &itemDataRoleKeys() {
+    static const Keys k{{"DisplayRole", 0}, {"DecorationRole", 1}, {"EditRole", 2}, {"ToolTipRole", 3}, {"UserRole", 0x100}};
+    return k;
+}
 const Keys &layoutDirectionKeys() {
     static const Keys k{{"LeftToRight", 0}, {"RightToLeft", 1}, {"LayoutDirectionAuto", 2}};
     return k;
@@ -827,6 +832,7 @@ const ZMetaObject *ze() {
                                       .enumeration("FocusPolicy", focusPolicyKeys())
                                       .enumeration("TextElideMode", textElideKeysForZe())
                                       .enumeration("Edge", edgeKeys())
+                                      .enumeration("ItemDataRole", itemDataRoleKeys())
                                       .data());
     return &meta;
 }
