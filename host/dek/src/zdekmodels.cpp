@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "zdekengine_p.h"
+#include "zdekvalue_p.h"
 
 namespace {
 // Numbers as the script prints them.
