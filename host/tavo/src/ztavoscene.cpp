@@ -326,6 +326,21 @@ ZMetaObject::Data gridData() {
 }
 // Delegates, headers and highlights are the engine's components, instantiated per item.
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
+// A read-only property holding the object `find` gives (null: none), as a pointer of type `iface`.
+template <typename T>
+ZMetaPropertyDecl foundObject(const char *name, const ZMetaTypeInterface &iface, T *(*find)(const ZObject *),
+                              std::vector<const char *> dependsOn = {}) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = pointer(iface);
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [&iface, find](const ZObject *o) {
+        T *found = find(o);
+        return ZVariant(pointer(iface), &found);
+    };
+    p.dependsOn = std::move(dependsOn);
+    return p;
+}
 ZMetaObject::Data repeaterData() {
     // A new model or delegate makes the instances again (ztavorepeater.cpp).
     auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRepeater *>(o)->regenerate(); };
@@ -377,17 +392,13 @@ ZMetaPropertyDecl viewContentSize(const char *name, double (ZTavoItemView::*exte
                             {});
 }
 ZMetaPropertyDecl currentRowProperty() {
-    ZMetaPropertyDecl p;
-    p.name = "currentItem";
-    p.type = pointer(ZTavoItem::pointerMetaType);
-    p.flags = ZMetaPropertyDecl::ReadOnly;
-    p.getter = [](const ZObject *o) {
-        auto *view = static_cast<const ZTavoItemView *>(o);
-        ZTavoItem *item = view->rowItem(view->property("currentIndex").value<int>(-1));
-        return ZVariant(pointer(ZTavoItem::pointerMetaType), &item);
-    };
-    p.dependsOn = {"currentIndex", "count"};
-    return p;
+    return foundObject<ZTavoItem>(
+        "currentItem", ZTavoItem::pointerMetaType,
+        [](const ZObject *o) {
+            auto *view = static_cast<const ZTavoItemView *>(o);
+            return view->rowItem(view->property("currentIndex").value<int>(-1));
+        },
+        {"currentIndex", "count"});
 }
 ZMetaObject::Data itemViewData() {
     auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoItemView *>(o)->remake(); };
@@ -576,15 +587,9 @@ ZMetaObject::Data windowData() {
 }
 // The window of the object the attached object belongs to.
 ZMetaPropertyDecl windowProperty() {
-    ZMetaPropertyDecl p;
-    p.name = "window";
-    p.type = pointer(ZTavoWindow::pointerMetaType);
-    p.flags = ZMetaPropertyDecl::ReadOnly;
-    p.getter = [](const ZObject *o) {
-        ZTavoWindow *w = static_cast<const ZTavoWindowAttached *>(o)->window();
-        return ZVariant(pointer(ZTavoWindow::pointerMetaType), &w);
-    };
-    return p;
+    return foundObject<ZTavoWindow>("window", ZTavoWindow::pointerMetaType, [](const ZObject *o) {
+        return static_cast<const ZTavoWindowAttached *>(o)->window();
+    });
 }
 // The window's size in whole pixels, as the window system gives it; outside a window the value
 // stored last.
@@ -617,18 +622,13 @@ ZMetaObject::Data windowAttachedData() {
 // The view that shows the object an attached `ListView` belongs to: the nearest item view among
 // its visual ancestors.
 ZMetaPropertyDecl attachedViewProperty() {
-    ZMetaPropertyDecl p;
-    p.name = "view";
-    p.type = pointer(ZTavoItemView::pointerMetaType);
-    p.flags = ZMetaPropertyDecl::ReadOnly;
-    p.getter = [](const ZObject *o) {
+    return foundObject<ZTavoItemView>("view", ZTavoItemView::pointerMetaType, [](const ZObject *o) {
         ZTavoItemView *view = nullptr;
         auto *item = ze_objectcast<ZTavoItem>(o->parent());
         for (ZTavoItem *p = item ? item->parentItem() : nullptr; p && !view; p = p->parentItem())
             view = ze_objectcast<ZTavoItemView>(p);
-        return ZVariant(ZMetaType(&ZTavoItemView::pointerMetaType), &view);
-    };
-    return p;
+        return view;
+    });
 }
 ZMetaObject::Data listViewAttachedData() {
     using F = ZMetaPropertyDecl;
