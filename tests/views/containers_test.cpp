@@ -103,3 +103,24 @@ Page {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+// A header view before its first cell: no content (0, not the plain flickable's -1), so the
+// thickness is the 1 that lets the first cells come.
+TEST(HeaderViewInUse, BeforeItsFirstCell) {
+    struct Axis {
+        const char *type, *thickness;
+    } axes[] = {{"HorizontalHeaderView", "implicitHeight"}, {"VerticalHeaderView", "implicitWidth"}};
+    for (bool native : kModes)
+        for (const Axis &a : axes) {
+            SCOPED_TRACE(modeName(native) + " " + a.type);
+            App app(std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\n") + a.type + " { }\n", native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            EXPECT_EQ(num(app.root.get(), "contentWidth"), 0);
+            EXPECT_EQ(num(app.root.get(), "contentHeight"), 0);
+            EXPECT_EQ(num(app.root.get(), a.thickness), 1);
+            app.set(app.root.get(), "contentHeight", v(30.0));
+            app.set(app.root.get(), "contentWidth", v(30.0));
+            EXPECT_EQ(num(app.root.get(), a.thickness), 30) << "a written content size stays";
+            EXPECT_EQ(app.warnings(), "");
+        }
+}
