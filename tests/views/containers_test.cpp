@@ -124,3 +124,46 @@ TEST(HeaderViewInUse, BeforeItsFirstCell) {
             EXPECT_EQ(app.warnings(), "");
         }
 }
+
+// A grid places its children in cells: row by row in `columns` columns (column by column for the
+// flow TopToBottom), each column as wide and each row as high as its largest child, spaced apart;
+// its implicit size is the cells' extent and follows a child that grows.
+TEST(GridInUse, ChildrenInRowsAndColumns) {
+    const char source[] = R"(import ZeTavo
+Grid {
+    columns: 3
+    rowSpacing: 2
+    columnSpacing: 5
+    Rectangle { id: a; width: 10; height: 10 }
+    Rectangle { width: 20; height: 5 }
+    Rectangle { width: 10; height: 10 }
+    Rectangle { id: d; width: 30; height: 15 }
+    Rectangle { id: e; width: 10; height: 10 }
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *grid = ze_objectcast<ZTavoItem>(app.root.get());
+        const auto &c = grid->childItems();
+        ASSERT_EQ(c.size(), 5u);
+        // Columns 30, 20, 10 wide; rows 10 and 15 high.
+        const double x[] = {0, 35, 60, 0, 35}, y[] = {0, 0, 0, 12, 12};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(num(c[i], "x"), x[i]) << i;
+            EXPECT_EQ(num(c[i], "y"), y[i]) << i;
+        }
+        EXPECT_EQ(num(grid, "implicitWidth"), 30 + 5 + 20 + 5 + 10);
+        EXPECT_EQ(num(grid, "implicitHeight"), 10 + 2 + 15);
+        app.set(app.id("e"), "height", v(40.0));
+        EXPECT_EQ(num(grid, "implicitHeight"), 10 + 2 + 40);
+        app.set(grid, "flow", v(enumValue("ZTavoGrid*", "Flow", "TopToBottom")));
+        app.set(grid, "rows", v(2));
+        // Two rows, filled column by column: a, b in the first column, and so on.
+        EXPECT_EQ(num(c[1], "x"), 0);
+        EXPECT_EQ(num(c[1], "y"), 42); // below the first row, as high as e (40), 2 apart
+        EXPECT_EQ(num(c[2], "x"), 25); // the first column is 20 wide
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

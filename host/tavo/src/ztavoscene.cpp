@@ -293,7 +293,8 @@ ZMetaObject::Data positionerData() {
         return [horizontal](const ZObject *o) {
             const ZTavoPositioner *p = ze_objectcast<ZTavoPositioner>(o);
             const ZTavoPositioner::Extent e = p ? p->extent() : ZTavoPositioner::Extent{};
-            const bool along = p && (p->flow() == ZTavoPositioner::Flow::Horizontal) == horizontal;
+            // Along a row's flow is its width; a grid's extent is its width and height.
+            const bool along = p && (p->flow() != ZTavoPositioner::Flow::Vertical) == horizontal;
             return ZVariant::fromValue((along ? e.along : e.across) +
                                        (horizontal ? num(o, "leftPadding") + num(o, "rightPadding")
                                                    : num(o, "topPadding") + num(o, "bottomPadding")));
@@ -670,7 +671,8 @@ ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
 ZE_TAVO_DEFINE(ZTavoPositioner, ZTavoItem, positionerData)
 ZE_TAVO_DEFINE(ZTavoRow, ZTavoPositioner, rowData)
 ZE_TAVO_DEFINE(ZTavoColumn, ZTavoPositioner, columnData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoGrid, ZTavoPositioner, gridData)
+ZE_TAVO_DEFINE(ZTavoGrid, ZTavoPositioner, gridData)
+ZTavoGrid::ZTavoGrid(ZObject *parent) : ZTavoPositioner(parent, Flow::Grid) {}
 ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) {}
 ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
 
@@ -683,36 +685,100 @@ bool placed(const ZTavoItem *child) {
 
 ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
     : ZTavoItem(parent), flow_(flow),
-      watch_(this, {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection"},
+      watch_(this,
+             {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection",
+              "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
              {"width", "height", "visible"}, [this](bool ofChildren) { layOut(ofChildren); }) {}
+
+namespace {
+// Where a grid puts its placed children: the cell of each, and each column's width and each
+// row's height (the largest of its children), without spacing or paddings.
+struct GridCells {
+    std::vector<std::pair<int, int>> cell; // (row, column) per child, in order
+    std::vector<double> widths, heights;
+};
+GridCells gridCells(const ZTavoPositioner *grid, const std::vector<ZTavoItem *> &children) {
+    GridCells g;
+    const int n = int(children.size());
+    if (n == 0) return g;
+    const int rowsAsked = grid->property("rows").value<int>(), columnsAsked = grid->property("columns").value<int>();
+    // Four columns unless told how many columns or rows.
+    int columns = columnsAsked > 0 ? columnsAsked : rowsAsked > 0 ? (n + rowsAsked - 1) / rowsAsked : 4;
+    columns = std::min(columns, n);
+    int rows = (n + columns - 1) / columns;
+    const bool topToBottom = grid->property("flow").value<int>() == keyValue(gridFlowKeys(), "TopToBottom");
+    if (topToBottom) {
+        rows = std::min(rowsAsked > 0 ? rowsAsked : (n + columns - 1) / columns, n);
+        columns = (n + rows - 1) / rows;
+    }
+    g.widths.assign(size_t(columns), 0.0);
+    g.heights.assign(size_t(rows), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const int row = topToBottom ? i % rows : i / columns, column = topToBottom ? i / rows : i % columns;
+        g.cell.emplace_back(row, column);
+        g.widths[size_t(column)] = std::max(g.widths[size_t(column)], children[size_t(i)]->width());
+        g.heights[size_t(row)] = std::max(g.heights[size_t(row)], children[size_t(i)]->height());
+    }
+    return g;
+}
+double spanned(const std::vector<double> &sizes, size_t upTo, double spacing) {
+    double total = 0;
+    for (size_t i = 0; i < upTo && i < sizes.size(); ++i) total += sizes[i] + spacing;
+    return total;
+}
+} // namespace
+
+std::vector<ZTavoItem *> ZTavoPositioner::placedChildren() const {
+    std::vector<ZTavoItem *> out;
+    for (ZTavoItem *child : childItems())
+        if (placed(child)) out.push_back(child);
+    return out;
+}
 
 ZTavoPositioner::Extent ZTavoPositioner::extent() const {
     Extent e;
     if (flow_ == Flow::None) return e;
+    const std::vector<ZTavoItem *> children = placedChildren();
+    if (flow_ == Flow::Grid) {
+        const GridCells g = gridCells(this, children);
+        if (g.cell.empty()) return e;
+        const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
+        e.along = spanned(g.widths, g.widths.size(), columnSpacing) - columnSpacing;
+        e.across = spanned(g.heights, g.heights.size(), rowSpacing) - rowSpacing;
+        return e;
+    }
     const bool horizontal = flow_ == Flow::Horizontal;
-    int count = 0;
-    for (const ZTavoItem *child : childItems()) {
-        if (!placed(child)) continue;
+    for (const ZTavoItem *child : children) {
         e.along += horizontal ? child->width() : child->height();
         e.across = std::max(e.across, horizontal ? child->height() : child->width());
-        ++count;
     }
-    if (count > 1) e.along += (count - 1) * num(this, "spacing");
+    if (children.size() > 1) e.along += double(children.size() - 1) * num(this, "spacing");
     return e;
 }
 
 void ZTavoPositioner::layOut(bool ofChildren) {
     if (flow_ == Flow::None) return;
-    if (ofChildren)
+    if (ofChildren || flow_ == Flow::Grid)
         for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+    const double left = num(this, "leftPadding"), top = num(this, "topPadding");
+    const std::vector<ZTavoItem *> children = placedChildren();
+    if (flow_ == Flow::Grid) {
+        const GridCells g = gridCells(this, children);
+        const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
+        for (size_t i = 0; i < g.cell.size(); ++i) {
+            const auto [row, column] = g.cell[i];
+            children[i]->setLaidOutGeometry(Geometry{left + spanned(g.widths, size_t(column), columnSpacing),
+                                                     top + spanned(g.heights, size_t(row), rowSpacing), 0, 0,
+                                                     /*positionOnly=*/true});
+        }
+        return;
+    }
     const bool horizontal = flow_ == Flow::Horizontal;
     const bool rightToLeft =
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
     const double spacing = num(this, "spacing");
-    const double left = num(this, "leftPadding"), top = num(this, "topPadding");
     double cursor = horizontal ? left : top;
-    for (ZTavoItem *child : childItems()) {
-        if (!placed(child)) continue;
+    for (ZTavoItem *child : children) {
         const double size = horizontal ? child->width() : child->height();
         Geometry g{left, top, 0, 0, /*positionOnly=*/true}; // the child keeps its own size
         if (!horizontal) g.y = cursor;

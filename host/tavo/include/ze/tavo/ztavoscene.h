@@ -38,24 +38,28 @@ ZE_TAVO_CLASS(ZTavoText, ZTavoItem)      // implicit size from text and font (zt
 ZE_TAVO_CLASS(ZTavoTextInput, ZTavoItem) // likewise
 ZE_TAVO_CLASS(ZTavoFocusScope, ZTavoItem)
 // Row and Column place their visible child items one after another, `spacing` apart, inside their
-// paddings (a Row from the right when its layoutDirection is RightToLeft); a child keeps its own
-// size, and the position its own binding or an assignment gives it. Their implicit size is the
-// children's extent plus the paddings. Items of no size (a Repeater) take no room. Grid places
-// nothing yet.
+// paddings (a Row from the right when its layoutDirection is RightToLeft); a Grid places them in
+// cells, row by row (or column by column for the flow TopToBottom), in `columns` columns (or as many
+// as `rows` rows need; 4 when neither is set), each column as wide and each row as high as its
+// largest child, `columnSpacing` and `rowSpacing` apart. A child keeps its own size, and the
+// position its own binding or an assignment gives it. Their implicit size is the children's extent
+// plus the paddings. Items of no size (a Repeater) take no room.
 class ZTavoPositioner : public ZTavoItem {
     ZE_OBJECT
 public:
-    enum class Flow { None, Horizontal, Vertical };
+    enum class Flow { None, Horizontal, Vertical, Grid };
     explicit ZTavoPositioner(ZObject *parent = nullptr, Flow flow = Flow::None);
     static const ZMetaTypeInterface pointerMetaType;
     Flow flow() const { return flow_; }
-    // The children's extent along and across the flow, spacing included, without the paddings.
+    // The children's extent along and across the flow (a grid's: its width and height), spacing
+    // included, without the paddings.
     struct Extent {
         double along = 0, across = 0;
     };
     Extent extent() const;
 
 private:
+    std::vector<ZTavoItem *> placedChildren() const;
     void layOut(bool ofChildren);
     Flow flow_;
     ZTavoChildrenWatch watch_;
