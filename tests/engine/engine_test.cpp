@@ -140,6 +140,50 @@ TEST(EngineBindings, EachDependentRunsOncePerChange) {
     EXPECT_EQ(trace, want);
 }
 
+// Every run of a binding numbers its reads: the reads of one evaluation share a number, the next
+// evaluation of the same binding has a greater one, even when nothing ran between them.
+TEST(EngineBindings, TheTraceNumbersEachEvaluation) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root);
+    in.engine.setLookupTrace(true);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(2.0));
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(3.0));
+    auto trace = in.engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 8u);
+    std::vector<uint64_t> left, width;
+    for (const ZDekEngine::TraceEntry &e : trace) (e.property == "leftPadding" ? left : width).push_back(e.evaluation);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_LT(left[0], left[1]);
+    ASSERT_EQ(width.size(), 6u);
+    EXPECT_EQ(width[0], width[2]); // Math, leftPadding and max of one evaluation
+    EXPECT_LT(width[2], width[3]);
+    EXPECT_EQ(width[3], width[5]);
+    EXPECT_NE(left[0], width[0]);
+}
+
+// A name that cannot be read is in the trace, marked failed; a destroyed object's reads keep its
+// class and lose its address, which a later object may take.
+TEST(EngineBindings, TheTraceKeepsFailedReadsAndForgetsDestroyedAddresses) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "leftPadding", [&](ZDekFunctionBuilder &fn) { fn.emitLoadContext("noSuchName"); });
+    auto unit = u.build();
+    ZDekEngine engine;
+    engine.setLookupTrace(true);
+    std::string error;
+    ZObject *object = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Failing.dek", nullptr, &error);
+    ASSERT_TRUE(object) << error;
+    const char *className = object->metaObject()->className();
+    delete object;
+    auto trace = engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].name, "noSuchName");
+    EXPECT_TRUE(trace[0].failed);
+    EXPECT_EQ(trace[0].object, nullptr);
+    EXPECT_EQ(trace[0].destroyedClass, className);
+    EXPECT_EQ(trace[0].property, "leftPadding");
+}
+
 TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
     for (bool direct : {false, true}) {
         Instance in(paddingUnit());

@@ -1,5 +1,4 @@
 #include "ze/dek/zdekengine.h"
-#include "ze/zdeferredupdate.h"
 
 #include "zdekenginedata_p.h"
 
@@ -135,9 +134,6 @@ bool ZDekEngine::useBindingTables() const { return d_->useTables; }
 
 bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
     if (!object) return false;
-    // Layouts that follow the write (a view placing its rows) run once the bindings it sets off
-    // have run, as a framework lays out before it next shows the scene.
-    ZDeferredUpdate::Batch batch;
     const size_t dot = property.find('.');
     const int index = object->metaObject()->indexOfProperty(property.substr(0, dot));
     if (index < 0) return false;
@@ -196,8 +192,12 @@ bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *r
 }
 
 std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
+void ZDekEngine::addWarning(std::string message) { d_->warnings.push_back(std::move(message)); }
 void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
-std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return std::exchange(d_->traceLog, {}); }
+std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() {
+    d_->tracedObjects.clear();
+    return std::exchange(d_->traceLog, {});
+}
 
 bool ZDekEngine::ensureModuleRegistered(const std::string &uri) {
     static std::mutex mutex;

@@ -688,7 +688,7 @@ ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
       watch_(this,
              {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection",
               "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
-             {"width", "height", "visible"}, [this](bool ofChildren) { layOut(ofChildren); }) {}
+             {"width", "height", "visible"}, [this] { layOut(); }) {}
 
 namespace {
 // Where a grid puts its placed children: the cell of each, and each column's width and each
@@ -756,9 +756,10 @@ ZTavoPositioner::Extent ZTavoPositioner::extent() const {
     return e;
 }
 
-void ZTavoPositioner::layOut(bool ofChildren) {
+void ZTavoPositioner::layOut() {
     if (flow_ == Flow::None) return;
-    if (ofChildren || flow_ == Flow::Grid)
+    // A grid's own settings (columns, spacings) change its cells and so its implicit size.
+    if (flow_ == Flow::Grid)
         for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
     const double left = num(this, "leftPadding"), top = num(this, "topPadding");
     const std::vector<ZTavoItem *> children = placedChildren();
