@@ -186,7 +186,7 @@ TEST(ComboBoxInAWindow, PopupAsTallAsItsRowsButNoTallerThanTheWindow) {
     }
 }
 
-// Part of the measured case: the same combo box in a window 150 high from the start.
+// The same combo box in a window 150 high from the start: the popup is capped at once.
 TEST(ComboBoxInAWindow, ShortWindowFromTheStart) {
     for (bool native : kModes) {
         App app(comboInWindow(150), native);
