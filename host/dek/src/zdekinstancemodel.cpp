@@ -1,6 +1,7 @@
 #include "ze/dek/zdekinstancemodel.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekmodels.h"
 
 #include <string>
 
@@ -23,6 +24,13 @@ const ZMetaTypeInterface ZDekModelRow::pointerMetaType = ZE_OBJECT_POINTER_METAT
 const ZMetaObject ZDekModelRow::staticMetaObject(rowData());
 ZE_OBJECT_IMPL(ZDekModelRow, ZObject)
 ZDekModelRow::ZDekModelRow(ZObject *parent) : ZObject(parent) {}
+ZDekModelRow::ZDekModelRow(ZObject *parent, int index, const ZVariant &modelData, const ZString &display)
+    : ZObject(parent) {
+    const ZMetaObject *m = metaObject();
+    setStoredValue(m->indexOfProperty("index"), ZVariant::fromValue(index));
+    setStoredValue(m->indexOfProperty("modelData"), modelData);
+    setStoredValue(m->indexOfProperty("display"), ZVariant::fromValue(display));
+}
 
 const ZMetaTypeInterface ZDekInstanceModel::pointerMetaType =
     ZE_OBJECT_POINTER_METATYPE(ZDekInstanceModel, "ZDekInstanceModel*");
@@ -51,22 +59,19 @@ void ZDekInstanceModel::setModel(const ZVariant &model) {
     constexpr int kMaxRows = 100000;
     const int *n = model.get<int>();
     const double *d = model.get<double>();
-    int rows = n ? *n : d && *d >= 0 && *d <= kMaxRows ? int(*d) : 0;
-    if (rows < 0 || rows > kMaxRows) rows = 0;
-    if (rows == count()) return;
+    if (n || d) {
+        // A number of rows: the same number keeps the rows and their instances.
+        int rows = n ? *n : *d >= 0 && *d <= kMaxRows ? int(*d) : 0;
+        if (rows < 0 || rows > kMaxRows) rows = 0;
+        if (rows == count()) return;
+    }
     clearInstances();
     for (ZDekModelRow *r : rows_) delete r;
     rows_.clear();
-    for (int i = 0; i < rows; ++i) {
-        auto *r = new ZDekModelRow(this);
-        const ZMetaObject *m = r->metaObject();
-        r->setStoredValue(m->indexOfProperty("index"), ZVariant::fromValue(i));
-        r->setStoredValue(m->indexOfProperty("modelData"), ZVariant::fromValue(i));
-        r->setStoredValue(m->indexOfProperty("display"), ZVariant::fromValue(ZString::fromUtf8(std::to_string(i))));
-        rows_.push_back(r);
-    }
+    int i = 0;
+    for (ZDekModelRowData &row : zDekModelRows(model, kMaxRows))
+        rows_.push_back(new ZDekModelRow(this, i++, row.modelData, row.display));
     rebuild();
-    notifyPropertyChanged(metaObject()->indexOfProperty("count"));
 }
 
 void ZDekInstanceModel::setContainer(ZObject *container) {
@@ -100,10 +105,10 @@ void ZDekInstanceModel::clearInstances() {
 
 void ZDekInstanceModel::rebuild() {
     clearInstances();
+    // Instances are made for the view that shows them; until there is one, none.
     ZDekComponent *delegate = delegate_.data();
-    if (!delegate) return;
-    ZObject *parent = container_.data() ? container_.data() : this;
-    for (int i = 0; i < count(); ++i) {
+    ZObject *parent = container_.data();
+    for (int i = 0; delegate && parent && i < count(); ++i) {
         ZObject *r = rows_[size_t(i)];
         // The row and its number are the instance's context; its required `model` and `index`
         // take them.
@@ -111,4 +116,6 @@ void ZDekInstanceModel::rebuild() {
             delegate->create(parent, {{"model", ZVariant(ZMetaType::fromType<ZObject *>(), &r)}, {"index", ZVariant::fromValue(i)}});
         instances_.push_back(instance);
     }
+    // A view that shows the instances makes its rows again.
+    notifyPropertyChanged(metaObject()->indexOfProperty("count"));
 }

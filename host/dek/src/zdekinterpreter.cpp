@@ -292,7 +292,8 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
         return false;
     }
-    *out = argv[0] ? Value::variant(result) : Value::undefined();
+    // A method whose result is any value (an item model's data) gives what that value holds.
+    *out = argv[0] ? valueFromStorage(result.metaType(), result.constData()) : Value::undefined();
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
@@ -136,6 +137,11 @@ const Keys &checkStateKeys() {
 }
 const Keys &orientationKeys() {
     static const Keys k{{"Horizontal", 0x1}, {"Vertical", 0x2}};
+    return k;
+}
+// The roles of an item model's cells (ZDekItemModel::Role).
+const Keys &itemDataRoleKeys() {
+    static const Keys k{{"DisplayRole", 0}, {"DecorationRole", 1}, {"EditRole", 2}, {"ToolTipRole", 3}, {"UserRole", 0x100}};
     return k;
 }
 const Keys &layoutDirectionKeys() {
@@ -287,7 +293,8 @@ ZMetaObject::Data positionerData() {
         return [horizontal](const ZObject *o) {
             const ZTavoPositioner *p = ze_objectcast<ZTavoPositioner>(o);
             const ZTavoPositioner::Extent e = p ? p->extent() : ZTavoPositioner::Extent{};
-            const bool along = p && (p->flow() == ZTavoPositioner::Flow::Horizontal) == horizontal;
+            // Along a row's flow is its width; a grid's extent is its width and height.
+            const bool along = p && (p->flow() != ZTavoPositioner::Flow::Vertical) == horizontal;
             return ZVariant::fromValue((along ? e.along : e.across) +
                                        (horizontal ? num(o, "leftPadding") + num(o, "rightPadding")
                                                    : num(o, "topPadding") + num(o, "bottomPadding")));
@@ -320,6 +327,21 @@ ZMetaObject::Data gridData() {
 }
 // Delegates, headers and highlights are the engine's components, instantiated per item.
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
+// A read-only property holding the object `find` gives (null: none), as a pointer of type `iface`.
+template <typename T>
+ZMetaPropertyDecl foundObject(const char *name, const ZMetaTypeInterface &iface, T *(*find)(const ZObject *),
+                              std::vector<const char *> dependsOn = {}) {
+    ZMetaPropertyDecl p;
+    p.name = name;
+    p.type = pointer(iface);
+    p.flags = ZMetaPropertyDecl::ReadOnly;
+    p.getter = [&iface, find](const ZObject *o) {
+        T *found = find(o);
+        return ZVariant(pointer(iface), &found);
+    };
+    p.dependsOn = std::move(dependsOn);
+    return p;
+}
 ZMetaObject::Data repeaterData() {
     // A new model or delegate makes the instances again (ztavorepeater.cpp).
     auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRepeater *>(o)->regenerate(); };
@@ -360,17 +382,36 @@ ZMetaPropertyDecl viewModelProperty() {
                              ? *static_cast<ZObject *const *>(v.constData())
                              : nullptr;
         if (auto *instances = ze_objectcast<ZDekInstanceModel>(model)) instances->setContainer(o);
+        static_cast<ZTavoItemView *>(o)->remake();
     };
     return p;
 }
+// The rows' extent until something writes its own content size.
+ZMetaPropertyDecl viewContentSize(const char *name, double (ZTavoItemView::*extent)() const) {
+    return fallbackProperty(name, ZMetaType::fromType<double>(),
+                            [extent](const ZObject *o) { return ZVariant::fromValue((static_cast<const ZTavoItemView *>(o)->*extent)()); },
+                            {});
+}
+ZMetaPropertyDecl currentRowProperty() {
+    return foundObject<ZTavoItem>(
+        "currentItem", ZTavoItem::pointerMetaType,
+        [](const ZObject *o) {
+            auto *view = static_cast<const ZTavoItemView *>(o);
+            return view->rowItem(view->property("currentIndex").value<int>(-1));
+        },
+        {"currentIndex", "count"});
+}
 ZMetaObject::Data itemViewData() {
-    return ZClassDecl("ZTavoItemView", &ZTavoFlickable::staticMetaObject)
+    auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoItemView *>(o)->remake(); };
+    ZClassDecl d("ZTavoItemView", &ZTavoFlickable::staticMetaObject);
+    d.override(viewContentSize("contentWidth", &ZTavoItemView::contentWidth))
+        .override(viewContentSize("contentHeight", &ZTavoItemView::contentHeight))
         .raw(viewModelProperty())
-        .property("delegate", componentType())
-        .property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
+        .property("delegate", componentType());
+    d.last().setter = remake;
+    return d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("currentIndex", -1)
-        .property("currentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType),
-                  ZMetaPropertyDecl::ReadOnly)
+        .raw(currentRowProperty())
         .property("highlight", componentType())
         .property<bool>("highlightFollowsCurrentItem", true)
         .property<int>("highlightRangeMode", keyValue(highlightRangeKeys(), "NoHighlightRange")).ofEnum("HighlightRangeMode")
@@ -384,9 +425,14 @@ ZMetaObject::Data itemViewData() {
         .data();
 }
 ZMetaObject::Data listViewData() {
-    return ZClassDecl("ZTavoListView", &ZTavoItemView::staticMetaObject)
-        .property<int>("orientation", keyValue(orientationKeys(), "Vertical")).ofEnum("Orientation")
-        .property<double>("spacing", 0.0)
+    // A new orientation or spacing places the rows again.
+    auto place = [](ZObject *o, const ZVariant &) { static_cast<ZTavoItemView *>(o)->placeRows(); };
+    ZClassDecl d("ZTavoListView", &ZTavoItemView::staticMetaObject);
+    d.property<int>("orientation", keyValue(orientationKeys(), "Vertical")).ofEnum("Orientation");
+    d.last().setter = place;
+    d.property<double>("spacing", 0.0);
+    d.last().setter = place;
+    return d
         .property<int>("snapMode", keyValue(snapModeKeys(), "NoSnap")).ofEnum("SnapMode")
         .property<double>("highlightMoveVelocity", 400.0)
         .property("header", componentType())
@@ -542,13 +588,23 @@ ZMetaObject::Data windowData() {
 }
 // The window of the object the attached object belongs to.
 ZMetaPropertyDecl windowProperty() {
+    return foundObject<ZTavoWindow>("window", ZTavoWindow::pointerMetaType, [](const ZObject *o) {
+        return static_cast<const ZTavoWindowAttached *>(o)->window();
+    });
+}
+// The window's size in whole pixels, as the window system gives it; outside a window the value
+// stored last.
+ZMetaPropertyDecl windowSizeProperty(const char *name, double (ZTavoItem::*size)() const) {
     ZMetaPropertyDecl p;
-    p.name = "window";
-    p.type = pointer(ZTavoWindow::pointerMetaType);
+    p.name = name;
+    p.type = ZMetaType::fromType<int>();
     p.flags = ZMetaPropertyDecl::ReadOnly;
-    p.getter = [](const ZObject *o) {
-        ZTavoWindow *w = zTavoWindowOf(o->parent());
-        return ZVariant(pointer(ZTavoWindow::pointerMetaType), &w);
+    p.defaultValue = ZVariant::fromValue(0);
+    p.getter = [self = key(name), size](const ZObject *o) {
+        ZTavoWindow *w = static_cast<const ZTavoWindowAttached *>(o)->window();
+        if (!w) return o->storedValue(self->index(o));
+        const double v = (w->*size)();
+        return ZVariant::fromValue(std::isfinite(v) ? int(std::clamp(v, double(INT_MIN), double(INT_MAX))) : 0);
     };
     return p;
 }
@@ -556,9 +612,8 @@ ZMetaObject::Data windowAttachedData() {
     using F = ZMetaPropertyDecl;
     return ZClassDecl("ZTavoWindowAttached", &ZObject::staticMetaObject)
         .raw(windowProperty())
-        // Whole pixels, as the window system gives them.
-        .property<int>("width", 0, F::ReadOnly)
-        .property<int>("height", 0, F::ReadOnly)
+        .raw(windowSizeProperty("width", &ZTavoItem::width))
+        .raw(windowSizeProperty("height", &ZTavoItem::height))
         .property<bool>("active", false, F::ReadOnly)
         .property("activeFocusItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
         .property("contentItem", pointer(ZTavoItem::pointerMetaType), nullPointer(ZTavoItem::pointerMetaType), F::ReadOnly)
@@ -568,18 +623,13 @@ ZMetaObject::Data windowAttachedData() {
 // The view that shows the object an attached `ListView` belongs to: the nearest item view among
 // its visual ancestors.
 ZMetaPropertyDecl attachedViewProperty() {
-    ZMetaPropertyDecl p;
-    p.name = "view";
-    p.type = pointer(ZTavoItemView::pointerMetaType);
-    p.flags = ZMetaPropertyDecl::ReadOnly;
-    p.getter = [](const ZObject *o) {
+    return foundObject<ZTavoItemView>("view", ZTavoItemView::pointerMetaType, [](const ZObject *o) {
         ZTavoItemView *view = nullptr;
         auto *item = ze_objectcast<ZTavoItem>(o->parent());
         for (ZTavoItem *p = item ? item->parentItem() : nullptr; p && !view; p = p->parentItem())
             view = ze_objectcast<ZTavoItemView>(p);
-        return ZVariant(ZMetaType(&ZTavoItemView::pointerMetaType), &view);
-    };
-    return p;
+        return view;
+    });
 }
 ZMetaObject::Data listViewAttachedData() {
     using F = ZMetaPropertyDecl;
@@ -621,7 +671,8 @@ ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
 ZE_TAVO_DEFINE(ZTavoPositioner, ZTavoItem, positionerData)
 ZE_TAVO_DEFINE(ZTavoRow, ZTavoPositioner, rowData)
 ZE_TAVO_DEFINE(ZTavoColumn, ZTavoPositioner, columnData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoGrid, ZTavoPositioner, gridData)
+ZE_TAVO_DEFINE(ZTavoGrid, ZTavoPositioner, gridData)
+ZTavoGrid::ZTavoGrid(ZObject *parent) : ZTavoPositioner(parent, Flow::Grid) {}
 ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) {}
 ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
 
@@ -634,34 +685,101 @@ bool placed(const ZTavoItem *child) {
 
 ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
     : ZTavoItem(parent), flow_(flow),
-      watch_(this, {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection"},
+      watch_(this,
+             {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection",
+              "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
              {"width", "height", "visible"}, [this] { layOut(); }) {}
+
+namespace {
+// Where a grid puts its placed children: the cell of each, and each column's width and each
+// row's height (the largest of its children), without spacing or paddings.
+struct GridCells {
+    std::vector<std::pair<int, int>> cell; // (row, column) per child, in order
+    std::vector<double> widths, heights;
+};
+GridCells gridCells(const ZTavoPositioner *grid, const std::vector<ZTavoItem *> &children) {
+    GridCells g;
+    const int n = int(children.size());
+    if (n == 0) return g;
+    const int rowsAsked = grid->property("rows").value<int>(), columnsAsked = grid->property("columns").value<int>();
+    // Four columns unless told how many columns or rows.
+    int columns = columnsAsked > 0 ? columnsAsked : rowsAsked > 0 ? (n + rowsAsked - 1) / rowsAsked : 4;
+    columns = std::min(columns, n);
+    int rows = (n + columns - 1) / columns;
+    const bool topToBottom = grid->property("flow").value<int>() == keyValue(gridFlowKeys(), "TopToBottom");
+    if (topToBottom) {
+        rows = std::min(rowsAsked > 0 ? rowsAsked : (n + columns - 1) / columns, n);
+        columns = (n + rows - 1) / rows;
+    }
+    g.widths.assign(size_t(columns), 0.0);
+    g.heights.assign(size_t(rows), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const int row = topToBottom ? i % rows : i / columns, column = topToBottom ? i / rows : i % columns;
+        g.cell.emplace_back(row, column);
+        g.widths[size_t(column)] = std::max(g.widths[size_t(column)], children[size_t(i)]->width());
+        g.heights[size_t(row)] = std::max(g.heights[size_t(row)], children[size_t(i)]->height());
+    }
+    return g;
+}
+double spanned(const std::vector<double> &sizes, size_t upTo, double spacing) {
+    double total = 0;
+    for (size_t i = 0; i < upTo && i < sizes.size(); ++i) total += sizes[i] + spacing;
+    return total;
+}
+} // namespace
+
+std::vector<ZTavoItem *> ZTavoPositioner::placedChildren() const {
+    std::vector<ZTavoItem *> out;
+    for (ZTavoItem *child : childItems())
+        if (placed(child)) out.push_back(child);
+    return out;
+}
 
 ZTavoPositioner::Extent ZTavoPositioner::extent() const {
     Extent e;
     if (flow_ == Flow::None) return e;
+    const std::vector<ZTavoItem *> children = placedChildren();
+    if (flow_ == Flow::Grid) {
+        const GridCells g = gridCells(this, children);
+        if (g.cell.empty()) return e;
+        const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
+        e.along = spanned(g.widths, g.widths.size(), columnSpacing) - columnSpacing;
+        e.across = spanned(g.heights, g.heights.size(), rowSpacing) - rowSpacing;
+        return e;
+    }
     const bool horizontal = flow_ == Flow::Horizontal;
-    int count = 0;
-    for (const ZTavoItem *child : childItems()) {
-        if (!placed(child)) continue;
+    for (const ZTavoItem *child : children) {
         e.along += horizontal ? child->width() : child->height();
         e.across = std::max(e.across, horizontal ? child->height() : child->width());
-        ++count;
     }
-    if (count > 1) e.along += (count - 1) * num(this, "spacing");
+    if (children.size() > 1) e.along += double(children.size() - 1) * num(this, "spacing");
     return e;
 }
 
 void ZTavoPositioner::layOut() {
     if (flow_ == Flow::None) return;
+    // A grid's own settings (columns, spacings) change its cells and so its implicit size.
+    if (flow_ == Flow::Grid)
+        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+    const double left = num(this, "leftPadding"), top = num(this, "topPadding");
+    const std::vector<ZTavoItem *> children = placedChildren();
+    if (flow_ == Flow::Grid) {
+        const GridCells g = gridCells(this, children);
+        const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
+        for (size_t i = 0; i < g.cell.size(); ++i) {
+            const auto [row, column] = g.cell[i];
+            children[i]->setLaidOutGeometry(Geometry{left + spanned(g.widths, size_t(column), columnSpacing),
+                                                     top + spanned(g.heights, size_t(row), rowSpacing), 0, 0,
+                                                     /*positionOnly=*/true});
+        }
+        return;
+    }
     const bool horizontal = flow_ == Flow::Horizontal;
     const bool rightToLeft =
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
     const double spacing = num(this, "spacing");
-    const double left = num(this, "leftPadding"), top = num(this, "topPadding");
     double cursor = horizontal ? left : top;
-    for (ZTavoItem *child : childItems()) {
-        if (!placed(child)) continue;
+    for (ZTavoItem *child : children) {
         const double size = horizontal ? child->width() : child->height();
         Geometry g{left, top, 0, 0, /*positionOnly=*/true}; // the child keeps its own size
         if (!horizontal) g.y = cursor;
@@ -673,7 +791,7 @@ void ZTavoPositioner::layOut() {
 }
 ZE_TAVO_DEFINE(ZTavoRepeater, ZTavoItem, repeaterData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoItemView, ZTavoFlickable, itemViewData)
+ZE_TAVO_DEFINE(ZTavoItemView, ZTavoFlickable, itemViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPath, ZObject, pathData)
 ZE_TAVO_DEFINE_SIMPLE(ZTavoPathElement, ZObject, pathElementData)
@@ -709,7 +827,53 @@ ZTavoWindow *zTavoWindowOf(const ZObject *o) {
     }
     return nullptr;
 }
-ZE_TAVO_DEFINE_SIMPLE(ZTavoWindowAttached, ZObject, windowAttachedData)
+ZE_TAVO_DEFINE(ZTavoWindowAttached, ZObject, windowAttachedData)
+ZTavoWindowAttached::ZTavoWindowAttached(ZObject *parent) : ZObject(parent) { follow(); }
+ZTavoWindowAttached::~ZTavoWindowAttached() { unfollow(); }
+
+void ZTavoWindowAttached::unfollow() {
+    for (ZPointer<ZTavoItem> &item : chain_)
+        if (ZTavoItem *i = item.data()) i->removePropertyObserver(this);
+    chain_.clear();
+    if (ZTavoWindow *w = window_.data()) w->removePropertyObserver(this);
+}
+
+// Observes each item from the attachee up (a new visual parent anywhere changes the window) and
+// the window's size.
+void ZTavoWindowAttached::follow() {
+    ZTavoWindow *before = window_.data();
+    unfollow();
+    window_ = nullptr;
+    const ZTavoItemProperty::Indexes &k = ZTavoItemProperty::indexes();
+    const ZObject *o = parent();
+    for (int depth = 0; o && depth < 256; ++depth) {
+        if (auto *w = ze_objectcast<ZTavoWindow>(o)) {
+            window_ = const_cast<ZTavoWindow *>(w);
+            break;
+        }
+        const auto *item = ze_objectcast<ZTavoItem>(o);
+        if (item) {
+            chain_.emplace_back(const_cast<ZTavoItem *>(item));
+            const_cast<ZTavoItem *>(item)->addPropertyObserver(this, k.parent);
+        }
+        const ZObject *up = item ? item->parentItem() : nullptr;
+        o = up ? up : o->parent();
+    }
+    if (ZTavoWindow *w = window_.data()) {
+        w->addPropertyObserver(this, k.width);
+        w->addPropertyObserver(this, k.height);
+    }
+    if (window_.data() != before)
+        for (const char *name : {"window", "width", "height"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+}
+
+void ZTavoWindowAttached::propertyChanged(ZObject *object, int index) {
+    if (object == window_.data() && index != ZTavoItemProperty::indexes().parent) {
+        notifyPropertyChanged(metaObject()->indexOfProperty(index == ZTavoItemProperty::indexes().width ? "width" : "height"));
+        return;
+    }
+    follow();
+}
 ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
 ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
 ZTavoComponentAttached::ZTavoComponentAttached(ZObject *parent) : ZObject(parent) {}
@@ -735,6 +899,7 @@ const ZMetaObject *ze() {
                                       .enumeration("FocusPolicy", focusPolicyKeys())
                                       .enumeration("TextElideMode", textElideKeysForZe())
                                       .enumeration("Edge", edgeKeys())
+                                      .enumeration("ItemDataRole", itemDataRoleKeys())
                                       .data());
     return &meta;
 }

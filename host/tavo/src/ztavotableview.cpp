@@ -14,8 +14,16 @@ using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 
+// The extent of the cells the view has made; it makes none yet, so 0 until something writes it.
+ZMetaPropertyDecl cellExtent(const char *name) {
+    return ZTavoDecl::fallbackProperty(name, ZMetaType::fromType<double>(),
+                                       [](const ZObject *) { return ZVariant::fromValue(0.0); }, {});
+}
+
 ZMetaObject::Data tableViewData() {
     return ZClassDecl("ZTavoTableView", &ZTavoFlickable::staticMetaObject)
+        .override(cellExtent("contentWidth"))
+        .override(cellExtent("contentHeight"))
         .property<ZVariant>("model", ZVariant())
         .property("delegate", pointer(ZDekComponent::pointerMetaType), nullPointer(ZDekComponent::pointerMetaType))
         .property<double>("rowSpacing", 0.0)

@@ -3,6 +3,8 @@
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
+#include "ze/zobjectlist.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,20 +33,30 @@ ZMetaPropertyDecl currentItemProperty() {
 } // namespace
 
 namespace ZTavoTemplates {
+ZMetaPropertyDecl contentDataProperty(ZTavoContentItems &(*of)(ZObject *)) {
+    ZMetaPropertyDecl p;
+    p.name = "contentData";
+    p.type = ZMetaType::fromType<ZObjectList>();
+    p.flags = ZMetaPropertyDecl::Default;
+    p.defaultValue = ZVariant::fromValue(ZObjectList());
+    p.setter = [of](ZObject *o, const ZVariant &list) { of(o).adopt(list); };
+    return p;
+}
+
 ZMetaObject::Data containerData() {
     return ZClassDecl("ZTavoContainer", &ZTavoControl::staticMetaObject)
         // The content's size is the content item's implicit size unless written.
         .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
         .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
         .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoContainer *>(o)->count(); })
+        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoContainer *>(o)->content(); }))
         .property<int>("currentIndex", -1)
         .raw(currentItemProperty())
         .data();
 }
 
 ZMetaObject::Data applicationWindowData() {
-    return ZClassDecl("ZTavoApplicationWindow", &ZTavoItem::staticMetaObject)
-        .property<ZString>("title", ZString())
+    return ZClassDecl("ZTavoApplicationWindow", &ZTavoWindow::staticMetaObject)
         // The palette's window colour until something (the style's document) binds its own.
         .raw(fallbackProperty<ZColor>(
             "color",
@@ -73,35 +85,62 @@ const ZMetaTypeInterface ZTavoContainer::pointerMetaType = ZE_OBJECT_POINTER_MET
 const ZMetaTypeInterface ZTavoApplicationWindow::pointerMetaType =
     ZE_OBJECT_POINTER_METATYPE(ZTavoApplicationWindow, "ZTavoApplicationWindow*");
 ZE_OBJECT_IMPL(ZTavoContainer, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoApplicationWindow, ZTavoItem)
+ZE_OBJECT_IMPL(ZTavoApplicationWindow, ZTavoWindow)
 
-ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent) {}
+ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent), content_(this) {}
 
-ZTavoItem *ZTavoContainer::itemAt(int index) const {
-    return index >= 0 && index < count() ? items_[size_t(index)].data() : nullptr;
+ZTavoContentItems::ZTavoContentItems(ZObject *owner) : owner_(owner) {}
+
+ZTavoContentItems::~ZTavoContentItems() {
+    for (int i = 0; i < items_.count(); ++i) items_.at(i)->removePropertyObserver(this);
 }
 
-void ZTavoContainer::insertItem(int index, ZTavoItem *item) {
-    if (!item) return;
-    for (auto &held : items_)
-        if (held.data() == item) return;
-    // Items destroyed elsewhere leave the list before the index is used.
-    std::erase_if(items_, [](const ZPointer<ZTavoItem> &p) { return p.isNull(); });
-    index = std::clamp(index, 0, count());
-    items_.insert(items_.begin() + index, ZPointer<ZTavoItem>(item));
-    itemsChanged();
+void ZTavoContentItems::insert(int index, ZTavoItem *item) {
+    if (!items_.insert(index, item)) return;
+    const ZTavoItemProperty::Indexes &k = ZTavoItemProperty::indexes();
+    item->addPropertyObserver(this, k.implicitWidth);
+    item->addPropertyObserver(this, k.implicitHeight);
+    changed();
 }
 
-void ZTavoContainer::removeItem(int index) {
-    std::erase_if(items_, [](const ZPointer<ZTavoItem> &p) { return p.isNull(); });
-    if (index < 0 || index >= count()) return;
-    items_.erase(items_.begin() + index);
-    itemsChanged();
+void ZTavoContentItems::remove(int index) {
+    ZTavoItem *item = items_.at(index);
+    if (!item || !items_.remove(index)) return;
+    item->removePropertyObserver(this);
+    changed();
 }
 
-void ZTavoContainer::itemsChanged() { notifyPropertyChanged(metaObject()->indexOfProperty("count")); }
+void ZTavoContentItems::adopt(const ZVariant &list) {
+    for (ZObject *object : list.value<ZObjectList>().objects())
+        if (auto *item = ze_objectcast<ZTavoItem>(object)) insert(count(), item);
+}
 
-ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoItem(parent) {
+double ZTavoContentItems::rowWidth(double spacing) const {
+    double width = 0;
+    for (int i = 0; i < count(); ++i) width += (i > 0 ? spacing : 0.0) + num(at(i), "implicitWidth");
+    return width;
+}
+
+double ZTavoContentItems::tallest() const {
+    double height = 0;
+    for (int i = 0; i < count(); ++i) height = std::max(height, num(at(i), "implicitHeight"));
+    return height;
+}
+
+void ZTavoContentItems::changed() {
+    owner_->notifyPropertyChanged(owner_->metaObject()->indexOfProperty("count"));
+    propertyChanged(nullptr, -1);
+}
+
+// An item destroyed elsewhere leaves the list (its pointer is already null).
+void ZTavoContentItems::objectDestroyed(ZObject *) { changed(); }
+
+void ZTavoContentItems::propertyChanged(ZObject *, int) {
+    for (const char *name : {"contentWidth", "contentHeight"})
+        if (int index = owner_->metaObject()->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+}
+
+ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(parent) {
     palette_ = new ZTavoPalette(this, this);
     setStoredValue(metaObject()->indexOfProperty("palette"),
                    ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));

@@ -3,6 +3,7 @@
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/tavo/ztavoscene.h"
+#include "ze/templates/ztavocontainers.h"
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
@@ -215,7 +216,20 @@ ZMetaObject::Data toolSeparatorData() {
 }
 
 ZMetaObject::Data tabBarData() {
+    // The tabs side by side, `spacing` apart, as tall as the tallest; without tabs the content
+    // item's implicit size. Written values stay.
+    auto tabs = [](const ZObject *o) -> const ZTavoContentItems & { return static_cast<const ZTavoContainer *>(o)->content(); };
     return ZClassDecl("ZTavoTabBar", &ZTavoContainer::staticMetaObject)
+        .override(fallbackProperty<double>(
+            "contentWidth",
+            [tabs](const ZObject *o) {
+                return tabs(o).count() > 0 ? tabs(o).rowWidth(num(o, "spacing")) : num(o, "implicitContentWidth");
+            },
+            {"spacing", "implicitContentWidth", "count"}))
+        .override(fallbackProperty<double>(
+            "contentHeight",
+            [tabs](const ZObject *o) { return tabs(o).count() > 0 ? tabs(o).tallest() : num(o, "implicitContentHeight"); },
+            {"implicitContentHeight", "count"}))
         .raw(ownEnumProperty("position", "Position", "Header"))
         .raw(contentModelProperty())
         .enumeration("Position", positionKeys)
@@ -319,18 +333,90 @@ ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoToolSeparator, ZTavoControl)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoTabBar, ZTavoContainer)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSwipeView, ZTavoContainer)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoStackView, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSplitView, ZTavoContainer)
+ZE_TEMPLATE_DEFINE(ZTavoSplitView, ZTavoContainer)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollBarAttached, ZObject)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollIndicatorAttached, ZObject)
 ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSplitHandleAttached, ZObject)
 #undef ZE_TEMPLATE_DEFINE_SIMPLE
 #undef ZE_TEMPLATE_DEFINE
 
+ZTavoPage::~ZTavoPage() { removePropertyObserver(this); }
+
+void ZTavoPage::propertyChanged(ZObject *, int index) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    static const std::string_view decisive[] = {"width", "height", "header", "footer", "implicitHeaderHeight",
+                                                "implicitFooterHeight"};
+    if (!decl || std::find(std::begin(decisive), std::end(decisive), decl->name) == std::end(decisive)) return;
+    ZTavoItem *header = itemProperty(this, "header"), *footer = itemProperty(this, "footer");
+    // An item the page no longer holds keeps no geometry of the page's.
+    for (ZPointer<ZTavoItem> *last : {&header_, &footer_})
+        if (ZTavoItem *old = last->data(); old && old != header && old != footer) old->setLaidOutGeometry({});
+    header_ = header;
+    footer_ = footer;
+    if (header) header->setLaidOutGeometry(ZTavoItem::Geometry{0, 0, width(), num(this, "implicitHeaderHeight")});
+    if (footer) {
+        const double h = num(this, "implicitFooterHeight");
+        footer->setLaidOutGeometry(ZTavoItem::Geometry{0, height() - h, width(), h});
+    }
+}
+
 ZTavoPage::ZTavoPage(ZObject *parent) : ZTavoPane(parent) {
+    addPropertyObserver(this, -1);
     followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
 }
 
 ZTavoGroupBox::ZTavoGroupBox(ZObject *parent) : ZTavoFrame(parent) {
     followItem("label", "implicitLabelWidth", "implicitLabelHeight");
+}
+
+ZTavoSplitView::ZTavoSplitView(ZObject *parent) : ZTavoContainer(parent) { addPropertyObserver(this, -1); }
+
+ZTavoSplitView::~ZTavoSplitView() {
+    removePropertyObserver(this);
+    for (ZPointer<ZTavoItem> &handle : handles_) delete handle.data();
+}
+
+ZTavoItem *ZTavoSplitView::handleAt(int index) const {
+    return index >= 0 && index < handleCount() ? handles_[size_t(index)].data() : nullptr;
+}
+
+void ZTavoSplitView::propertyChanged(ZObject *, int index) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    if (!decl || making_) return;
+    const std::string_view name = decl->name;
+    if (name == "count" || name == "handle") {
+        if (!ZDeferredUpdate::defer(this)) remakeHandles();
+    } else if (name == "orientation") {
+        place();
+    }
+}
+
+void ZTavoSplitView::remakeHandles() {
+    making_ = true;
+    for (ZPointer<ZTavoItem> &handle : handles_) delete handle.data();
+    handles_.clear();
+    ZVariant component = property("handle");
+    auto *handle = component.isValid() && (component.metaType().flags() & ZMetaType::PointerToZObject)
+                       ? ze_objectcast<ZDekComponent>(*static_cast<ZObject *const *>(component.constData()))
+                       : nullptr;
+    for (int i = 0; handle && i + 1 < count(); ++i)
+        if (auto *made = ze_objectcast<ZTavoItem>(handle->create(this))) {
+            made->setParentItem(this);
+            handles_.emplace_back(made);
+        }
+    making_ = false;
+    place();
+}
+
+void ZTavoSplitView::place() {
+    const bool horizontal = flag(this, "horizontal");
+    double cursor = 0;
+    for (int i = 0; i < count(); ++i) {
+        for (ZTavoItem *item : {i > 0 ? handleAt(i - 1) : nullptr, itemAt(i)}) {
+            if (!item) continue;
+            item->setLaidOutGeometry(ZTavoItem::Geometry{horizontal ? cursor : 0, horizontal ? 0 : cursor, 0, 0, true});
+            cursor += horizontal ? item->width() : item->height();
+        }
+    }
 }

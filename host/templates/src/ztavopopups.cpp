@@ -3,6 +3,7 @@
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/tavo/ztavoscene.h"
+#include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
 using namespace ZTavoTemplates;
@@ -100,6 +101,14 @@ ZMetaObject::Data popupData() {
         .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
         .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
         .property<bool>("opened", false, F::ReadOnly)
+        .method(ZMetaMethodDecl{"open", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoPopup *>(o)->open();
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"close", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoPopup *>(o)->close();
+                                    return true;
+                                }})
         .property("enter", ZMetaType::fromType<ZObject *>())
         .property("exit", ZMetaType::fromType<ZObject *>())
         .enumeration("ClosePolicyFlag", closePolicyKeys(), true)
@@ -163,6 +172,8 @@ ZMetaObject::Data menuData() {
     return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
         .property<ZString>("title", ZString())
         .raw(contentModelProperty())
+        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoMenu *>(o)->content(); }))
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoMenu *>(o)->heldItemCount(); })
         .property("delegate", componentType())
         .property<int>("currentIndex", -1)
         .property<bool>("cascade", false)
@@ -225,12 +236,13 @@ ZMetaObject::Data overlayAttachedData() {
     ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                             \
     Class::Class(ZObject *parent) : Base(parent) {}
 
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoPopup, ZTavoControl, popupData)
+ZE_POPUP_TEMPLATE(ZTavoPopup, ZTavoControl, popupData)
 ZE_POPUP_TEMPLATE(ZTavoDialog, ZTavoPopup, dialogData)
 ZE_POPUP_TEMPLATE(ZTavoDialogButtonBox, ZTavoContainer, dialogButtonBoxData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoDrawer, ZTavoPopup, drawerData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoToolTip, ZTavoPopup, toolTipData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenu, ZTavoPopup, menuData)
+ZE_POPUP_TEMPLATE(ZTavoMenu, ZTavoPopup, menuData)
+ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent), content_(this) {}
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuItem, ZTavoAbstractButton, menuItemData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuSeparator, ZTavoControl, menuSeparatorData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBar, ZTavoContainer, menuBarData)
@@ -238,6 +250,47 @@ ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBarItem, ZTavoAbstractButton, menuBarItemData)
 ZE_POPUP_TEMPLATE_SIMPLE(ZTavoOverlayAttached, ZObject, overlayAttachedData)
 #undef ZE_POPUP_TEMPLATE_SIMPLE
 #undef ZE_POPUP_TEMPLATE
+
+ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent) {}
+ZTavoPopup::~ZTavoPopup() { delete dim_.data(); }
+
+namespace {
+void setOpened(ZTavoPopup *popup, bool opened) {
+    const int index = popup->metaObject()->indexOfProperty("opened");
+    popup->setStoredValue(index, ZVariant::fromValue(opened));
+    popup->notifyPropertyChanged(index);
+}
+} // namespace
+
+bool ZTavoPopup::open() {
+    if (flag(this, "opened")) return true;
+    ZTavoWindow *window = zTavoWindowOf(this);
+    if (!window) return false;
+    ZTavoItem *overlay = window->overlay();
+    if (flag(this, "modal") || flag(this, "dim")) {
+        ZTavoOverlayAttached *attached = nullptr;
+        for (ZObject *child : children())
+            if ((attached = ze_objectcast<ZTavoOverlayAttached>(child))) break;
+        const char *which = flag(this, "modal") ? "modal" : "modeless";
+        if (auto *component = attached ? ze_objectcast<ZDekComponent>(objectOfProperty(attached, which)) : nullptr)
+            if (auto *dim = ze_objectcast<ZTavoItem>(component->create(overlay))) {
+                dim->setParentItem(overlay);
+                dim->setLaidOutGeometry(ZTavoItem::Geometry{0, 0, window->width(), window->height()});
+                dim_ = dim;
+            }
+    }
+    parentBefore_ = parentItem();
+    setParentItem(overlay); // after the dim item: in front of it
+    setOpened(this, true);
+    return true;
+}
+
+void ZTavoPopup::close() {
+    if (!flag(this, "opened")) return;
+    delete dim_.data();
+    setParentItem(parentBefore_.data());
+    setOpened(this, false);
+}
 
 ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
     followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
@@ -247,6 +300,8 @@ ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
 ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {}
 
 void ZTavoDialogButtonBox::makeStandardButtons() {
+    // The list shows the new set of buttons once, not each button on its way.
+    ZDeferredUpdate::Batch batch;
     for (auto &made : made_)
         if (ZTavoItem *button = made.data()) {
             for (int i = 0; i < count(); ++i)

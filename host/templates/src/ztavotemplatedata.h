@@ -5,7 +5,13 @@
 
 #include "ze/zmetaobject.h"
 
+class ZTavoContentItems;
+
 namespace ZTavoTemplates {
+// `contentData`, the default property of a control that holds items: the items written to it
+// join the control's content items (`of` finds them).
+ZMetaPropertyDecl contentDataProperty(ZTavoContentItems &(*of)(ZObject *));
+
 ZMetaObject::Data controlData();
 ZMetaObject::Data abstractButtonData();
 ZMetaObject::Data buttonData();

@@ -2,7 +2,8 @@
 // The model is a count of rows (an integer); each row is a ZDekModelRow whose properties are the
 // row's roles (`index`, `modelData`, `display`). Each instance gets the row as its required
 // `model` and the row's number as its required `index` when it is created; instances are made
-// when the model, the delegate or the container (the view that shows them) changes.
+// when the model, the delegate or the container (the view that shows them) changes, and only
+// while there is a container.
 #pragma once
 
 #include "ze/dek/zdekcomponent.h"
@@ -16,6 +17,8 @@ class ZDekModelRow : public ZObject {
     ZE_OBJECT
 public:
     explicit ZDekModelRow(ZObject *parent = nullptr);
+    // Row `index` whose data is `modelData`, shown as `display`.
+    ZDekModelRow(ZObject *parent, int index, const ZVariant &modelData, const ZString &display);
     static const ZMetaTypeInterface pointerMetaType; // "ZDekModelRow*"
 };
 
@@ -29,7 +32,7 @@ public:
     void setDelegate(ZDekComponent *delegate);
     // An integer n gives the rows 0 to n - 1 (negative counts none); any other value no rows.
     void setModel(const ZVariant &model);
-    // The object the instances are created in (a view); null: the model itself.
+    // The object the instances are created in (a view); null: none are made.
     void setContainer(ZObject *container);
 
     int count() const { return int(rows_.size()); }

@@ -7,6 +7,7 @@
 #include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavovalues.h"
+#include "ze/zdeferredupdate.h"
 
 #include <functional>
 
@@ -37,24 +38,28 @@ ZE_TAVO_CLASS(ZTavoText, ZTavoItem)      // implicit size from text and font (zt
 ZE_TAVO_CLASS(ZTavoTextInput, ZTavoItem) // likewise
 ZE_TAVO_CLASS(ZTavoFocusScope, ZTavoItem)
 // Row and Column place their visible child items one after another, `spacing` apart, inside their
-// paddings (a Row from the right when its layoutDirection is RightToLeft); a child keeps its own
-// size, and the position its own binding or an assignment gives it. Their implicit size is the
-// children's extent plus the paddings. Items of no size (a Repeater) take no room. Grid places
-// nothing yet.
+// paddings (a Row from the right when its layoutDirection is RightToLeft); a Grid places them in
+// cells, row by row (or column by column for the flow TopToBottom), in `columns` columns (or as many
+// as `rows` rows need; 4 when neither is set), each column as wide and each row as high as its
+// largest child, `columnSpacing` and `rowSpacing` apart. A child keeps its own size, and the
+// position its own binding or an assignment gives it. Their implicit size is the children's extent
+// plus the paddings. Items of no size (a Repeater) take no room.
 class ZTavoPositioner : public ZTavoItem {
     ZE_OBJECT
 public:
-    enum class Flow { None, Horizontal, Vertical };
+    enum class Flow { None, Horizontal, Vertical, Grid };
     explicit ZTavoPositioner(ZObject *parent = nullptr, Flow flow = Flow::None);
     static const ZMetaTypeInterface pointerMetaType;
     Flow flow() const { return flow_; }
-    // The children's extent along and across the flow, spacing included, without the paddings.
+    // The children's extent along and across the flow (a grid's: its width and height), spacing
+    // included, without the paddings.
     struct Extent {
         double along = 0, across = 0;
     };
     Extent extent() const;
 
 private:
+    std::vector<ZTavoItem *> placedChildren() const;
     void layOut();
     Flow flow_;
     ZTavoChildrenWatch watch_;
@@ -94,7 +99,45 @@ private:
     bool regenerating_ = false;
 };
 ZE_TAVO_CLASS(ZTavoFlickable, ZTavoItem)
-ZE_TAVO_CLASS(ZTavoItemView, ZTavoFlickable)
+// A view of a model's rows. For a model that is a number of rows (or a list value, an item
+// model) it makes one instance of its delegate per row, giving each its `index`, `modelData` and
+// `model` (the row's roles); a model that holds items (a container's content model, a combo box's
+// instance model) it shows as they are. It places the rows one after another along its
+// orientation, `spacing` apart, reports `count`, `contentWidth` and `contentHeight` (0 when
+// empty; a written value stays) and the `currentItem` at `currentIndex`, and makes its rows again
+// when the model, the delegate or the model's row count changes, freeing the ones it made.
+class ZTavoItemView : public ZTavoFlickable, private ZPropertyObserver, private ZDeferredUpdate::Client {
+    ZE_OBJECT
+public:
+    explicit ZTavoItemView(ZObject *parent = nullptr);
+    ~ZTavoItemView() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    int rowCount() const { return int(rows_.size()); }
+    // The item of row `index`; null outside the rows.
+    ZTavoItem *rowItem(int index) const;
+    // The rows' extent: along the flow (spacing included) and across it.
+    double contentWidth() const { return horizontal() ? along_ : across_; }
+    double contentHeight() const { return horizontal() ? across_ : along_; }
+    // Makes the rows again from the current model and delegate (once, after a batch of writes).
+    void remake();
+    // Places the rows again (after a change of orientation or spacing).
+    void placeRows();
+
+private:
+    bool horizontal() const;
+    void rebuild();
+    void clearRows();
+    void watchSource(ZObject *source);
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void objectDestroyed(ZObject *object) override;
+    void deferredUpdate() override;
+
+    std::vector<ZPointer<ZTavoItem>> rows_;  // what the view shows, in row order
+    std::vector<ZPointer<ZObject>> made_;    // what it made for them (instances, row contexts)
+    ZPointer<ZObject> source_;               // a model object whose "count" it follows
+    double along_ = 0, across_ = 0;
+    bool rebuildPending_ = false, placePending_ = false, busy_ = false;
+};
 ZE_TAVO_CLASS(ZTavoListView, ZTavoItemView)
 ZE_TAVO_CLASS(ZTavoPath, ZObject)
 ZE_TAVO_CLASS(ZTavoPathElement, ZObject)
@@ -136,7 +179,24 @@ ZTavoWindow *zTavoWindowOf(const ZObject *object);
 
 // Attached objects. `Window` tells an item about the window that shows it; `ListView` tells a
 // delegate about its view.
-ZE_TAVO_CLASS(ZTavoWindowAttached, ZObject)
+// `Window.window`, `Window.width` and `Window.height` follow the window that shows the object
+// (the item it belongs to, or any item above it, put into or taken out of a window, the window
+// resized); outside a window they are null and the values last given (0 at first).
+class ZTavoWindowAttached : public ZObject, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoWindowAttached(ZObject *parent = nullptr);
+    ~ZTavoWindowAttached() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    ZTavoWindow *window() const { return window_.data(); }
+
+private:
+    void follow();
+    void unfollow();
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    std::vector<ZPointer<ZTavoItem>> chain_; // the items from the attachee up to the window
+    ZPointer<ZTavoWindow> window_;
+};
 ZE_TAVO_CLASS(ZTavoListViewAttached, ZObject)
 
 // `Component.onCompleted` / `onDestruction`: the signals "completed" and "destruction", emitted

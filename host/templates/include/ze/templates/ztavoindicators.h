@@ -18,13 +18,43 @@ ZE_TAVO_CLASS(ZTavoPane, ZTavoControl)
 ZE_TAVO_CLASS(ZTavoFrame, ZTavoPane)
 ZE_TAVO_CLASS(ZTavoToolBar, ZTavoPane)
 ZE_TAVO_CLASS(ZTavoScrollView, ZTavoPane)
-ZE_TAVO_CLASS(ZTavoPage, ZTavoPane)         // follows its header and footer items
+// Follows its header and footer items for their implicit sizes and lays them out across its
+// width, the header at the top and the footer at the bottom, each as high as it wants.
+class ZTavoPage : public ZTavoPane, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoPage(ZObject *parent = nullptr);
+    ~ZTavoPage() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoPage*"
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    ZPointer<ZTavoItem> header_, footer_;
+};
 ZE_TAVO_CLASS(ZTavoGroupBox, ZTavoFrame)    // follows its label item
 ZE_TAVO_CLASS(ZTavoToolSeparator, ZTavoControl)
 ZE_TAVO_CLASS(ZTavoTabBar, ZTavoContainer)
 ZE_TAVO_CLASS(ZTavoSwipeView, ZTavoContainer)
 ZE_TAVO_CLASS(ZTavoStackView, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoSplitView, ZTavoContainer)
+// Makes one handle from its `handle` component between each two of its items and places items
+// and handles one after another along its orientation (each keeps its own size).
+class ZTavoSplitView : public ZTavoContainer, private ZPropertyObserver, private ZDeferredUpdate::Client {
+    ZE_OBJECT
+public:
+    explicit ZTavoSplitView(ZObject *parent = nullptr);
+    ~ZTavoSplitView() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoSplitView*"
+    int handleCount() const { return int(handles_.size()); }
+    ZTavoItem *handleAt(int index) const;
+
+private:
+    void remakeHandles();
+    void place();
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void deferredUpdate() override { remakeHandles(); }
+    std::vector<ZPointer<ZTavoItem>> handles_;
+    bool making_ = false;
+};
 
 // Attached objects. `ScrollBar.vertical` / `.horizontal` (and the same of `ScrollIndicator`)
 // hold the bars of a flickable or scroll view; a bar placed there takes that orientation.

@@ -1,0 +1,78 @@
+// The models a view or a combo box can be given besides a number of rows: a list value (one row
+// per element) and a small item model (rows of cells in columns, each cell a value per role; rows
+// may hold rows of their own, for a tree). zDekModelRows turns any of them into rows.
+#pragma once
+
+#include "ze/zmetatype.h"
+#include "ze/zobject.h"
+#include "ze/zstring.h"
+#include "ze/zvariant.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// A list value: `["Apple", "Banana"]`, `[1, 2, 3]`.
+using ZDekList = std::vector<ZVariant>;
+
+// A place in an item model: a row and a column under a parent row; invalid when it names none.
+struct ZDekModelIndex {
+    int row = -1, column = -1;
+    const void *node = nullptr; // the row's entry in its model
+    bool isValid() const { return node != nullptr; }
+    friend bool operator==(const ZDekModelIndex &, const ZDekModelIndex &) = default;
+};
+
+namespace ZePrivate {
+ZE_DECLARE_BUILTIN_METATYPE(ZDekList)
+ZE_DECLARE_BUILTIN_METATYPE(ZDekModelIndex)
+} // namespace ZePrivate
+
+// Roles by number as the `Ze.ItemDataRole` enumeration has them (roleNumber() gives the number of one
+// of them), and by name as delegates read them (`model.display`, `model.edit`).
+class ZDekItemModel : public ZObject {
+    ZE_OBJECT
+public:
+    enum Role { DisplayRole, DecorationRole, EditRole, ToolTipRole, UserRole };
+    static int roleNumber(Role role);
+    explicit ZDekItemModel(ZObject *parent = nullptr);
+    ~ZDekItemModel() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZDekItemModel*"
+
+    int rowCount(const ZDekModelIndex &parent = {}) const;
+    int columnCount() const { return columns_; }
+    void setColumnCount(int columns);
+    // Row `row`, column `column` under `parent`; invalid outside the model.
+    ZDekModelIndex index(int row, int column, const ZDekModelIndex &parent = {}) const;
+    ZDekModelIndex parent(const ZDekModelIndex &index) const;
+    // How many rows lie above the row of `index` (0 for a top-level row).
+    int depth(const ZDekModelIndex &index) const;
+    // A new last row under `parent`; its index in column 0.
+    ZDekModelIndex appendRow(const ZDekModelIndex &parent = {});
+    // The value of `role` in the cell; invalid when the cell has none.
+    ZVariant data(const ZDekModelIndex &index, int role) const;
+    bool setData(const ZDekModelIndex &index, const ZVariant &value, int role);
+    // The role a delegate reads as `name`; -1 for none.
+    int role(std::string_view name) const;
+    void addRole(int role, const char *name);
+    const std::vector<std::pair<int, std::string>> &roleNames() const { return roles_; }
+
+private:
+    struct Node;
+    Node *nodeOf(const ZDekModelIndex &index) const;
+    void changed();
+    std::unique_ptr<Node> root_;
+    int columns_ = 1;
+    std::vector<std::pair<int, std::string>> roles_;
+};
+
+// One row of a model as a view shows it: its data (`modelData`) and its text (`display`).
+struct ZDekModelRowData {
+    ZVariant modelData;
+    ZString display;
+};
+// The rows a model stands for: a number of rows (n gives 0 to n - 1), a list value, an item model
+// (its top-level rows, by their display role); none for anything else. At most `limit` rows.
+std::vector<ZDekModelRowData> zDekModelRows(const ZVariant &model, int limit);
+// A value as a row's text: strings as they are, numbers in the script's form.
+ZString zDekDisplayText(const ZVariant &value);

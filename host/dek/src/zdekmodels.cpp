@@ -1,0 +1,242 @@
+#include "ze/dek/zdekmodels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "zdekvalue_p.h"
+
+namespace {
+// Numbers as the script prints them.
+ZString numberText(double d) { return ZDekPrivate::Value::number(d).toString(); }
+} // namespace
+
+// ---- value types ----
+namespace {
+void debugList(const ZMetaTypeInterface *, std::string &out, const void *v) {
+    const auto *list = static_cast<const ZDekList *>(v);
+    out = "[";
+    for (size_t i = 0; i < list->size(); ++i) out += (i ? ", " : "") + (*list)[i].toDebugString();
+    out += "]";
+}
+void debugIndex(const ZMetaTypeInterface *, std::string &out, const void *v) {
+    const auto *index = static_cast<const ZDekModelIndex *>(v);
+    out = index->isValid() ? "ZDekModelIndex(" + std::to_string(index->row) + ", " + std::to_string(index->column) + ")"
+                           : "ZDekModelIndex(invalid)";
+}
+} // namespace
+
+#define ZE_DEK_VALUE_METATYPE(T, name, debugFn)                                                        \
+    const ZMetaTypeInterface ZMetaTypeInterfaceWrapper<T>::metaType = {                                \
+        1, alignof(T), sizeof(T),                                                                      \
+        ZMetaType::NeedsConstruction | ZMetaType::NeedsDestruction | ZMetaType::RelocatableType, {0},  \
+        nullptr, name, &ZMetaTypeOps<T>::defaultCtr, &ZMetaTypeOps<T>::copyCtr,                        \
+        &ZMetaTypeOps<T>::moveCtr, &ZMetaTypeOps<T>::dtor, &ZMetaTypeOps<T>::equals, &debugFn, nullptr};
+namespace ZePrivate {
+ZE_DEK_VALUE_METATYPE(ZDekList, "ZDekList", debugList)
+ZE_DEK_VALUE_METATYPE(ZDekModelIndex, "ZDekModelIndex", debugIndex)
+} // namespace ZePrivate
+#undef ZE_DEK_VALUE_METATYPE
+
+// ---- the item model ----
+struct ZDekItemModel::Node {
+    Node *parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    std::vector<std::vector<std::pair<int, ZVariant>>> cells; // per column: (role, value)
+    int row() const {
+        if (!parent) return -1;
+        for (size_t i = 0; i < parent->children.size(); ++i)
+            if (parent->children[i].get() == this) return int(i);
+        return -1;
+    }
+};
+
+namespace {
+// An index argument as the script hands it: the value itself or a variant holding it.
+ZDekModelIndex indexArgument(const void *arg) {
+    const auto *v = static_cast<const ZVariant *>(arg);
+    const ZVariant *inner = v ? v->get<ZVariant>() : nullptr;
+    const ZDekModelIndex *index = (inner ? inner : v) ? (inner ? inner : v)->get<ZDekModelIndex>() : nullptr;
+    return index ? *index : ZDekModelIndex{};
+}
+ZVariant unwrapped(const ZVariant &v) {
+    const ZVariant *inner = v.get<ZVariant>();
+    return inner ? *inner : v;
+}
+using Model = ZDekItemModel;
+Model *modelOf(ZObject *o) { return static_cast<Model *>(o); }
+
+ZMetaObject::Data itemModelData() {
+    const ZMetaType variant = ZMetaType::fromType<ZVariant>(), integer = ZMetaType::fromType<int>();
+    const ZMetaType index = ZMetaType::fromType<ZDekModelIndex>();
+    return ZClassDecl("ZDekItemModel", &ZObject::staticMetaObject)
+        // The top-level rows; a view that shows the model follows it.
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const Model *>(o)->rowCount(); })
+        .method(ZMetaMethodDecl{"index", index, {integer, integer}, [](ZObject *o, void **a) {
+                                    *static_cast<ZDekModelIndex *>(a[0]) =
+                                        modelOf(o)->index(*static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"data", variant, {variant, integer}, [](ZObject *o, void **a) {
+                                    *static_cast<ZVariant *>(a[0]) =
+                                        modelOf(o)->data(indexArgument(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"setData", ZMetaType::fromType<bool>(), {variant, variant, integer},
+                                [](ZObject *o, void **a) {
+                                    *static_cast<bool *>(a[0]) = modelOf(o)->setData(
+                                        indexArgument(a[1]), unwrapped(*static_cast<ZVariant *>(a[2])), *static_cast<int *>(a[3]));
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"rowCount", integer, {}, [](ZObject *o, void **a) {
+                                    *static_cast<int *>(a[0]) = modelOf(o)->rowCount();
+                                    return true;
+                                }})
+        .method(zSignalDecl("dataChanged"))
+        .data();
+}
+} // namespace
+
+const ZMetaTypeInterface ZDekItemModel::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZDekItemModel, "ZDekItemModel*");
+const ZMetaObject ZDekItemModel::staticMetaObject(itemModelData());
+ZE_OBJECT_IMPL(ZDekItemModel, ZObject)
+
+namespace {
+const bool modelTypesRegistered = [] {
+    ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZDekList>::metaType);
+    ZMetaType::registerType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZDekModelIndex>::metaType);
+    ZMetaType::registerType(&ZDekItemModel::pointerMetaType);
+    return true;
+}();
+} // namespace
+
+int ZDekItemModel::roleNumber(Role role) {
+    struct Key {
+        const char *name;
+        int fallback;
+    };
+    static const Key keys[] = {{"DisplayRole", 0}, {"DecorationRole", 1}, {"EditRole", 2}, {"ToolTipRole", 3}, {"UserRole", 0x100}};
+    const Key &key = keys[role];
+    // The number the scene's `Ze.ItemDataRole` gives the role, which is what scripts pass.
+    const ZMetaType ze = ZMetaType::fromName("Ze");
+    const ZMetaObject *meta = ze.isValid() ? ze.metaObject() : nullptr;
+    const ZMetaEnum *e = meta ? meta->findEnum("ItemDataRole") : nullptr;
+    int value = key.fallback;
+    if (!e || !e->keyToValue(key.name, &value)) return key.fallback;
+    return value;
+}
+
+ZDekItemModel::ZDekItemModel(ZObject *parent)
+    : ZObject(parent), root_(std::make_unique<Node>()),
+      roles_{{roleNumber(DisplayRole), "display"}, {roleNumber(DecorationRole), "decoration"}, {roleNumber(EditRole), "edit"},
+             {roleNumber(ToolTipRole), "toolTip"}} {}
+ZDekItemModel::~ZDekItemModel() = default;
+
+ZDekItemModel::Node *ZDekItemModel::nodeOf(const ZDekModelIndex &index) const {
+    if (!index.isValid()) return root_.get();
+    // Only nodes of this model are answered: an index from elsewhere finds nothing.
+    auto *node = static_cast<Node *>(const_cast<void *>(index.node));
+    for (Node *up = node; up; up = up->parent)
+        if (up == root_.get()) return node;
+    return nullptr;
+}
+
+int ZDekItemModel::rowCount(const ZDekModelIndex &parent) const {
+    Node *node = parent.isValid() && parent.column != 0 ? nullptr : nodeOf(parent);
+    return node ? int(node->children.size()) : 0;
+}
+
+void ZDekItemModel::setColumnCount(int columns) { columns_ = std::max(columns, 0); }
+
+ZDekModelIndex ZDekItemModel::index(int row, int column, const ZDekModelIndex &parent) const {
+    Node *node = nodeOf(parent);
+    if (!node || row < 0 || row >= int(node->children.size()) || column < 0 || column >= columns_) return {};
+    return {row, column, node->children[size_t(row)].get()};
+}
+
+ZDekModelIndex ZDekItemModel::parent(const ZDekModelIndex &index) const {
+    Node *node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || !node->parent || node->parent == root_.get()) return {};
+    return {node->parent->row(), 0, node->parent};
+}
+
+int ZDekItemModel::depth(const ZDekModelIndex &index) const {
+    Node *node = index.isValid() ? nodeOf(index) : nullptr;
+    int depth = 0;
+    for (Node *up = node ? node->parent : nullptr; up && up != root_.get(); up = up->parent) ++depth;
+    return depth;
+}
+
+ZDekModelIndex ZDekItemModel::appendRow(const ZDekModelIndex &parent) {
+    Node *node = nodeOf(parent);
+    if (!node) return {};
+    auto child = std::make_unique<Node>();
+    child->parent = node;
+    Node *made = child.get();
+    node->children.push_back(std::move(child));
+    if (node == root_.get()) notifyPropertyChanged(metaObject()->indexOfProperty("count"));
+    else changed();
+    return {int(node->children.size()) - 1, 0, made};
+}
+
+ZVariant ZDekItemModel::data(const ZDekModelIndex &index, int role) const {
+    Node *node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || index.column < 0 || size_t(index.column) >= node->cells.size()) return {};
+    for (const auto &[r, value] : node->cells[size_t(index.column)])
+        if (r == role) return value;
+    return {};
+}
+
+bool ZDekItemModel::setData(const ZDekModelIndex &index, const ZVariant &value, int role) {
+    Node *node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || index.column < 0 || index.column >= columns_) return false;
+    if (node->cells.size() <= size_t(index.column)) node->cells.resize(size_t(index.column) + 1);
+    auto &cell = node->cells[size_t(index.column)];
+    auto it = std::find_if(cell.begin(), cell.end(), [role](const auto &entry) { return entry.first == role; });
+    if (it == cell.end()) cell.emplace_back(role, value);
+    else it->second = value;
+    changed();
+    return true;
+}
+
+int ZDekItemModel::role(std::string_view name) const {
+    for (const auto &[r, n] : roles_)
+        if (n == name) return r;
+    return -1;
+}
+
+void ZDekItemModel::addRole(int role, const char *name) {
+    if (name && this->role(name) < 0) roles_.emplace_back(role, name);
+}
+
+void ZDekItemModel::changed() { emitSignal("dataChanged"); }
+
+// ---- rows of any model ----
+ZString zDekDisplayText(const ZVariant &value) {
+    const ZVariant v = unwrapped(value);
+    if (const ZString *s = v.get<ZString>()) return *s;
+    if (const int *i = v.get<int>()) return numberText(*i);
+    if (const double *d = v.get<double>()) return numberText(*d);
+    if (const bool *b = v.get<bool>()) return ZString::fromUtf8(*b ? "true" : "false");
+    return {};
+}
+
+std::vector<ZDekModelRowData> zDekModelRows(const ZVariant &value, int limit) {
+    const ZVariant model = unwrapped(value);
+    std::vector<ZDekModelRowData> rows;
+    int count = 0;
+    if (const int *n = model.get<int>()) count = *n;
+    else if (const double *d = model.get<double>()) count = std::isfinite(*d) && *d >= 1 ? int(std::min(*d, double(limit))) : 0;
+    count = std::clamp(count, 0, limit);
+    for (int i = 0; i < count; ++i) rows.push_back({ZVariant::fromValue(i), numberText(i)});
+    if (const ZDekList *list = model.get<ZDekList>())
+        for (size_t i = 0; i < list->size() && int(i) < limit; ++i)
+            rows.push_back({unwrapped((*list)[i]), zDekDisplayText((*list)[i])});
+    if (model.isValid() && (model.metaType().flags() & ZMetaType::PointerToZObject))
+        if (auto *items = ze_objectcast<ZDekItemModel>(*static_cast<ZObject *const *>(model.constData())))
+            for (int i = 0; i < items->rowCount() && i < limit; ++i) {
+                ZVariant display = items->data(items->index(i, 0), ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole));
+                rows.push_back({display, zDekDisplayText(display)});
+            }
+    return rows;
+}

@@ -1,0 +1,208 @@
+// The item view's behaviour: the rows it makes or shows, their places and the content size.
+#include "ze/tavo/ztavoitemholder.h"
+#include "ze/tavo/ztavoscene.h"
+
+#include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekinstancemodel.h"
+#include "ze/dek/zdekmodels.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+ZTavoItemHolder::~ZTavoItemHolder() = default;
+
+void ZTavoItemList::prune() const {
+    std::erase_if(items_, [](const ZPointer<ZTavoItem> &p) { return p.isNull(); });
+}
+int ZTavoItemList::count() const {
+    prune();
+    return int(items_.size());
+}
+ZTavoItem *ZTavoItemList::at(int index) const {
+    prune();
+    return index >= 0 && index < int(items_.size()) ? items_[size_t(index)].data() : nullptr;
+}
+bool ZTavoItemList::contains(const ZTavoItem *item) const {
+    return std::any_of(items_.begin(), items_.end(), [item](const ZPointer<ZTavoItem> &p) { return p.data() == item; });
+}
+bool ZTavoItemList::insert(int index, ZTavoItem *item) {
+    if (!item || contains(item)) return false;
+    prune();
+    index = std::clamp(index, 0, int(items_.size()));
+    items_.insert(items_.begin() + index, ZPointer<ZTavoItem>(item));
+    return true;
+}
+bool ZTavoItemList::remove(int index) {
+    prune();
+    if (index < 0 || index >= int(items_.size())) return false;
+    items_.erase(items_.begin() + index);
+    return true;
+}
+
+namespace {
+// Far more rows than any view shows are refused rather than made.
+constexpr int kMaxRows = 100000;
+// Bounds the rounds of a view whose rows keep changing their size while it places them.
+constexpr int kMaxRounds = 8;
+
+ZVariant unwrapped(const ZVariant &v) {
+    const ZVariant *inner = v.get<ZVariant>();
+    return inner ? *inner : v;
+}
+ZObject *objectIn(const ZVariant &v) {
+    return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject) ? *static_cast<ZObject *const *>(v.constData())
+                                                                                : nullptr;
+}
+int countIndex(const ZObject *o) { return o->metaObject()->indexOfProperty("count"); }
+} // namespace
+
+ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent) {}
+
+ZTavoItemView::~ZTavoItemView() {
+    watchSource(nullptr);
+    clearRows();
+}
+
+ZTavoItem *ZTavoItemView::rowItem(int index) const {
+    return index >= 0 && index < rowCount() ? rows_[size_t(index)].data() : nullptr;
+}
+
+bool ZTavoItemView::horizontal() const {
+    const int horizontal = ZTavoEnums::value(metaObject(), "Orientation", "Horizontal", -1);
+    return horizontal >= 0 && property("orientation").value<int>(-2) == horizontal;
+}
+
+void ZTavoItemView::remake() {
+    if (busy_ || ZDeferredUpdate::defer(this)) {
+        rebuildPending_ = true;
+        return;
+    }
+    rebuild();
+}
+
+void ZTavoItemView::placeRows() {
+    if (busy_ || ZDeferredUpdate::defer(this)) {
+        placePending_ = true;
+        return;
+    }
+    busy_ = true;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        placePending_ = false;
+        const bool h = horizontal();
+        const double spacing = property("spacing").value<double>(0.0);
+        double cursor = 0, across = 0;
+        bool first = true;
+        for (const ZPointer<ZTavoItem> &row : rows_) {
+            ZTavoItem *item = row.data();
+            if (!item || !item->property("visible").value<bool>(true)) continue;
+            if (!first) cursor += spacing;
+            first = false;
+            item->setLaidOutGeometry(ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, 0, 0, /*positionOnly=*/true});
+            cursor += h ? item->width() : item->height();
+            across = std::max(across, h ? item->height() : item->width());
+        }
+        const bool changed = cursor != along_ || across != across_;
+        along_ = cursor;
+        across_ = across;
+        if (changed)
+            for (const char *name : {"contentWidth", "contentHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+        if (!placePending_) break;
+    }
+    busy_ = false;
+}
+
+void ZTavoItemView::clearRows() {
+    for (ZPointer<ZTavoItem> &row : rows_)
+        if (ZTavoItem *item = row.data()) item->removePropertyObserver(this);
+    rows_.clear();
+    std::vector<ZPointer<ZObject>> made = std::move(made_);
+    made_.clear();
+    for (ZPointer<ZObject> &object : made) delete object.data();
+}
+
+void ZTavoItemView::watchSource(ZObject *source) {
+    if (source_.data() == source) return;
+    if (ZObject *old = source_.data()) old->removePropertyObserver(this);
+    source_ = source;
+    if (source && countIndex(source) >= 0) source->addPropertyObserver(this, countIndex(source));
+}
+
+void ZTavoItemView::rebuild() {
+    // What the bindings of the new rows and of the view's readers change about the rows' sizes
+    // is placed once they have run, not in the middle of them (a row's width that follows the
+    // view's own size would otherwise find its binding still running).
+    ZDeferredUpdate::Batch batch;
+    busy_ = true;
+    rebuildPending_ = false;
+    // Items shown as they are that the model no longer holds leave the view.
+    std::vector<ZPointer<ZTavoItem>> shownBefore;
+    for (ZPointer<ZTavoItem> &row : rows_)
+        if (std::none_of(made_.begin(), made_.end(), [&](const ZPointer<ZObject> &m) { return m.data() == row.data(); }))
+            shownBefore.push_back(row);
+    clearRows();
+    const ZVariant model = unwrapped(property("model"));
+    ZObject *source = objectIn(model);
+    watchSource(source);
+    auto show = [this](ZObject *object) {
+        if (auto *item = ze_objectcast<ZTavoItem>(object)) {
+            if (item->parentItem() != this) item->setParentItem(this);
+            rows_.emplace_back(item);
+        }
+    };
+    if (auto *instances = ze_objectcast<ZDekInstanceModel>(source)) {
+        for (int i = 0; i < instances->count(); ++i) show(instances->object(i));
+    } else if (auto *holder = dynamic_cast<ZTavoItemHolder *>(source)) {
+        for (int i = 0; i < holder->heldItemCount(); ++i) show(holder->heldItem(i));
+    } else if (auto *delegate = ze_objectcast<ZDekComponent>(objectIn(property("delegate")))) {
+        const std::vector<ZDekModelRowData> rows = zDekModelRows(model, kMaxRows);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            // The row's roles are the instance's `model`; its number and data its `index` and
+            // `modelData`.
+            ZObject *context = new ZDekModelRow(this, i, rows[size_t(i)].modelData, rows[size_t(i)].display);
+            made_.emplace_back(context);
+            ZObject *instance = delegate->create(this, {{"index", ZVariant::fromValue(i)},
+                                                        {"modelData", rows[size_t(i)].modelData},
+                                                        {"model", ZVariant(ZMetaType::fromType<ZObject *>(), &context)}});
+            if (!instance) break; // the engine holds the error
+            made_.emplace_back(instance);
+            show(instance);
+        }
+    }
+    for (ZPointer<ZTavoItem> &old : shownBefore)
+        if (ZTavoItem *item = old.data();
+            item && item->parentItem() == this &&
+            std::none_of(rows_.begin(), rows_.end(), [item](const ZPointer<ZTavoItem> &r) { return r.data() == item; })) {
+            item->setLaidOutGeometry({});
+            item->setParentItem(nullptr);
+        }
+    for (ZPointer<ZTavoItem> &row : rows_) row->addPropertyObserver(this, -1);
+    const int count = metaObject()->indexOfProperty("count");
+    const bool countChanged = storedValue(count).value<int>(-1) != rowCount();
+    setStoredValue(count, ZVariant::fromValue(rowCount()));
+    busy_ = false;
+    placeRows();
+    if (countChanged) notifyPropertyChanged(count);
+    notifyPropertyChanged(metaObject()->indexOfProperty("currentItem"));
+    rebuildPending_ = false; // a row that writes the model back waits for the next change
+}
+
+void ZTavoItemView::propertyChanged(ZObject *object, int index) {
+    if (object == source_.data()) {
+        remake();
+        return;
+    }
+    static const int visible = ZTavoItemProperty::index("visible");
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (index == item.width || index == item.height || index == visible) placeRows();
+}
+
+void ZTavoItemView::objectDestroyed(ZObject *object) {
+    if (object == source_.data()) source_ = nullptr;
+}
+
+void ZTavoItemView::deferredUpdate() {
+    if (rebuildPending_) rebuild();
+    else if (placePending_) placeRows();
+}

@@ -1,0 +1,174 @@
+// List values and the item model as models of views and combo boxes, and the item model's
+// script interface (index, data, setData by role), natively and interpreted.
+#include "viewfixture.h"
+
+#include "ze/dek/zdekinstancemodel.h"
+#include "ze/dek/zdekmodels.h"
+#include "ze/tavo/ztavoscene.h"
+
+#include <gtest/gtest.h>
+
+using namespace views;
+
+namespace {
+ZVariant listValue(std::initializer_list<ZVariant> items) { return ZVariant::fromValue(ZDekList(items)); }
+ZVariant text(const char *s) { return v(ZString::fromUtf8(s)); }
+ZVariant objectValue(ZObject *o) { return ZVariant::fromValue(o); }
+ZString str(const ZVariant &value) {
+    const ZVariant *inner = value.get<ZVariant>();
+    const ZString *s = (inner ? *inner : value).get<ZString>();
+    return s ? *s : ZString();
+}
+
+const char kList[] = R"(import ZeTavo
+ListView {
+    delegate: Item {
+        required property int index
+        property var data: modelData
+        property string shown: model.display
+        height: 10
+    }
+}
+)";
+} // namespace
+
+// A list value gives one row per element, the element as the row's data and its text as display.
+TEST(ListValue, OneRowPerElement) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(kList, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *view = ze_objectcast<ZTavoItemView>(app.root.get());
+        app.set(view, "model", listValue({text("Apple"), text("Banana")}));
+        ASSERT_EQ(view->rowCount(), 2);
+        EXPECT_EQ(str(view->rowItem(1)->property("data")).toUtf8(), "Banana");
+        EXPECT_EQ(view->rowItem(0)->property("shown").value<ZString>().toUtf8(), "Apple");
+        app.set(view, "model", listValue({v(1), v(2.5), v(3)}));
+        ASSERT_EQ(view->rowCount(), 3);
+        EXPECT_EQ(view->rowItem(1)->property("shown").value<ZString>().toUtf8(), "2.5");
+        EXPECT_EQ(num(view, "contentHeight"), 30);
+        app.set(view, "model", listValue({}));
+        EXPECT_EQ(view->rowCount(), 0);
+        EXPECT_EQ(num(view, "contentHeight"), 0);
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// A combo box given a list of strings or an item model shows their texts under the role it names.
+TEST(ListValue, ComboBoxShowsTheRowsInItsTextRole) {
+    ZDekItemModel items;
+    for (const char *name : {"Red", "Green", "Blue"})
+        items.setData(items.appendRow(), text(name), ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole));
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app("import ZeTavo\nimport ZeTavo.Controls.Ostel\nComboBox { textRole: \"display\" }\n", native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *combo = app.root.get();
+        auto *list = ze_objectcast<ZTavoItemView>(App::at(combo, "popup/contentItem"));
+        ASSERT_NE(list, nullptr);
+        app.set(combo, "model", listValue({text("Apple"), text("Banana"), text("Cherry")}));
+        EXPECT_EQ(integer(combo, "count"), 3);
+        EXPECT_EQ(combo->property("currentText").value<ZString>().toUtf8(), "Apple");
+        ASSERT_EQ(list->rowCount(), 3);
+        EXPECT_EQ(list->rowItem(2)->property("text").value<ZString>().toUtf8(), "Cherry");
+
+        app.set(combo, "model", objectValue(&items));
+        ASSERT_EQ(list->rowCount(), 3);
+        EXPECT_EQ(list->rowItem(1)->property("text").value<ZString>().toUtf8(), "Green");
+        app.set(combo, "currentIndex", v(2));
+        EXPECT_EQ(combo->property("displayText").value<ZString>().toUtf8(), "Blue");
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// The item model's rows, columns, children and roles.
+TEST(ItemModel, RowsColumnsChildrenAndRoles) {
+    ZDekItemModel m;
+    m.setColumnCount(2);
+    const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
+    const int edit = ZDekItemModel::roleNumber(ZDekItemModel::EditRole);
+    ZDekModelIndex top = m.appendRow();
+    ZDekModelIndex child = m.appendRow(top);
+    ZDekModelIndex grandchild = m.appendRow(child);
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.rowCount(top), 1);
+    EXPECT_EQ(m.depth(top), 0);
+    EXPECT_EQ(m.depth(grandchild), 2);
+    EXPECT_EQ(m.parent(grandchild), child);
+    EXPECT_FALSE(m.parent(top).isValid());
+    EXPECT_TRUE(m.setData(m.index(0, 1), text("second"), display));
+    EXPECT_EQ(str(m.data(m.index(0, 1), display)).toUtf8(), "second");
+    EXPECT_FALSE(m.data(m.index(0, 1), edit).isValid()) << "a role the cell lacks";
+    EXPECT_FALSE(m.index(0, 2).isValid()) << "no third column";
+    EXPECT_FALSE(m.index(1, 0).isValid());
+    EXPECT_FALSE(m.index(-1, 0).isValid());
+    EXPECT_FALSE(m.setData({}, text("x"), display));
+    EXPECT_EQ(m.role("display"), display);
+    EXPECT_EQ(m.role("edit"), edit);
+    EXPECT_EQ(m.role("nothing"), -1);
+    // An index of another model names nothing here.
+    ZDekItemModel other;
+    ZDekModelIndex foreign = other.appendRow();
+    EXPECT_FALSE(m.setData(foreign, text("x"), display));
+    EXPECT_FALSE(m.data(foreign, display).isValid());
+    EXPECT_EQ(m.rowCount(foreign), 0);
+}
+
+// What the tree row's editor does through the script: the edit role when the model has edit
+// data, else the display role, and the text written back under that role.
+TEST(ItemModel, EditRoleAndCommitThroughTheScript) {
+    const char source[] = R"(import ZeTavo
+Item {
+    property var model
+    property int row: 0
+    readonly property int role: {
+        let index = model.index(row, 0)
+        let initialText = model.data(index, Ze.EditRole)
+        return initialText !== undefined ? Ze.EditRole : Ze.DisplayRole
+    }
+    property string shown: model.data(model.index(row, 0), role)
+    property string editorText: "typed"
+    TableView.onCommit: {
+        let index = model.index(row, 0)
+        model.setData(index, editorText, role)
+    }
+}
+)";
+    const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
+    const int edit = ZDekItemModel::roleNumber(ZDekItemModel::EditRole);
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        ZDekItemModel m;
+        m.setData(m.appendRow(), text("plain"), display);
+        ZDekModelIndex second = m.appendRow();
+        m.setData(second, text("shown"), display);
+        m.setData(second, text("edited"), edit);
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *item = app.root.get();
+        app.warnings(); // no model yet
+        app.set(item, "model", objectValue(&m));
+        EXPECT_EQ(integer(item, "role"), display);
+        EXPECT_EQ(item->property("shown").value<ZString>().toUtf8(), "plain");
+        app.set(item, "row", v(1));
+        EXPECT_EQ(integer(item, "role"), edit);
+        EXPECT_EQ(item->property("shown").value<ZString>().toUtf8(), "edited");
+
+        // A commit writes the editor's text under the role it read: the edit role here, the
+        // display role of the first row.
+        ZObject *attached = findByClass(item, "TableViewAttached");
+        ASSERT_NE(attached, nullptr);
+        attached->emitSignal("commit");
+        EXPECT_EQ(str(m.data(second, edit)).toUtf8(), "typed");
+        EXPECT_EQ(str(m.data(second, display)).toUtf8(), "shown");
+        app.set(item, "row", v(0));
+        // (`shown` may run once before `role` follows the row: change propagation order.)
+        app.warnings();
+        EXPECT_EQ(item->property("shown").value<ZString>().toUtf8(), "plain");
+        app.set(item, "editorText", text("renamed"));
+        attached->emitSignal("commit");
+        EXPECT_EQ(str(m.data(m.index(0, 0), display)).toUtf8(), "renamed");
+        EXPECT_FALSE(m.data(m.index(0, 0), edit).isValid());
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

@@ -1,0 +1,47 @@
+// A small application document given as source text, composed of the style's controls inside the
+// views and windows an application puts them in: the engine compiles it from source, imports the
+// style's module from the import path, and builds the style's documents from their compiled units
+// with the binding tables (native) or without them (interpreted).
+#pragma once
+
+#include "ze/dek/zdekengine.h"
+#include "ze/tavo/ztavoitem.h"
+#include "ze/zurl.h"
+#include "ze/zvariant.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace views {
+
+inline const bool kModes[] = {true, false};
+inline std::string modeName(bool native) { return native ? "native" : "interpreted"; }
+
+struct App {
+    ZDekEngine engine;
+    std::unique_ptr<ZObject> root;
+    std::string error;
+
+    App(std::string source, bool native);
+    // The object with `id` in the document; fails the test when there is none.
+    ZObject *id(const char *name) const;
+    // A path of property names and child-item indexes from `from`: "popup/contentItem", "0/1".
+    static ZObject *at(ZObject *from, const std::string &path);
+    void set(ZObject *object, const char *property, const ZVariant &value) {
+        ASSERT_TRUE(engine.setPropertyValue(object, property, value)) << property;
+    }
+    std::string warnings();
+};
+
+inline double num(const ZObject *o, const char *property) { return o->property(property).value<double>(); }
+inline int integer(const ZObject *o, const char *property) { return o->property(property).value<int>(); }
+ZObject *objectIn(const ZVariant &value);
+template <typename T> ZVariant v(const T &value) { return ZVariant::fromValue(value); }
+// The first object below `from` (depth first, `from` included) whose class name contains `part`.
+ZObject *findByClass(ZObject *from, const char *part);
+// The value of `key` of enumeration `enumName` of the host type named `owner`.
+int enumValue(const char *owner, const char *enumName, const char *key);
+
+} // namespace views
