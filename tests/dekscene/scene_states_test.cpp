@@ -43,7 +43,7 @@ struct SceneFile {
 };
 } // namespace
 
-// Each write the Parts' edge cases need, and what the scene shows after it: the value, with the
+// Each write that a control's edge cases need, and what the scene shows after it: the value, with the
 // enumeration key when there is one.
 TEST(SceneStates, EveryStateFromTheCommandLine) {
     struct Case {
