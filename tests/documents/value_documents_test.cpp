@@ -7,6 +7,7 @@
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekaot.h"
 #include "ze/dek/zdekregistration.h"
+#include "ze/zfile.h"
 #include "ze/tavo/ztavopalette.h"
 #include "ze/tavo/ztavovalues.h"
 #include "ze/zresource.h"
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <limits>
 #include <set>
 
@@ -116,13 +115,11 @@ TEST(ValueUnits, SourcesServedCompressedOrPlain) {
         auto info = zResourceStat(path);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->compressed, r.compressed);
-        std::ifstream in(std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/" + r.document + ".dek",
-                         std::ios::binary);
-        std::ostringstream source;
-        source << in.rdbuf();
+        std::optional<std::string> source =
+            zReadFile(std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/" + r.document + ".dek");
         auto bytes = zResourceRead(path);
         ASSERT_TRUE(bytes);
-        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), source.str());
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), source.value_or(""));
     }
 }
 

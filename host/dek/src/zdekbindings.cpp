@@ -3,6 +3,7 @@
 // binding when the application writes its property.
 #include "zdekengine_p.h"
 
+#include "ze/zfile.h"
 #include "ze/zresource.h"
 
 #if defined(ZE_DEK_HAVE_COMPILER)
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <iterator>
 
 namespace ZDekPrivate {
@@ -39,11 +39,7 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         options.readSource = [](const std::string &path) -> std::optional<std::string> {
             std::optional<std::string> resource = zResourcePathFromLocator(path);
             std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
-            if (!bytes) {
-                std::ifstream in(path, std::ios::binary);
-                if (!in) return std::nullopt;
-                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
+            if (!bytes) return zReadFile(path);
             return std::string(bytes->begin(), bytes->end());
         };
         ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);

@@ -10,6 +10,7 @@
 #include "ze/dek/unit/unitdump.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekmodule.h"
+#include "ze/zfile.h"
 
 #include "cppwriter.h"
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,15 +45,6 @@ int help() {
                  "  --notes FILE       the document's compile notes (with --cpp)\n"
                  "  --help             this text\n";
     return 0;
-}
-
-bool readAll(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
 }
 
 // Writes through a temporary file so that a failed run never leaves a half-written output
@@ -121,11 +112,13 @@ int main(int argc, char **argv) {
     if (!cppFile.empty() && !validName(name)) return usage("--cpp needs --name with a C++ identifier");
     if (!notesFile.empty() && cppFile.empty()) return usage("--notes needs --cpp");
 
-    std::string source;
-    if (!readAll(input, source)) {
-        std::cerr << input << ": cannot read the file\n";
+    std::string readError;
+    std::optional<std::string> read = zReadFile(input, &readError);
+    if (!read) {
+        std::cerr << input << ": cannot read the file (" << readError << ")\n";
         return 1;
     }
+    std::string source = std::move(*read);
     if (ast) {
         ParseResult parsed = parseDocument(source, input);
         for (const Diagnostic &d : parsed.diagnostics) std::cerr << d.format() << "\n";
@@ -154,9 +147,13 @@ int main(int argc, char **argv) {
     }
     if (!cppFile.empty()) {
         NativeOptions native;
-        if (!notesFile.empty() && !readAll(notesFile, native.notes)) {
-            std::cerr << notesFile << ": cannot read the compile notes\n";
-            return 1;
+        if (!notesFile.empty()) {
+            std::optional<std::string> notes = zReadFile(notesFile, &readError);
+            if (!notes) {
+                std::cerr << notesFile << ": cannot read the compile notes (" << readError << ")\n";
+                return 1;
+            }
+            native.notes = std::move(*notes);
         }
         NativeCode code = generateNativeCode(source, options, doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.

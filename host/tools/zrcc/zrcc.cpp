@@ -8,6 +8,7 @@
 // e.g. /<root>/imports/X/file), the source file, and "compress" or "plain". Empty lines and lines
 // starting with '#' are skipped. --blob also writes the three arrays as one file (32-bit BE tree
 // size, 32-bit BE names size, tree, names, payload), the input form of the resource fuzzer.
+#include "ze/zfile.h"
 #include "ze/zutf.h"
 #include <ze/zresource.h>
 
@@ -86,9 +87,10 @@ std::u16string toUtf16(const std::string &s) {
 }
 
 std::vector<uint8_t> readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) die("cannot read " + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<std::string> text = zReadFile(path, &error);
+    if (!text) die("cannot read " + path + ": " + error);
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 uint64_t modifiedMs(const std::string &path) {
