@@ -7,6 +7,7 @@
 #include "ze/dek/zdekregistration.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ZDekElementType {
 };
 
 void dekRegisterElementType(ZDekElementType type);
+// A library's class table: every row's pointer type record, and an element under `uri` for each
+// row that names one.
+void dekRegisterHostClasses(const char *uri, std::span<const ZHostClass> classes);
 // Null when `uri` has no element `name`.
 const ZDekElementType *dekFindElementType(const std::string &uri, const std::string &name);
 std::vector<const ZDekElementType *> dekElementTypes(const std::string &uri);
