@@ -9,15 +9,15 @@
 #include "ze/templates/ztavocontainers.h"
 
 // The classes whose behaviour is all in their declarations.
-ZE_TAVO_CLASS(ZTavoPopup, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoDrawer, ZTavoPopup)
-ZE_TAVO_CLASS(ZTavoToolTip, ZTavoPopup)
-ZE_TAVO_CLASS(ZTavoMenu, ZTavoPopup)
-ZE_TAVO_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
-ZE_TAVO_CLASS(ZTavoMenuSeparator, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoMenuBar, ZTavoContainer)
-ZE_TAVO_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
-ZE_TAVO_CLASS(ZTavoOverlayAttached, ZObject)
+ZE_DECLARE_HOST_CLASS(ZTavoPopup, ZTavoControl)
+ZE_DECLARE_HOST_CLASS(ZTavoDrawer, ZTavoPopup)
+ZE_DECLARE_HOST_CLASS(ZTavoToolTip, ZTavoPopup)
+ZE_DECLARE_HOST_CLASS(ZTavoMenu, ZTavoPopup)
+ZE_DECLARE_HOST_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
+ZE_DECLARE_HOST_CLASS(ZTavoMenuSeparator, ZTavoControl)
+ZE_DECLARE_HOST_CLASS(ZTavoMenuBar, ZTavoContainer)
+ZE_DECLARE_HOST_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
+ZE_DECLARE_HOST_CLASS(ZTavoOverlayAttached, ZObject)
 
 // A dialog follows its header and footer for their implicit sizes.
 class ZTavoDialog : public ZTavoPopup {

@@ -46,5 +46,5 @@ private:
 };
 
 // The two editors differ in their documents only.
-ZE_TAVO_CLASS(ZTavoTextField, ZTavoTextEditor) // "ZTavoTextField*"
-ZE_TAVO_CLASS(ZTavoTextArea, ZTavoTextEditor)  // "ZTavoTextArea*"
+ZE_DECLARE_HOST_CLASS(ZTavoTextField, ZTavoTextEditor) // "ZTavoTextField*"
+ZE_DECLARE_HOST_CLASS(ZTavoTextArea, ZTavoTextEditor)  // "ZTavoTextArea*"
