@@ -1,5 +1,5 @@
-// Every template class's meta-object, base classes first (a meta-object reads its base's
-// property count when it is built), and the module's element registrations.
+// Every template class's meta-object and the module's element registrations. (The order of the
+// definitions does not matter: a meta-object reads its base's property count on first use.)
 #include "ze/dek/zdektypes.h"
 #include "ze/templates/ztavobuttons.h"
 #include "ze/templates/ztavocontainers.h"

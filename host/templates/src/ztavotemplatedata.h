@@ -1,6 +1,6 @@
 // The declarations of the template classes, one builder per class. The meta-objects themselves
-// are defined together in ztavometaobjects.cpp, base classes first, because a meta-object reads
-// its base's property count when it is built.
+// are defined together in ztavometaobjects.cpp (in any order: a meta-object reads its base's
+// property count when it is first used, not when it is built).
 #pragma once
 
 #include "ze/zmetaobject.h"

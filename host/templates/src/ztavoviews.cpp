@@ -126,7 +126,7 @@ ZMetaObject::Data calendarModelData() {
 } // namespace ZTavoTemplates
 
 // Pointer type records, meta-object members and constructors; the meta-objects themselves are in
-// ztavometaobjects.cpp with the others, base classes first.
+// ztavometaobjects.cpp with the others.
 #define ZE_VIEW_CLASS(Class, Base)                                                                     \
     const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
     ZE_OBJECT_IMPL(Class, Base)
