@@ -1,7 +1,7 @@
 // The engine on fixture units: values of every binding kind, propagation, removal of a binding
 // by an application's write, loops, errors with defaults, refusal and fallback, the lookup trace.
 #include "enginefixture.h"
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include <gtest/gtest.h>
 
@@ -597,4 +597,85 @@ TEST(EngineInstances, DeletedInstancesDoNotPileUp) {
     delete previous;
     EXPECT_LE(engine.engineData()->roots.size(), 128u);
     EXPECT_EQ(engine.engineData()->roots.front().data(), kept); // still deleted with the engine
+}
+
+namespace {
+// A box that rings: ring() emits `rung` (and gives 1), dropChild() deletes its child and claim()
+// writes its num as the application would.
+class TBell : public ZObject {
+    ZE_OBJECT
+public:
+    explicit TBell(ZObject *parent = nullptr) : ZObject(parent) {}
+};
+
+ZMetaObject::Data bellData() {
+    ZClassDecl d("TBell", &ZObject::staticMetaObject);
+    d.property<double>("num", 0.0).property("child", ZMetaType(&TBox::pointerMetaType));
+    auto method = [&](const char *name, ZMetaType result, std::function<void(ZObject *)> act) {
+        d.method(ZMetaMethodDecl{name, result, {}, [act](ZObject *self, void **a) {
+                                     act(self);
+                                     if (a[0]) *static_cast<double *>(a[0]) = 1;
+                                     return true;
+                                 }});
+    };
+    method("ring", ZMetaType::fromType<double>(), [](ZObject *self) { self->emitSignal("rung"); });
+    method("dropChild", ZMetaType::fromType<void>(), [](ZObject *self) { delete objectValue(self, "child"); });
+    method("claim", ZMetaType::fromType<void>(),
+           [](ZObject *self) { self->writeProperty(prop(self, "num"), ZVariant::fromValue(42.0)); });
+    d.method(ZMetaMethodDecl{.name = "rung", .isSignal = true});
+    return d.data();
+}
+
+const ZMetaObject TBell::staticMetaObject(bellData());
+ZE_OBJECT_IMPL(TBell, ZObject)
+} // namespace
+
+// A handler that runs inside a binding's evaluation (the binding calls a method that emits the
+// signal) is that evaluation's inner one: what the handler does to the running binding or to what
+// it read is seen by it, as if the binding itself had done it.
+TEST(EngineHandlers, AHandlerRunsInsideTheEvaluationThatEmittedItsSignal) {
+    static const bool registered = [] {
+        dekRegisterElementType({.uri = "Test", .elementName = "Bell", .metaObject = &TBell::staticMetaObject,
+                                .create = [](ZObject *p) -> ZObject * { return new TBell(p); }});
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char *handler; // what the handler calls on the root
+        double num;          // the root's num afterwards
+        bool bound;          // whether num keeps its binding
+    };
+    for (const Case &c : {Case{"dropChild", 5 + 1, true}, Case{"claim", 42, false}}) {
+        // Bell { id: root; child: Box { id: inner; num: 5 }; num: inner.num + root.ring(); onRung: root.<handler>() }
+        UnitFixture u;
+        uint32_t root = u.object("Bell");
+        u.b.object(root).id = u.b.string("root");
+        uint32_t child = u.object();
+        u.b.object(child).id = u.b.string("inner");
+        u.b.addNumber(child, u.b.string("num"), 5, u.loc(), u.loc());
+        u.b.addObjectBinding(root, u.b.string("child"), child, u.loc(), u.loc());
+        u.script(root, "num", [](ZDekFunctionBuilder &f) {
+            f.emitLoadContext("inner");
+            f.emitGetMember("num");
+            f.emitLoadContext("root");
+            f.emitCallMember("ring", 0);
+            f.emitAdd();
+        });
+        u.script(root, "onRung", [&](ZDekFunctionBuilder &f) {
+            f.emitLoadContext("root");
+            f.emitCallMember(c.handler, 0);
+        });
+        Instance in(u.build());
+        ASSERT_TRUE(in.root) << in.error;
+        const int num = prop(in.root, "num");
+        EXPECT_EQ(value<double>(in.root, "num"), c.num) << c.handler;
+        EXPECT_EQ(in.engine.hasBinding(in.root, num), c.bound) << c.handler;
+        if (c.bound) {
+            // The child is gone, and so is the binding's dependency on it.
+            EXPECT_EQ(objectValue(in.root, "child"), nullptr);
+            const ZDekPrivate::Binding *b = in.engine.engineData()->bindingOf(in.root, num, {});
+            ASSERT_TRUE(b);
+            for (const ZDekPrivate::Binding::Dep &dep : b->deps) EXPECT_EQ(dep.object, in.root) << c.handler;
+        }
+    }
 }

@@ -1,16 +1,60 @@
 // Loading documents: the precompiled unit from the unit-cache hooks, verified before use, or the
 // source from the resources compiled when no hook answers or the unit is refused; then the
 // document's imports and the types its objects name.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/zfile.h"
 #include "ze/zresource.h"
+
+#if defined(ZE_DEK_HAVE_COMPILER)
+#include "ze/dek/compiler/compile.h"
+#endif
 
 #include <cstring>
 
 namespace ZDekPrivate {
 
 using namespace dek::unit;
+
+// Documents are read from the resources and compiled with the compiler built into the library
+// (when it is), unless the application sets its own reader or compiler.
+EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
+    reader = [](const std::string &url, std::string *error) -> std::optional<std::string> {
+        std::optional<std::string> path = zResourcePathFromLocator(url);
+        if (!path) {
+            if (error) *error = "not a resource URL";
+            return std::nullopt;
+        }
+        std::optional<std::vector<uint8_t>> bytes = zResourceRead(*path, error);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    };
+#if defined(ZE_DEK_HAVE_COMPILER)
+    compiler = [](const std::string &source, const std::string &url,
+                  std::string *error) -> std::optional<std::vector<uint8_t>> {
+        ze::dek::compiler::CompileOptions options;
+        options.fileName = url;
+        options.importPaths = zImportPaths();
+        // Sibling documents are read the way this one was: from the resources for a resource URL.
+        options.readSource = [](const std::string &path) -> std::optional<std::string> {
+            std::optional<std::string> resource = zResourcePathFromLocator(path);
+            std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
+            if (!bytes) return zReadFile(path);
+            return std::string(bytes->begin(), bytes->end());
+        };
+        ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
+        if (!result.ok()) {
+            if (error) {
+                *error = "compiling its source failed";
+                for (const auto &diag : result.diagnostics) *error += "; " + diag.format();
+            }
+            return std::nullopt;
+        }
+        return std::move(result.document->unit);
+    };
+#endif
+}
 
 std::string Document::where(uint32_t location) const {
     return url + ":" + std::to_string(locationLine(location)) + ":" + std::to_string(locationColumn(location));
