@@ -760,28 +760,23 @@ const ZHostClass sceneClasses[] = {
 #undef ZE_CLASS_BY_HAND
 };
 
+// Element `name` of class C with the attached object A.
+template <typename C, typename A> void registerWithAttached(const char *name) {
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = name,
+                            .metaObject = &C::staticMetaObject,
+                            .create = &zCreateHostObject<C>,
+                            .attachedMetaObject = &A::staticMetaObject,
+                            .attachedCreate = &zCreateHostObject<A>});
+}
+
 const bool sceneRegistered = [] {
     dekRegisterHostClasses("ZeTavo", sceneClasses);
-    // Elements that carry an attached object: registered again with it, in the same place.
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "ListView",
-                            .metaObject = &ZTavoListView::staticMetaObject,
-                            .create = &zCreateHostObject<ZTavoListView>,
-                            .attachedMetaObject = &ZTavoListViewAttached::staticMetaObject,
-                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoListViewAttached(a); }});
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "TableView",
-                            .metaObject = &ZTavoTableView::staticMetaObject,
-                            .create = &zCreateHostObject<ZTavoTableView>,
-                            .attachedMetaObject = &ZTavoTableViewAttached::staticMetaObject,
-                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoTableViewAttached(a); }});
-    // Attached-only elements.
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "Window",
-                            .metaObject = &ZTavoWindow::staticMetaObject,
-                            .create = &zCreateHostObject<ZTavoWindow>,
-                            .attachedMetaObject = &ZTavoWindowAttached::staticMetaObject,
-                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoWindowAttached(a); }});
+    // Elements that carry an attached object: ListView and TableView registered again with it, in
+    // the same place; Window is an element of this kind only.
+    registerWithAttached<ZTavoListView, ZTavoListViewAttached>("ListView");
+    registerWithAttached<ZTavoTableView, ZTavoTableViewAttached>("TableView");
+    registerWithAttached<ZTavoWindow, ZTavoWindowAttached>("Window");
     dekRegisterElementType({.uri = "ZeTavo",
                             .elementName = "Component",
                             .attachedMetaObject = &ZTavoComponentAttached::staticMetaObject,
