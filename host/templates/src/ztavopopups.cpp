@@ -217,28 +217,6 @@ ZMetaObject::Data overlayAttachedData() {
 }
 } // namespace ZTavoTemplates
 
-#define ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                          \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(ZTavoTemplates::dataFn());                               \
-    ZE_OBJECT_IMPL(Class, Base)
-#define ZE_POPUP_TEMPLATE_SIMPLE(Class, Base, dataFn)                                                   \
-    ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                             \
-    Class::Class(ZObject *parent) : Base(parent) {}
-
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoPopup, ZTavoControl, popupData)
-ZE_POPUP_TEMPLATE(ZTavoDialog, ZTavoPopup, dialogData)
-ZE_POPUP_TEMPLATE(ZTavoDialogButtonBox, ZTavoContainer, dialogButtonBoxData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoDrawer, ZTavoPopup, drawerData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoToolTip, ZTavoPopup, toolTipData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenu, ZTavoPopup, menuData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuItem, ZTavoAbstractButton, menuItemData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuSeparator, ZTavoControl, menuSeparatorData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBar, ZTavoContainer, menuBarData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBarItem, ZTavoAbstractButton, menuBarItemData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoOverlayAttached, ZObject, overlayAttachedData)
-#undef ZE_POPUP_TEMPLATE_SIMPLE
-#undef ZE_POPUP_TEMPLATE
-
 ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
     followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
@@ -271,7 +249,6 @@ void ZTavoDialogButtonBox::makeStandardButtons() {
 namespace {
 // `Overlay` is attached only: popups name their dim components on it.
 const bool overlayRegistered = [] {
-    ZMetaType::registerType(&ZTavoOverlayAttached::pointerMetaType);
     dekRegisterElementType({.uri = "ZeTavo.Templates",
                             .elementName = "Overlay",
                             .attachedMetaObject = &ZTavoOverlayAttached::staticMetaObject,

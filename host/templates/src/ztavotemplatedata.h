@@ -77,4 +77,14 @@ ZMetaObject::Data abstractWeekNumberColumnData();
 ZMetaObject::Data abstractMonthGridData();
 ZMetaObject::Data calendarData();
 ZMetaObject::Data calendarModelData();
+ZMetaObject::Data dialogData();
+ZMetaObject::Data dialogButtonBoxData();
+ZMetaObject::Data drawerData();
+ZMetaObject::Data toolTipData();
+ZMetaObject::Data menuData();
+ZMetaObject::Data menuItemData();
+ZMetaObject::Data menuSeparatorData();
+ZMetaObject::Data menuBarData();
+ZMetaObject::Data menuBarItemData();
+ZMetaObject::Data overlayAttachedData();
 } // namespace ZTavoTemplates

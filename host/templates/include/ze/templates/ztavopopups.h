@@ -5,19 +5,7 @@
 #pragma once
 
 #include "ze/tavo/ztavoscene.h"
-#include "ze/templates/ztavobuttons.h"
-#include "ze/templates/ztavocontainers.h"
-
-// The classes whose behaviour is all in their declarations.
-ZE_DECLARE_HOST_CLASS(ZTavoPopup, ZTavoControl)
-ZE_DECLARE_HOST_CLASS(ZTavoDrawer, ZTavoPopup)
-ZE_DECLARE_HOST_CLASS(ZTavoToolTip, ZTavoPopup)
-ZE_DECLARE_HOST_CLASS(ZTavoMenu, ZTavoPopup)
-ZE_DECLARE_HOST_CLASS(ZTavoMenuItem, ZTavoAbstractButton)
-ZE_DECLARE_HOST_CLASS(ZTavoMenuSeparator, ZTavoControl)
-ZE_DECLARE_HOST_CLASS(ZTavoMenuBar, ZTavoContainer)
-ZE_DECLARE_HOST_CLASS(ZTavoMenuBarItem, ZTavoAbstractButton)
-ZE_DECLARE_HOST_CLASS(ZTavoOverlayAttached, ZObject)
+#include "ze/templates/ztavotemplateclasses.h"
 
 // A dialog follows its header and footer for their implicit sizes.
 class ZTavoDialog : public ZTavoPopup {

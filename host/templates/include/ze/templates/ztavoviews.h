@@ -4,20 +4,7 @@
 // the classes with behaviour say so here.
 #pragma once
 
-#include "ze/tavo/ztavotableview.h"
-#include "ze/templates/ztavobuttons.h"
-
-// Data-only templates: their meta-object and pointer type record "Class*".
-ZE_DECLARE_HOST_CLASS(ZTavoHeaderView, ZTavoTableView)
-ZE_DECLARE_HOST_CLASS(ZTavoHorizontalHeaderView, ZTavoHeaderView)
-ZE_DECLARE_HOST_CLASS(ZTavoVerticalHeaderView, ZTavoHeaderView)
-ZE_DECLARE_HOST_CLASS(ZTavoTreeViewDelegate, ZTavoAbstractButton)
-ZE_DECLARE_HOST_CLASS(ZTavoCalendarView, ZTavoControl) // what the three calendar templates share
-ZE_DECLARE_HOST_CLASS(ZTavoAbstractDayOfWeekRow, ZTavoCalendarView)
-ZE_DECLARE_HOST_CLASS(ZTavoAbstractWeekNumberColumn, ZTavoCalendarView)
-ZE_DECLARE_HOST_CLASS(ZTavoAbstractMonthGrid, ZTavoCalendarView)
-ZE_DECLARE_HOST_CLASS(ZTavoCalendar, ZObject)
-ZE_DECLARE_HOST_CLASS(ZTavoCalendarModel, ZObject)
+#include "ze/templates/ztavotemplateclasses.h"
 
 // The selection rectangle makes one handle from each of its handle components, as a child of
 // itself; each handle's attached `SelectionRectangle` object names the rectangle as `control`.
