@@ -760,23 +760,13 @@ const ZHostClass sceneClasses[] = {
 #undef ZE_CLASS_BY_HAND
 };
 
-// Element `name` of class C with the attached object A.
-template <typename C, typename A> void registerWithAttached(const char *name) {
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = name,
-                            .metaObject = &C::staticMetaObject,
-                            .create = &zCreateHostObject<C>,
-                            .attachedMetaObject = &A::staticMetaObject,
-                            .attachedCreate = &zCreateHostObject<A>});
-}
-
 const bool sceneRegistered = [] {
     dekRegisterHostClasses("ZeTavo", sceneClasses);
     // Elements that carry an attached object: ListView and TableView registered again with it, in
     // the same place; Window is an element of this kind only.
-    registerWithAttached<ZTavoListView, ZTavoListViewAttached>("ListView");
-    registerWithAttached<ZTavoTableView, ZTavoTableViewAttached>("TableView");
-    registerWithAttached<ZTavoWindow, ZTavoWindowAttached>("Window");
+    dekRegisterElementWithAttached<ZTavoListView, ZTavoListViewAttached>("ZeTavo", "ListView");
+    dekRegisterElementWithAttached<ZTavoTableView, ZTavoTableViewAttached>("ZeTavo", "TableView");
+    dekRegisterElementWithAttached<ZTavoWindow, ZTavoWindowAttached>("ZeTavo", "Window");
     dekRegisterElementType({.uri = "ZeTavo",
                             .elementName = "Component",
                             .attachedMetaObject = &ZTavoComponentAttached::staticMetaObject,

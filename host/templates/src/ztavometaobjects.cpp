@@ -32,20 +32,11 @@ const ZHostClass templateClasses[] = {
 #undef ZE_CLASS_BY_HAND
 };
 
-// Element `name` of class C with the attached object A, in place of its plain registration.
-template <typename C, typename A> void registerWithAttached(const char *name) {
-    dekRegisterElementType({.uri = "ZeTavo.Templates",
-                            .elementName = name,
-                            .metaObject = &C::staticMetaObject,
-                            .create = &zCreateHostObject<C>,
-                            .attachedMetaObject = &A::staticMetaObject,
-                            .attachedCreate = &zCreateHostObject<A>});
-}
-
 const bool templatesRegistered = [] {
     dekRegisterHostClasses("ZeTavo.Templates", templateClasses);
-    registerWithAttached<ZTavoTumbler, ZTavoTumblerAttached>("Tumbler");
-    registerWithAttached<ZTavoSelectionRectangle, ZTavoSelectionRectangleAttached>("SelectionRectangle");
+    dekRegisterElementWithAttached<ZTavoTumbler, ZTavoTumblerAttached>("ZeTavo.Templates", "Tumbler");
+    dekRegisterElementWithAttached<ZTavoSelectionRectangle, ZTavoSelectionRectangleAttached>(
+        "ZeTavo.Templates", "SelectionRectangle");
     // Elements that carry attached objects as well (ScrollBar, ScrollIndicator, SplitHandle).
     registerIndicatorElements();
     return true;
