@@ -1,10 +1,12 @@
-// The whole-file reader: bytes as they are, and a clear refusal of what is not a readable file or
-// is larger than the caller allows.
+// The whole-file reader: bytes as they are, and a clear refusal (never a wait) of what is not a
+// readable regular file or is larger than the caller allows.
 #include "ze/zfile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,12 +39,16 @@ TEST_F(ReadFile, ReturnsEveryByte) {
 }
 
 TEST_F(ReadFile, RefusesWhatIsNoReadableFile) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         fs::path path;
         const char *error;
     } cases[] = {
         {dir / "missing", "No such file or directory"},
-        {dir, "is a directory"},
+        {dir, "not a regular file"},
+        {fifo, "not a regular file"}, // refused at once: nothing waits for a writer
+        {"/dev/zero", "not a regular file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -58,9 +64,9 @@ TEST_F(ReadFile, HoldsToTheLargestSizeAllowed) {
     EXPECT_EQ(zReadFile(path, nullptr, 10), "0123456789");
     std::string error;
     EXPECT_EQ(zReadFile(path, &error, 9), std::nullopt);
-    EXPECT_EQ(error, "longer than 9 bytes");
+    EXPECT_EQ(error, "file too large");
     // A file whose size is not known in advance is held to the bound while it is read.
     EXPECT_EQ(zReadFile("/proc/self/status", &error, 8), std::nullopt);
-    EXPECT_EQ(error, "longer than 8 bytes");
+    EXPECT_EQ(error, "file too large");
     EXPECT_TRUE(zReadFile("/proc/self/status").value_or("").find("Name:") != std::string::npos);
 }

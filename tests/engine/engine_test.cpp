@@ -140,6 +140,50 @@ TEST(EngineBindings, EachDependentRunsOncePerChange) {
     EXPECT_EQ(trace, want);
 }
 
+// Every run of a binding numbers its reads: the reads of one evaluation share a number, the next
+// evaluation of the same binding has a greater one, even when nothing ran between them.
+TEST(EngineBindings, TheTraceNumbersEachEvaluation) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root);
+    in.engine.setLookupTrace(true);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(2.0));
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(3.0));
+    auto trace = in.engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 8u);
+    std::vector<uint64_t> left, width;
+    for (const ZDekEngine::TraceEntry &e : trace) (e.property == "leftPadding" ? left : width).push_back(e.evaluation);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_LT(left[0], left[1]);
+    ASSERT_EQ(width.size(), 6u);
+    EXPECT_EQ(width[0], width[2]); // Math, leftPadding and max of one evaluation
+    EXPECT_LT(width[2], width[3]);
+    EXPECT_EQ(width[3], width[5]);
+    EXPECT_NE(left[0], width[0]);
+}
+
+// A name that cannot be read is in the trace, marked failed; a destroyed object's reads keep its
+// class and lose its address, which a later object may take.
+TEST(EngineBindings, TheTraceKeepsFailedReadsAndForgetsDestroyedAddresses) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "leftPadding", [&](ZDekFunctionBuilder &fn) { fn.emitLoadContext("noSuchName"); });
+    auto unit = u.build();
+    ZDekEngine engine;
+    engine.setLookupTrace(true);
+    std::string error;
+    ZObject *object = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Failing.dek", nullptr, &error);
+    ASSERT_TRUE(object) << error;
+    const char *className = object->metaObject()->className();
+    delete object;
+    auto trace = engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].name, "noSuchName");
+    EXPECT_TRUE(trace[0].failed);
+    EXPECT_EQ(trace[0].object, nullptr);
+    EXPECT_EQ(trace[0].destroyedClass, className);
+    EXPECT_EQ(trace[0].property, "leftPadding");
+}
+
 TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
     for (bool direct : {false, true}) {
         Instance in(paddingUnit());
@@ -302,6 +346,45 @@ void offer(const std::string &url, const std::vector<uint8_t> &bytes) {
     rec.second = {rec.first.data(), nullptr, nullptr};
 }
 
+void setUnitSize(std::vector<uint8_t> &unit, uint32_t size) {
+    std::memcpy(unit.data() + offsetof(dek::unit::UnitHeader, unitSize), &size, sizeof size);
+}
+
+// A unit in the program's loaded image, as a plugin's are: what the segment holds from the unit
+// on bounds the read, whatever the header claims.
+alignas(16) uint8_t imageUnit[4096];
+const ZDekPrivate::PrecompiledUnit imageRecord{imageUnit, nullptr, nullptr};
+const ZDekPrivate::PrecompiledUnit *imageHook(const ZUrl &url) {
+    return url.toString().toUtf8() == "zrc:/test/Image.dek" ? &imageRecord : nullptr;
+}
+
+TEST(EngineLoading, AUnitClaimingMoreThanItsSegmentHoldsIsRefused) {
+    const size_t size = paddingUnit().size();
+    ASSERT_LE(size, sizeof imageUnit);
+    ZDekPrivate::RegisterUnitCacheHook hook{0, &imageHook};
+    ASSERT_GE(ZDekPrivate::dekregister(ZDekPrivate::CompilationUnitCacheHookRegistration, &hook), 0);
+    for (uint32_t claimed : {uint32_t(size), 0x7fffffffu}) {
+        SCOPED_TRACE(claimed);
+        std::vector<uint8_t> unit = paddingUnit();
+        setUnitSize(unit, claimed);
+        std::memcpy(imageUnit, unit.data(), unit.size());
+        ZDekEngine engine;
+        engine.setSourceReader([](const std::string &, std::string *) { return std::optional<std::string>("source"); });
+        engine.setSourceCompiler(
+            [](const std::string &, const std::string &, std::string *) { return std::optional(paddingUnit()); });
+        std::string error;
+        ASSERT_TRUE(engine.create(ZUrl::fromUtf8("zrc:/test/Image.dek"), &error)) << error;
+        if (claimed == size) {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromUnitCache);
+        } else {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromSource);
+            EXPECT_NE(engine.unitRefusal("zrc:/test/Image.dek").find("unit size 2147483647 exceeds the"),
+                      std::string::npos)
+                << engine.unitRefusal("zrc:/test/Image.dek");
+        }
+    }
+}
+
 TEST(EngineLoading, UnitFromTheHookIsUsed) {
     offer("zrc:/test/Good.dek", paddingUnit());
     ZDekEngine engine;
@@ -322,6 +405,9 @@ TEST(EngineLoading, RefusedUnitFallsBackToTheSource) {
         {"zrc:/test/Sum.dek", [](std::vector<uint8_t> &u) { u[u.size() - 3] ^= 0x40; }, "checksum"},
         {"zrc:/test/Hash.dek", [](std::vector<uint8_t> &u) { u[28] = 'x'; }, "hash"},
         {"zrc:/test/Magic.dek", [](std::vector<uint8_t> &u) { u[0] = 'Z'; }, "magic"},
+        // A header claiming more than there is: the checksum must not read past the unit.
+        {"zrc:/test/Size.dek", [](std::vector<uint8_t> &u) { setUnitSize(u, 0x7fffffff); },
+         "unit size 2147483647 exceeds the"},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> bad = paddingUnit();

@@ -99,6 +99,7 @@ struct WatchedObject {
 // One evaluation in progress: what it read, where it is.
 struct Evaluation {
     Evaluation *outer = nullptr; // the evaluation this one runs inside
+    uint64_t serial = 0;         // numbers its reads in the lookup trace
     Binding *binding = nullptr;
     Document *document = nullptr;
     Context *context = nullptr;

@@ -41,6 +41,10 @@ public:
     bool useTables = true;
     bool trace = false;
     std::vector<ZDekEngine::TraceEntry> traceLog;
+    uint64_t evaluations = 0; // evaluations begun, for their serials
+    // Objects the trace names, with their class (read while they live): their entries lose the
+    // address when they go.
+    std::unordered_map<const ZObject *, const char *> tracedObjects;
     std::vector<std::string> warnings;
 
     std::map<std::string, std::shared_ptr<Document>> documents;
@@ -128,6 +132,9 @@ public:
     void schedule(Binding *binding, const std::vector<uint64_t> &causes);
     std::vector<uint64_t> cause; // of the writes being made now, sorted
     bool flushing = false;
+    // Rounds of one flush, each ending with the layouts its bindings changed; more is a loop.
+    static constexpr int kMaxLayoutRounds = 64;
+    void dropQueueAsLayoutLoop();
     Binding *writingBinding = nullptr;
     int suppressAppWrites = 0;
     ZString firstError;
@@ -166,7 +173,8 @@ public:
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 
     // ---- reads shared by the interpreter and the binding context ----
-    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
+    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr, bool failed = false);
+    void traceFailed(const char *kind, const std::string &name) { traceRead(kind, name, nullptr, true); }
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
     [[gnu::always_inline]] bool readTrackedInto(ZObject *object, int property, void *out) {
@@ -209,6 +217,7 @@ public:
         ev.scope = binding->scope;
         ev.reads.expect(binding->deps, binding->depsVersion);
         ev.outer = d.current;
+        ev.serial = ++d.evaluations;
         d.current = &ev;
     }
     ~RunningEvaluation() { end(); }

@@ -11,7 +11,7 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
-void EngineData::traceRead(const char *kind, const std::string &name, const char *owner) {
+void EngineData::traceRead(const char *kind, const std::string &name, const char *owner, bool failed) {
     if (!trace) return;
     ZDekEngine::TraceEntry entry{kind, name};
     if (const Binding *b = current ? current->binding : nullptr) {
@@ -19,8 +19,11 @@ void EngineData::traceRead(const char *kind, const std::string &name, const char
         entry.object = b->target;
         entry.property = decl ? decl->name : "";
         if (!b->field.empty()) entry.property += "." + b->field;
+        if (b->target) tracedObjects.emplace(b->target, b->target->metaObject()->className());
     }
+    if (current) entry.evaluation = current->serial;
     if (owner) entry.owner = owner;
+    entry.failed = failed;
     traceLog.push_back(std::move(entry));
 }
 
@@ -50,8 +53,8 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
 bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope) {
     Document &doc = *ev.document;
     if (attachedScope) {
-        traceRead("attached", name);
         const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
+        traceRead("attached", name, nullptr, !t || !t->attachedCreate);
         if (!t || !t->attachedCreate) {
             js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
             return false;
@@ -122,6 +125,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
             *out = ns;
             return true;
         }
+    traceFailed("scope", name);
     js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
     return false;
 }
@@ -191,7 +195,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
                 return readTracked(attachedObject(ev.scope, base.type), index, out);
             }
         }
-        traceRead("enum", name);
+        traceFailed("enum", name);
         js->throwError(ZJSEngine::TypeError,
                        ZString::fromUtf8(base.type->elementName + " has no member " + name));
         return false;
@@ -217,6 +221,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     }
     case Value::Undefined:
     case Value::Null:
+        traceFailed("member", name);
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
                                                                (base.kind == Value::Null ? "null" : "undefined")));
         return false;

@@ -11,6 +11,8 @@
 #include "ze/dek/compiler/compile.h"
 #endif
 
+#include <link.h>
+
 #include <cstring>
 
 namespace ZDekPrivate {
@@ -85,6 +87,34 @@ std::string directoryOf(const std::string &url) {
     return slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
 }
 
+// A precompiled unit's record carries no length; the unit's header states it. A plugin's units
+// are in its loaded image, so what the loaded segment holds from the unit on bounds what may be
+// read. A unit outside every loaded segment (one made at run time) is held to a sane maximum.
+constexpr size_t kMaxUnmappedUnitSize = size_t(64) << 20;
+
+size_t bytesLoadedFrom(const void *address) {
+    struct Search {
+        uintptr_t address;
+        size_t available = 0;
+    } search{reinterpret_cast<uintptr_t>(address)};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                const uintptr_t start = info->dlpi_addr + ph.p_vaddr, end = start + ph.p_memsz;
+                if (s->address >= start && s->address < end) {
+                    s->available = end - s->address;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.available ? search.available : kMaxUnmappedUnitSize;
+}
+
 // "zrc:" + the module's preferred resource directory (":/ze/..." -> "zrc:/ze/...").
 std::string moduleDocumentBase(const ZDekModule &module) {
     std::string prefer = module.definition.prefer;
@@ -136,13 +166,20 @@ std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::
     std::string refusal;
     const PrecompiledUnit *pu = lookupCachedUnit(ZUrl::fromUtf8(url));
     if (pu && pu->unit) {
-        // The unit states its own size; its header says how much there is to verify.
-        UnitHeader header;
-        std::memcpy(&header, pu->unit, sizeof header);
-        if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+        // The unit states its own size; its header says how much there is to verify, as far as
+        // there is anything to read.
+        const size_t available = bytesLoadedFrom(pu->unit);
+        UnitHeader header{};
+        if (available >= sizeof header) std::memcpy(&header, pu->unit, sizeof header);
+        if (available < sizeof header) {
+            refusal = "document " + url + ": precompiled unit refused: unit smaller than its header";
+        } else if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
             refusal = "document " + url + ": precompiled unit refused: bad magic";
         } else if (header.unitSize < sizeof(UnitHeader)) {
             refusal = "document " + url + ": precompiled unit refused: unit size smaller than its header";
+        } else if (header.unitSize > available) {
+            refusal = "document " + url + ": precompiled unit refused: unit size " + std::to_string(header.unitSize) +
+                      " exceeds the " + std::to_string(available) + " bytes that can be read there";
         } else {
             std::string why;
             doc = adoptUnit(static_cast<const uint8_t *>(pu->unit), header.unitSize, false, url,

@@ -13,6 +13,7 @@
 #include "ze/zfile.h"
 
 #include "cppwriter.h"
+#include "regularfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,18 @@ int help() {
     return 0;
 }
 
+// Reads an input whole; refuses (exit status 1) anything but a regular file.
+bool readInput(const std::string &path, std::string &out) {
+    std::string why;
+    std::optional<std::string> bytes = zReadFile(path, &why, ze::tools::kMaxInputFileSize);
+    if (!bytes) {
+        std::cerr << "dekc: cannot read " << path << ": " << why << "\n";
+        return false;
+    }
+    out = std::move(*bytes);
+    return true;
+}
+
 // Writes through a temporary file so that a failed run never leaves a half-written output
 // that the build would take as up to date.
 bool writeAll(const std::string &path, const void *data, size_t size) {
@@ -69,7 +82,7 @@ bool validName(const std::string &n) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     using namespace ze::dek::compiler;
     CompileOptions options;
     bool dump = false, ast = false;
@@ -112,13 +125,8 @@ int main(int argc, char **argv) {
     if (!cppFile.empty() && !validName(name)) return usage("--cpp needs --name with a C++ identifier");
     if (!notesFile.empty() && cppFile.empty()) return usage("--notes needs --cpp");
 
-    std::string readError;
-    std::optional<std::string> read = zReadFile(input, &readError);
-    if (!read) {
-        std::cerr << input << ": cannot read the file (" << readError << ")\n";
-        return 1;
-    }
-    std::string source = std::move(*read);
+    std::string source;
+    if (!readInput(input, source)) return 1;
     if (ast) {
         ParseResult parsed = parseDocument(source, input);
         for (const Diagnostic &d : parsed.diagnostics) std::cerr << d.format() << "\n";
@@ -147,14 +155,7 @@ int main(int argc, char **argv) {
     }
     if (!cppFile.empty()) {
         NativeOptions native;
-        if (!notesFile.empty()) {
-            std::optional<std::string> notes = zReadFile(notesFile, &readError);
-            if (!notes) {
-                std::cerr << notesFile << ": cannot read the compile notes (" << readError << ")\n";
-                return 1;
-            }
-            native.notes = std::move(*notes);
-        }
+        if (!notesFile.empty() && !readInput(notesFile, native.notes)) return 1;
         NativeCode code = generateNativeCode(source, options, doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.
         for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
@@ -166,4 +167,13 @@ int main(int argc, char **argv) {
         }
     }
     return 0;
+}
+
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::cerr << "dekc: " << e.what() << "\n";
+        return 1;
+    }
 }

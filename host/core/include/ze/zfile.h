@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-// The content of the file at `path`, byte for byte. Null when it cannot be opened or read, is a
-// directory, or holds more than `maxSize` bytes; *error (when given) then says why.
+// The content of the regular file at `path`, byte for byte. Null when it cannot be opened or read,
+// is not a regular file (a directory, a FIFO, a device: refused without waiting or reading), or
+// holds more than `maxSize` bytes; *error (when given) then says why: the system's reason, "not a
+// regular file" or "file too large".
 std::optional<std::string> zReadFile(const std::filesystem::path &path, std::string *error = nullptr,
                                      size_t maxSize = std::numeric_limits<size_t>::max());

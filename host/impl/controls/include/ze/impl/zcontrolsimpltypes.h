@@ -36,7 +36,7 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
 
 private:
-    void childrenChanged(bool ofChildren);
+    void layOut(); // every child over the whole group
     ZTavoChildrenWatch watch_;
 };
 
