@@ -182,7 +182,7 @@ int ZDekEngine::reevaluateBindings(ZObject *object) {
     ZDekPrivate::WatchedObject *r = object ? d_->recordOf(object) : nullptr;
     if (!r) return 0;
     const int n = int(r->bindings.size());
-    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, {});
+    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, ZDekPrivate::kCauseNone);
     d_->flush(); // may change the record, or end it
     return n;
 }

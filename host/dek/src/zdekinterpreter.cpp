@@ -31,6 +31,7 @@ bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;
     observe(object);
+    if (queuedBindings && !settle(object, property)) return false;
     if (current) current->noteRead(object, property);
     ZVariant v = object->readProperty(property);
     if (!v.isValid()) {
@@ -50,7 +51,7 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
     return nullptr;
 }
 
-bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope) {
+bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
     Document &doc = *ev.document;
     if (attachedScope) {
         const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
@@ -76,7 +77,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
         }
     }
     if (ev.scope) {
-        int index = ev.scope->metaObject()->indexOfProperty(name);
+        int index = doc.scopePropertyIndex(lookup, ev.scope->metaObject(), name);
         if (index >= 0) {
             traceRead("scope", name);
             return readTracked(ev.scope, index, out);
@@ -356,11 +357,12 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         return false;
     }
     std::span<const uint8_t> code = unit.bytecode(function);
-    auto factsIt = doc.facts.find(function);
-    if (factsIt == doc.facts.end()) {
+    if (doc.facts.size() != unit.functionCount()) doc.facts.resize(unit.functionCount());
+    std::optional<BytecodeFacts> &checked = doc.facts[function];
+    if (!checked) {
         BytecodeLimits limits;
-        std::vector<uint32_t> words = unit.lookups();
-        limits.lookups = words;
+        if (doc.lookupWords.size() != unit.lookupCount()) doc.lookupWords = unit.lookups();
+        limits.lookups = doc.lookupWords;
         limits.constantCount = unit.constantCount();
         limits.stringCount = unit.stringCount();
         BytecodeFacts facts;
@@ -368,11 +370,11 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
             return false;
         }
-        factsIt = doc.facts.emplace(function, std::move(facts)).first;
+        checked = std::move(facts);
     }
     std::vector<Value> stack;
-    stack.reserve(factsIt->second.maxStackDepth + 1);
-    std::vector<Value> locals(factsIt->second.localSlots);
+    stack.reserve(checked->maxStackDepth + 1);
+    std::vector<Value> locals(checked->localSlots);
     auto pop = [&]() {
         Value v = std::move(stack.back());
         stack.pop_back();
@@ -408,7 +410,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             return true;
         case Op::LoadContext: {
             Value v;
-            if (!lookupName(ev, name(in->operand), &v)) return false;
+            if (!lookupName(ev, name(in->operand), &v, false, uint32_t(in->operand))) return false;
             stack.push_back(std::move(v));
             break;
         }
