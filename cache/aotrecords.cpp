@@ -11,13 +11,37 @@ void registerComponentPointer() { ZePrivate::registerPointerType(&ostelComponent
 
 // void: the terminator's type and a signal handler's; the host's built-in id, no operations.
 const ZMetaTypeInterface ostelVoidMetaType = {
-    0, 0, 0, 0, {ZMetaType::Void}, nullptr, "void", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    .revision = 0,
+    .alignment = 0,
+    .size = 0,
+    .flags = 0,
+    .typeId = {ZMetaType::Void},
+    .metaObjectFn = nullptr,
+    .name = "void",
+    .defaultCtr = nullptr,
+    .copyCtr = nullptr,
+    .moveCtr = nullptr,
+    .dtor = nullptr,
+    .equals = nullptr,
+    .debugStream = nullptr,
+    .legacyRegisterOp = nullptr,
+};
 
 // The delegate component pointer: the host's flags for a pointer to an object class; the id is
 // assigned by the host at first use.
 const ZMetaTypeInterface ostelComponentPointerMetaType = {
-    1, 8, 8, ZMetaType::ObjectPointerFlags, {0}, &ZePrivate::metaObjectOfPointee<ZDekComponent>,
-    "ZDekComponent*", &ZePrivate::ZMetaTypeOps<ZDekComponent *>::defaultCtr,
-    &ZePrivate::ZMetaTypeOps<ZDekComponent *>::copyCtr, &ZePrivate::ZMetaTypeOps<ZDekComponent *>::moveCtr,
-    &ZePrivate::ZMetaTypeOps<ZDekComponent *>::dtor, &ZePrivate::ZMetaTypeOps<ZDekComponent *>::equals, nullptr,
-    &registerComponentPointer};
+    .revision = 1,
+    .alignment = 8,
+    .size = 8,
+    .flags = ZMetaType::ObjectPointerFlags,
+    .typeId = {0},
+    .metaObjectFn = &ZePrivate::metaObjectOfPointee<ZDekComponent>,
+    .name = "ZDekComponent*",
+    .defaultCtr = &ZePrivate::ZMetaTypeOps<ZDekComponent *>::defaultCtr,
+    .copyCtr = &ZePrivate::ZMetaTypeOps<ZDekComponent *>::copyCtr,
+    .moveCtr = &ZePrivate::ZMetaTypeOps<ZDekComponent *>::moveCtr,
+    .dtor = &ZePrivate::ZMetaTypeOps<ZDekComponent *>::dtor,
+    .equals = &ZePrivate::ZMetaTypeOps<ZDekComponent *>::equals,
+    .debugStream = nullptr,
+    .legacyRegisterOp = &registerComponentPointer,
+};

@@ -3,7 +3,6 @@
 #include "ze/zcolor.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 constexpr std::array<uint32_t, ZTavoOstelStyle::ColorCount> colorValues = {
@@ -19,18 +18,42 @@ void debugColor(const ZMetaTypeInterface *, std::string &out, const void *v) {
 
 // The library's own record of the colour type; the built-in id makes it the host's colour type.
 const ZMetaTypeInterface colorMetaType = {
-    1, 4, 16, 5, {ZMetaType::ZColorId}, nullptr, "ZColor",
-    &ZePrivate::ZMetaTypeOps<ZColor>::defaultCtr, &ZePrivate::ZMetaTypeOps<ZColor>::copyCtr,
-    &ZePrivate::ZMetaTypeOps<ZColor>::moveCtr, &ZePrivate::ZMetaTypeOps<ZColor>::dtor,
-    &ZePrivate::ZMetaTypeOps<ZColor>::equals, &debugColor, nullptr};
+    .revision = 1,
+    .alignment = 4,
+    .size = 16,
+    .flags = 5,
+    .typeId = {ZMetaType::ZColorId},
+    .metaObjectFn = nullptr,
+    .name = "ZColor",
+    .defaultCtr = &ZePrivate::ZMetaTypeOps<ZColor>::defaultCtr,
+    .copyCtr = &ZePrivate::ZMetaTypeOps<ZColor>::copyCtr,
+    .moveCtr = &ZePrivate::ZMetaTypeOps<ZColor>::moveCtr,
+    .dtor = &ZePrivate::ZMetaTypeOps<ZColor>::dtor,
+    .equals = &ZePrivate::ZMetaTypeOps<ZColor>::equals,
+    .debugStream = &debugColor,
+    .legacyRegisterOp = nullptr,
+};
 
 void constructStyle(const ZMetaTypeInterface *, void *where) { new (where) ZTavoOstelStyle(nullptr); }
 void destroyStyle(const ZMetaTypeInterface *, void *where) { static_cast<ZTavoOstelStyle *>(where)->~ZTavoOstelStyle(); }
 const ZMetaObject *styleMetaObject(const ZMetaTypeInterface *) { return &ZTavoOstelStyle::staticMetaObject; }
 
 const ZMetaTypeInterface classMetaType = {
-    1, 8, uint32_t(sizeof(ZTavoOstelStyle)), ZMetaType::ObjectClassFlags, {0}, &styleMetaObject, "ZTavoOstelStyle",
-    &constructStyle, nullptr, nullptr, &destroyStyle, nullptr, nullptr, nullptr};
+    .revision = 1,
+    .alignment = 8,
+    .size = uint32_t(sizeof(ZTavoOstelStyle)),
+    .flags = ZMetaType::ObjectClassFlags,
+    .typeId = {0},
+    .metaObjectFn = &styleMetaObject,
+    .name = "ZTavoOstelStyle",
+    .defaultCtr = &constructStyle,
+    .copyCtr = nullptr,
+    .moveCtr = nullptr,
+    .dtor = &destroyStyle,
+    .equals = nullptr,
+    .debugStream = nullptr,
+    .legacyRegisterOp = nullptr,
+};
 
 constexpr uint32_t colorPropertyFlags = ZMetaPropertyDecl::Readable | ZMetaPropertyDecl::Constant |
                                         ZMetaPropertyDecl::Final | ZMetaPropertyDecl::Designable |
@@ -72,16 +95,7 @@ const ZMetaObject ZTavoOstelStyle::staticMetaObject([] {
 
 ZTavoOstelStyle::ZTavoOstelStyle(ZObject *parent) : ZObject(parent) {}
 
-const ZMetaObject *ZTavoOstelStyle::metaObject() const {
-    const ZMetaObject *dyn = objectData()->dynamicMetaObject;
-    return dyn ? dyn : &staticMetaObject;
-}
-
-void *ZTavoOstelStyle::ze_metacast(const char *className) {
-    if (!className) return nullptr;
-    if (std::strcmp(className, "ZTavoOstelStyle") == 0) return static_cast<void *>(this);
-    return ZObject::ze_metacast(className);
-}
+ZE_OBJECT_IMPL(ZTavoOstelStyle, ZObject)
 
 void ZTavoOstelStyle::staticMetacall(ZObject *, ZMetaObject::Call call, int index, void **argv) {
     if (call != ZMetaObject::ReadProperty) return;

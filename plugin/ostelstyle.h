@@ -5,12 +5,10 @@
 #include "ze/zobject.h"
 
 class ZTavoOstelStyle : public ZObject {
+    ZE_OBJECT
 public:
     explicit ZTavoOstelStyle(ZObject *parent = nullptr);
 
-    static const ZMetaObject staticMetaObject;
-    const ZMetaObject *metaObject() const override;
-    void *ze_metacast(const char *className) override;
     int ze_metacall(ZMetaObject::Call call, int index, void **argv) override;
 
     static constexpr int ColorCount = 40;

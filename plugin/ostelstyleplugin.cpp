@@ -5,7 +5,6 @@
 
 #include "ze/zpluginmetadatawriter.h"
 
-#include <cstring>
 #include <string_view>
 
 // --- Plugin metadata -------------------------------------------------------------------------
@@ -60,16 +59,7 @@ ZeTavoControls2OstelStylePlugin::ZeTavoControls2OstelStylePlugin(ZObject *parent
     (void)registration;
 }
 
-const ZMetaObject *ZeTavoControls2OstelStylePlugin::metaObject() const {
-    const ZMetaObject *dyn = objectData()->dynamicMetaObject;
-    return dyn ? dyn : &staticMetaObject;
-}
-
-void *ZeTavoControls2OstelStylePlugin::ze_metacast(const char *className) {
-    if (!className) return nullptr;
-    if (std::strcmp(className, "ZeTavoControls2OstelStylePlugin") == 0) return static_cast<void *>(this);
-    return ZTavoStylePlugin::ze_metacast(className);
-}
+ZE_OBJECT_IMPL(ZeTavoControls2OstelStylePlugin, ZTavoStylePlugin)
 
 int ZeTavoControls2OstelStylePlugin::ze_metacall(ZMetaObject::Call call, int index, void **argv) {
     return ZTavoStylePlugin::ze_metacall(call, index, argv);

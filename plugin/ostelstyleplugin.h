@@ -4,12 +4,10 @@
 #include "ze/controls/ztavostyleplugin.h"
 
 class ZeTavoControls2OstelStylePlugin : public ZTavoStylePlugin {
+    ZE_OBJECT
 public:
     explicit ZeTavoControls2OstelStylePlugin(ZObject *parent = nullptr);
 
-    static const ZMetaObject staticMetaObject;
-    const ZMetaObject *metaObject() const override;
-    void *ze_metacast(const char *className) override;
     int ze_metacall(ZMetaObject::Call call, int index, void **argv) override;
 
     ZString styleName() const override;

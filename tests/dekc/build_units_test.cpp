@@ -2,24 +2,17 @@
 // what the compiler makes of the document's source now with the host's own types.
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/unit/unitreader.h"
+#include "ze/zfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The bytes of the generated source's unit array.
 std::vector<uint8_t> unitBytes(const std::string &cpp) {
@@ -45,7 +38,7 @@ struct Document {
 std::vector<Document> builtDocuments() {
     std::vector<Document> out;
     for (const auto &entry : fs::directory_iterator(fs::path(ZE_TEST_SOURCE_DIR) / "documents")) {
-        std::istringstream list(readFile(entry.path() / "documents.txt"));
+        std::istringstream list(zReadFile(entry.path() / "documents.txt").value_or(""));
         std::string line;
         while (std::getline(list, line))
             if (!line.empty() && line[0] != '#' && line.find(' ') == std::string::npos)
@@ -64,7 +57,7 @@ TEST(DekcBuildUnits, EveryBuiltUnitVerifiesAndMatchesTheCompiler) {
         fs::path dek = fs::path(ZE_TEST_SOURCE_DIR) / "imports/ZeTavo/Controls/Ostel" / (d.name + ".dek");
         if (!fs::exists(dek)) continue; // listed before its source was written
         ASSERT_TRUE(fs::exists(cpp)) << cpp;
-        std::vector<uint8_t> bytes = unitBytes(readFile(cpp));
+        std::vector<uint8_t> bytes = unitBytes(zReadFile(cpp).value_or(""));
         ASSERT_FALSE(bytes.empty());
         std::vector<uint64_t> aligned(bytes.size() / 8 + 2);
         std::memcpy(aligned.data(), bytes.data(), bytes.size());
@@ -74,7 +67,7 @@ TEST(DekcBuildUnits, EveryBuiltUnitVerifiesAndMatchesTheCompiler) {
         ze::dek::compiler::CompileOptions options;
         options.fileName = dek.string();
         options.importPaths = {ZE_TEST_IMPORT_DIR};
-        auto result = ze::dek::compiler::compileDocument(readFile(dek), options);
+        auto result = ze::dek::compiler::compileDocument(zReadFile(dek).value_or(""), options);
         ASSERT_TRUE(result.ok()) << result.diagnostics.front().format();
         EXPECT_EQ(result.document->unit, bytes);
         ++checked;

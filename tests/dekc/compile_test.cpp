@@ -5,12 +5,11 @@
 #include "ze/dek/compiler/typedatabase.h"
 #include "ze/dek/unit/instructions.h"
 #include "ze/dek/unit/unitreader.h"
+#include "ze/zfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 using namespace ze::dek::compiler;
 namespace unit = ::dek::unit;
@@ -62,13 +61,6 @@ const TableTypeDatabase &fixtureTypes() {
         return t;
     }();
     return db;
-}
-
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 CompileResult compile(const std::string &source, const std::string &file = "Doc.dek") {
@@ -131,7 +123,8 @@ TEST(DekcCounts, DescribedDocumentsGiveTheirStatedTables) {
     };
     for (const CountCase &c : cases) {
         SCOPED_TRACE(c.file);
-        CompileResult r = compile(readFile(kFixtures + "/" + c.file + ".dek"), kFixtures + "/" + c.file + ".dek");
+        const std::string file = kFixtures + "/" + c.file + ".dek";
+        CompileResult r = compile(zReadFile(file).value_or(""), file);
         ASSERT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
         Unit u(r.document->unit);
         ASSERT_TRUE(u.view);
@@ -149,7 +142,7 @@ TEST(DekcCounts, DescribedDocumentsGiveTheirStatedTables) {
 }
 
 TEST(DekcCounts, LabelRunsAndNames) {
-    CompiledDocument d = mustCompile(readFile(kFixtures + "/Label.dek"));
+    CompiledDocument d = mustCompile(zReadFile(kFixtures + "/Label.dek").value_or(""));
     Unit u(d.unit);
     ASSERT_TRUE(u.view);
     const ZDekUnitView &v = *u.view;
@@ -171,7 +164,7 @@ TEST(DekcCounts, LabelRunsAndNames) {
 }
 
 TEST(DekcCounts, TumblerLookupRunsMarkCalls) {
-    CompiledDocument d = mustCompile(readFile(kFixtures + "/Tumbler.dek"));
+    CompiledDocument d = mustCompile(zReadFile(kFixtures + "/Tumbler.dek").value_or(""));
     Unit u(d.unit);
     ASSERT_TRUE(u.view);
     const ZDekUnitView &v = *u.view;
@@ -188,7 +181,7 @@ TEST(DekcCounts, TumblerLookupRunsMarkCalls) {
 
 // Every recorded lookup site lies just past an instruction that performs that lookup.
 TEST(DekcLookups, OffsetsPastMatchTheBytecode) {
-    CompiledDocument d = mustCompile(readFile(kFixtures + "/Tumbler.dek"));
+    CompiledDocument d = mustCompile(zReadFile(kFixtures + "/Tumbler.dek").value_or(""));
     Unit u(d.unit);
     ASSERT_TRUE(u.view);
     uint32_t expectedIndex = 0;

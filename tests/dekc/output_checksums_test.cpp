@@ -6,13 +6,14 @@
 //   code   the native bodies and thunks, with comment lines and blank lines taken out
 // Labels and comments are for readers and may change freely; everything else may not. After an
 // intended change, ZE_PRINT_CHECKSUMS=1 prints the table to paste below.
+#include "ze/zfile.h"
+
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -229,13 +230,6 @@ const Checksums kChecksums[] = {
 };
 // clang-format on
 
-std::string readFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string sha256(const std::string &bytes) {
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -307,7 +301,7 @@ struct Built {
 std::vector<Built> builtDocuments() {
     std::vector<Built> out;
     for (const auto &entry : fs::directory_iterator(fs::path(ZE_TEST_SOURCE_DIR) / "documents")) {
-        std::istringstream list(readFile(entry.path() / "documents.txt"));
+        std::istringstream list(zReadFile(entry.path() / "documents.txt").value_or(""));
         for (std::string line; std::getline(list, line);)
             if (!line.empty() && line[0] != '#' && line.find(' ') == std::string::npos)
                 out.push_back({entry.path().filename().string(), line});
@@ -325,7 +319,8 @@ TEST(DekcOutputChecksums, EveryDocumentsUnitTableAndCodeAreUnchanged) {
     std::string table;
     for (const Built &d : docs) {
         SCOPED_TRACE(d.name);
-        const std::string cpp = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents" / d.group / (d.name + ".cpp"));
+        const std::string cpp =
+            zReadFile(fs::path(ZE_TEST_BUILD_DIR) / "documents" / d.group / (d.name + ".cpp")).value_or("");
         ASSERT_FALSE(cpp.empty()) << "no generated source for " << d.name;
         const std::string unit = unitBytes(cpp), rows = tableRows(cpp), code = nativeCode(cpp);
         ASSERT_FALSE(unit.empty());

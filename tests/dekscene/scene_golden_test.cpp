@@ -5,6 +5,8 @@
 // Each JSON output is also parsed back and checked against its text form, row by row.
 #include "toolrun.h"
 
+#include "ze/zfile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,13 +60,6 @@ std::string goldenPath(const GoldenCase &c, const char *extension) {
     return std::string(ZE_GOLDEN_DIR) + "/" + c.name + extension;
 }
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool updating() {
     const char *v = std::getenv("ZE_UPDATE_GOLDEN");
     return v && *v && std::strcmp(v, "0") != 0;
@@ -106,7 +101,7 @@ TEST(SceneGolden, OutputMatchesTheGoldenFiles) {
                 std::ofstream(path, std::ios::binary | std::ios::trunc) << r.out;
                 continue;
             }
-            std::string want = readFile(path);
+            std::string want = zReadFile(path).value_or("");
             EXPECT_EQ(want, r.out) << path << " differs at " << firstDifference(want, r.out)
                                    << "\n(regenerate with: cmake --build --preset default --target update_scene_golden)";
         }

@@ -1,7 +1,7 @@
 #include "toolrun.h"
 
-#include <fstream>
-#include <sstream>
+#include "ze/zfile.h"
+
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -14,12 +14,6 @@ extern char **environ;
 namespace scenetest {
 
 namespace {
-std::string readAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 ToolResult runTool(const std::string &program, const std::vector<std::string> &args, const std::string &input) {
@@ -44,8 +38,8 @@ ToolResult runTool(const std::string &program, const std::vector<std::string> &a
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);
     close(errFd);
-    r.out = readAll(outPath);
-    r.err = readAll(errPath);
+    r.out = zReadFile(outPath).value_or("");
+    r.err = zReadFile(errPath).value_or("");
     unlink(outPath);
     unlink(errPath);
     return r;

@@ -17,12 +17,14 @@ using namespace docs;
 
 namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const bool modes[] = {true, false};
 
 std::string show(double x) { return std::signbit(x) && x == 0 ? "-0" : std::to_string(x); }
 } // namespace
 
-TEST(BaseDocuments, ImplicitSizeTerms) {
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(BaseDocuments);
+
+TEST_P(BaseDocuments, ImplicitSizeTerms) {
     struct Row {
         const char *what;
         double background, inset, content, padding; // each side's inset and padding alike
@@ -44,93 +46,85 @@ TEST(BaseDocuments, ImplicitSizeTerms) {
     // A fresh document per row: a write of -0 over +0 is no change for the host, so rows that
     // differ only in the sign of a zero would not re-run the bindings.
     for (const char *type : {"Control", "AbstractButton", "Button", "CheckBox"}) {
-        for (bool native : modes) {
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + (native ? " native: " : " interpreted: ") + r.what);
-                Doc d(type, native);
-                ASSERT_NE(d.root, nullptr) << d.error;
-                d.set("background", itemValue(sizedItem(d.root, r.background, r.background)));
-                d.set("contentItem", itemValue(sizedItem(d.root, r.content, r.content)));
-                if (std::string(type) == "CheckBox") d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
-                for (const char *side : {"leftInset", "rightInset", "topInset", "bottomInset"}) d.set(side, v(r.inset));
-                for (const char *side : {"leftPadding", "rightPadding", "topPadding", "bottomPadding"})
-                    d.set(side, v(r.padding));
-                for (const char *size : {"implicitWidth", "implicitHeight"}) {
-                    // CheckBox's height has the indicator term as well: with no indicator it is
-                    // +0 + paddings, and a +0 among the terms wins over -0.
-                    double expected = r.expected;
-                    if (std::string(type) == "CheckBox" && std::string(size) == "implicitHeight" && expected == 0 &&
-                        std::signbit(expected))
-                        expected = 0.0;
-                    double got = d.num("", size);
-                    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << size << " " << got;
-                    else EXPECT_EQ(show(got), show(expected)) << size;
-                }
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(type) + ": " + r.what);
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            d.set("background", itemValue(sizedItem(d.root, r.background, r.background)));
+            d.set("contentItem", itemValue(sizedItem(d.root, r.content, r.content)));
+            if (std::string(type) == "CheckBox") d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
+            for (const char *side : {"leftInset", "rightInset", "topInset", "bottomInset"}) d.set(side, v(r.inset));
+            for (const char *side : {"leftPadding", "rightPadding", "topPadding", "bottomPadding"})
+                d.set(side, v(r.padding));
+            for (const char *size : {"implicitWidth", "implicitHeight"}) {
+                // CheckBox's height has the indicator term as well: with no indicator it is
+                // +0 + paddings, and a +0 among the terms wins over -0.
+                double expected = r.expected;
+                if (std::string(type) == "CheckBox" && std::string(size) == "implicitHeight" && expected == 0 &&
+                    std::signbit(expected))
+                    expected = 0.0;
+                double got = d.num("", size);
+                if (std::isnan(expected)) EXPECT_TRUE(std::isnan(got)) << size << " " << got;
+                else EXPECT_EQ(show(got), show(expected)) << size;
             }
         }
     }
 }
 
-TEST(BaseDocuments, ContainerTakesTheContentSize) {
+TEST_P(BaseDocuments, ContainerTakesTheContentSize) {
     struct Row {
         double contentWidth, implicitContent, background, expected;
     } rows[] = {{50, 500, 0, 62}, {50, 0, 100, 100}, {-20, 500, 0, 0}, {kNan, 0, 0, kNan}};
-    for (bool native : modes) {
-        Doc d("Container", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        ZTavoItem *background = sizedItem(d.root, 0, 0), *content = sizedItem(d.root, 0, 0);
-        d.set("background", itemValue(background));
-        d.set("contentItem", itemValue(content));
-        d.set("padding", v(6.0));
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::to_string(r.contentWidth) + (native ? " native" : " interpreted"));
-            content->setProperty("implicitWidth", v(r.implicitContent));
-            content->setProperty("implicitHeight", v(r.implicitContent));
-            background->setProperty("implicitWidth", v(r.background));
-            background->setProperty("implicitHeight", v(r.background));
-            d.set("contentWidth", v(r.contentWidth));
-            d.set("contentHeight", v(r.contentWidth));
-            for (const char *size : {"implicitWidth", "implicitHeight"}) {
-                double got = d.num("", size);
-                if (std::isnan(r.expected)) EXPECT_TRUE(std::isnan(got)) << size;
-                else EXPECT_EQ(got, r.expected) << size;
-            }
+    Doc d("Container", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    ZTavoItem *background = sizedItem(d.root, 0, 0), *content = sizedItem(d.root, 0, 0);
+    d.set("background", itemValue(background));
+    d.set("contentItem", itemValue(content));
+    d.set("padding", v(6.0));
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.contentWidth));
+        content->setProperty("implicitWidth", v(r.implicitContent));
+        content->setProperty("implicitHeight", v(r.implicitContent));
+        background->setProperty("implicitWidth", v(r.background));
+        background->setProperty("implicitHeight", v(r.background));
+        d.set("contentWidth", v(r.contentWidth));
+        d.set("contentHeight", v(r.contentWidth));
+        for (const char *size : {"implicitWidth", "implicitHeight"}) {
+            double got = d.num("", size);
+            if (std::isnan(r.expected)) EXPECT_TRUE(std::isnan(got)) << size;
+            else EXPECT_EQ(got, r.expected) << size;
         }
     }
 }
 
-TEST(BaseDocuments, ApplicationWindowColour) {
-    for (bool native : modes) {
-        Doc d("ApplicationWindow", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        EXPECT_EQ(d.role("", "color"), "window");
-        auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(d.root->property("palette")));
-        ASSERT_NE(palette, nullptr);
-        palette->setColor(ZPalette::All, ZPalette::Window, roleColor("mid"));
-        EXPECT_EQ(d.role("", "color"), "mid") << "follows the palette";
-        // A window role without a valid colour gives an undefined colour, not a default one.
-        palette->setColor(ZPalette::All, ZPalette::Window, ZColor());
-        EXPECT_EQ(d.role("", "color"), "invalid");
-    }
+TEST_P(BaseDocuments, ApplicationWindowColour) {
+    Doc d("ApplicationWindow", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    EXPECT_EQ(d.role("", "color"), "window");
+    auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(d.root->property("palette")));
+    ASSERT_NE(palette, nullptr);
+    palette->setColor(ZPalette::All, ZPalette::Window, roleColor("mid"));
+    EXPECT_EQ(d.role("", "color"), "mid") << "follows the palette";
+    // A window role without a valid colour gives an undefined colour, not a default one.
+    palette->setColor(ZPalette::All, ZPalette::Window, ZColor());
+    EXPECT_EQ(d.role("", "color"), "invalid");
 }
 
-TEST(BaseDocuments, ReExportsBehaveAsTheirTemplates) {
+TEST_P(BaseDocuments, ReExportsBehaveAsTheirTemplates) {
     for (const char *type : {"Action", "ActionGroup", "ButtonGroup"}) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + (native ? " native" : " interpreted"));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            const ZDekElementType *t = dekFindElementType("ZeTavo.Templates", type);
-            ASSERT_NE(t, nullptr);
-            ASSERT_TRUE(t->create);
-            std::unique_ptr<ZObject> plain(t->create(nullptr));
-            EXPECT_EQ(d.root->metaObject(), plain->metaObject());
-            const ZMetaObject *m = d.root->metaObject();
-            for (int i = 0; i < m->propertyCount(); ++i) {
-                EXPECT_FALSE(d.engine.hasBinding(d.root, i)) << m->property(i)->name;
-                EXPECT_EQ(d.root->readProperty(i).toDebugString(), plain->readProperty(i).toDebugString())
-                    << m->property(i)->name;
-            }
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        const ZDekElementType *t = dekFindElementType("ZeTavo.Templates", type);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->create);
+        std::unique_ptr<ZObject> plain(t->create(nullptr));
+        EXPECT_EQ(d.root->metaObject(), plain->metaObject());
+        const ZMetaObject *m = d.root->metaObject();
+        for (int i = 0; i < m->propertyCount(); ++i) {
+            EXPECT_FALSE(d.engine.hasBinding(d.root, i)) << m->property(i)->name;
+            EXPECT_EQ(d.root->readProperty(i).toDebugString(), plain->readProperty(i).toDebugString())
+                << m->property(i)->name;
         }
     }
 }

@@ -21,9 +21,7 @@ using namespace docs;
 
 namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const bool modes[] = {true, false};
 
-std::string mode(bool native) { return native ? " native" : " interpreted"; }
 
 const ZDekPrivate::PrecompiledUnit *comboRecord() {
     Doc loaded("ComboBox", true); // imports the module and checks that the document loads
@@ -58,6 +56,9 @@ void setWindowHeight(Doc &d, int height) {
 }
 
 } // namespace
+
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(ComboBox);
 
 TEST(ComboBoxUnit, CountsAndTheOneInterpretedFunction) {
     const ZDekPrivate::PrecompiledUnit *u = comboRecord();
@@ -111,7 +112,7 @@ TEST(ComboBoxUnit, CountsAndTheOneInterpretedFunction) {
     EXPECT_EQ(indices, expected);
 }
 
-TEST(ComboBox, PaddingsMakeRoomForTheIndicator) {
+TEST_P(ComboBox, PaddingsMakeRoomForTheIndicator) {
     struct Row {
         bool mirrored;
         int indicator; // 1 shown, 0 hidden, -1 none
@@ -119,26 +120,24 @@ TEST(ComboBox, PaddingsMakeRoomForTheIndicator) {
     } rows[] = {
         {false, 1, 4, 49}, {true, 1, 49, 4}, {false, 0, 4, 4}, {true, 0, 4, 4}, {false, -1, 4, 4}, {true, -1, 4, 4},
     };
-    for (bool native : modes) {
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " mirrored " + std::to_string(r.mirrored) + " indicator " + std::to_string(r.indicator));
-            Doc d("ComboBox", native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("padding", v(4.0));
-            d.set("spacing", v(5.0));
-            d.set("indicator", "width", v(40.0));
-            d.set("mirrored", v(r.mirrored));
-            if (r.indicator == 0) d.set("indicator", "visible", v(false));
-            if (r.indicator < 0) d.set("indicator", itemValue(nullptr));
-            d.engine.takeWarnings();
-            EXPECT_EQ(d.num("", "leftPadding"), r.left);
-            EXPECT_EQ(d.num("", "rightPadding"), r.right);
-            EXPECT_TRUE(d.engine.takeWarnings().empty()) << "a missing indicator is no error";
-        }
+    for (const Row &r : rows) {
+        SCOPED_TRACE("mirrored " + std::to_string(r.mirrored) + " indicator " + std::to_string(r.indicator));
+        Doc d("ComboBox", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("padding", v(4.0));
+        d.set("spacing", v(5.0));
+        d.set("indicator", "width", v(40.0));
+        d.set("mirrored", v(r.mirrored));
+        if (r.indicator == 0) d.set("indicator", "visible", v(false));
+        if (r.indicator < 0) d.set("indicator", itemValue(nullptr));
+        d.engine.takeWarnings();
+        EXPECT_EQ(d.num("", "leftPadding"), r.left);
+        EXPECT_EQ(d.num("", "rightPadding"), r.right);
+        EXPECT_TRUE(d.engine.takeWarnings().empty()) << "a missing indicator is no error";
     }
 }
 
-TEST(ComboBox, PaddingReadsStopWhereTheTestDecides) {
+TEST_P(ComboBox, PaddingReadsStopWhereTheTestDecides) {
     struct Row {
         bool mirrored;
         int indicator; // 1 shown, 0 hidden, -1 none
@@ -151,20 +150,18 @@ TEST(ComboBox, PaddingReadsStopWhereTheTestDecides) {
          {"scope:padding", "id:control", "member:mirrored", "scope:indicator", "scope:indicator", "member:visible",
           "scope:indicator", "member:width", "scope:spacing"}},
     };
-    for (bool native : modes) {
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " mirrored " + std::to_string(r.mirrored) + " indicator " + std::to_string(r.indicator));
-            Doc d("ComboBox", native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("mirrored", v(r.mirrored));
-            if (r.indicator == 0) d.set("indicator", "visible", v(false));
-            if (r.indicator < 0) d.set("indicator", itemValue(nullptr));
-            EXPECT_EQ(bindingReads(d, d.root, "leftPadding"), r.reads);
-        }
+    for (const Row &r : rows) {
+        SCOPED_TRACE("mirrored " + std::to_string(r.mirrored) + " indicator " + std::to_string(r.indicator));
+        Doc d("ComboBox", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("mirrored", v(r.mirrored));
+        if (r.indicator == 0) d.set("indicator", "visible", v(false));
+        if (r.indicator < 0) d.set("indicator", itemValue(nullptr));
+        EXPECT_EQ(bindingReads(d, d.root, "leftPadding"), r.reads);
     }
 }
 
-TEST(ComboBox, IndicatorPlaceColourAndOpacity) {
+TEST_P(ComboBox, IndicatorPlaceColourAndOpacity) {
     struct Row {
         bool mirrored, enabled;
         double width, height, x, y, opacity;
@@ -174,29 +171,27 @@ TEST(ComboBox, IndicatorPlaceColourAndOpacity) {
         {false, false, 200, 60, 200 - 40 - 6, 6 + (48 - 28) * 0.5, 0.3},
         {false, true, 30, 20, 30 - 40 - 6, 6 + (8 - 28) * 0.5, 1},
     };
-    for (bool native : modes) {
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("padding", v(6.0));
-        d.set("indicator", "width", v(40.0));
-        d.set("indicator", "height", v(28.0));
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " mirrored " + std::to_string(r.mirrored) + " width " + std::to_string(r.width));
-            d.set("mirrored", v(r.mirrored));
-            d.set("enabled", v(r.enabled));
-            d.set("width", v(r.width));
-            d.set("height", v(r.height));
-            EXPECT_EQ(d.num("indicator", "x"), r.x); // the plain padding, whatever leftPadding says
-            EXPECT_EQ(d.num("indicator", "y"), r.y);
-            EXPECT_DOUBLE_EQ(d.num("indicator", "opacity"), r.opacity);
-            EXPECT_EQ(d.role("indicator", "color"), "dark");
-        }
-        EXPECT_EQ(d.get("indicator", "source").value<ZUrl>().toString(),
-                  ZString(std::u16string_view(u"zrc:/ze/imports/ZeTavo/Controls/Ostel/images/double-arrow.png")));
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("padding", v(6.0));
+    d.set("indicator", "width", v(40.0));
+    d.set("indicator", "height", v(28.0));
+    for (const Row &r : rows) {
+        SCOPED_TRACE("mirrored " + std::to_string(r.mirrored) + " width " + std::to_string(r.width));
+        d.set("mirrored", v(r.mirrored));
+        d.set("enabled", v(r.enabled));
+        d.set("width", v(r.width));
+        d.set("height", v(r.height));
+        EXPECT_EQ(d.num("indicator", "x"), r.x); // the plain padding, whatever leftPadding says
+        EXPECT_EQ(d.num("indicator", "y"), r.y);
+        EXPECT_DOUBLE_EQ(d.num("indicator", "opacity"), r.opacity);
+        EXPECT_EQ(d.role("indicator", "color"), "dark");
     }
+    EXPECT_EQ(d.get("indicator", "source").value<ZUrl>().toString(),
+              ZString(std::u16string_view(u"zrc:/ze/imports/ZeTavo/Controls/Ostel/images/double-arrow.png")));
 }
 
-TEST(ComboBox, BackgroundByState) {
+TEST_P(ComboBox, BackgroundByState) {
     struct Row {
         bool down, flat, editable, visualFocus;
         const char *fill;
@@ -207,40 +202,35 @@ TEST(ComboBox, BackgroundByState) {
         {false, true, false, false, "button", false, 0}, {true, true, false, false, "mid", true, 0},
         {false, false, false, true, "button", true, 2},  {false, false, true, true, "button", true, 0},
     };
-    for (bool native : modes) {
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " down " + std::to_string(r.down) + " flat " + std::to_string(r.flat) +
-                         " editable " + std::to_string(r.editable) + " focus " + std::to_string(r.visualFocus));
-            d.set("down", v(r.down));
-            d.set("flat", v(r.flat));
-            d.set("editable", v(r.editable));
-            d.set("visualFocus", v(r.visualFocus));
-            EXPECT_EQ(d.role("background", "color"), r.fill);
-            EXPECT_EQ(d.flag("background", "visible"), r.visible);
-            EXPECT_EQ(d.num("background/border", "width"), r.border);
-            EXPECT_EQ(d.role("background/border", "color"), "highlight");
-        }
-        EXPECT_EQ(d.num("background", "implicitWidth"), 140);
-        EXPECT_EQ(d.num("background", "implicitHeight"), 40);
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    for (const Row &r : rows) {
+        SCOPED_TRACE("down " + std::to_string(r.down) + " flat " + std::to_string(r.flat) +
+                     " editable " + std::to_string(r.editable) + " focus " + std::to_string(r.visualFocus));
+        d.set("down", v(r.down));
+        d.set("flat", v(r.flat));
+        d.set("editable", v(r.editable));
+        d.set("visualFocus", v(r.visualFocus));
+        EXPECT_EQ(d.role("background", "color"), r.fill);
+        EXPECT_EQ(d.flag("background", "visible"), r.visible);
+        EXPECT_EQ(d.num("background/border", "width"), r.border);
+        EXPECT_EQ(d.role("background/border", "color"), "highlight");
     }
+    EXPECT_EQ(d.num("background", "implicitWidth"), 140);
+    EXPECT_EQ(d.num("background", "implicitHeight"), 40);
 }
 
-TEST(ComboBox, ImplicitHeightMakesRoomForTheIndicator) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("padding", v(6.0));
-        d.set("indicator", "implicitHeight", v(50.0));
-        EXPECT_EQ(d.num("", "implicitHeight"), 62);
-        d.set("indicator", "implicitHeight", v(kNan));
-        EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
-    }
+TEST_P(ComboBox, ImplicitHeightMakesRoomForTheIndicator) {
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("padding", v(6.0));
+    d.set("indicator", "implicitHeight", v(50.0));
+    EXPECT_EQ(d.num("", "implicitHeight"), 62);
+    d.set("indicator", "implicitHeight", v(kNan));
+    EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
 }
 
-TEST(ComboBox, EditorByState) {
+TEST_P(ComboBox, EditorByState) {
     struct Row {
         bool mirrored, editable, focus;
         double left, right;
@@ -248,173 +238,160 @@ TEST(ComboBox, EditorByState) {
         {false, false, false, 12, 1}, {false, true, false, 12, 1}, {false, true, true, 12, 3},
         {true, true, true, 3, 12},    {true, false, true, 1, 12},  {true, true, false, 1, 12},
     };
-    for (bool native : modes) {
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " mirrored " + std::to_string(r.mirrored) + " editable " +
-                         std::to_string(r.editable) + " focus " + std::to_string(r.focus));
-            d.set("mirrored", v(r.mirrored));
-            d.set("editable", v(r.editable));
-            d.set("contentItem", "activeFocus", v(r.focus));
-            EXPECT_EQ(d.num("contentItem", "leftPadding"), r.left);
-            EXPECT_EQ(d.num("contentItem", "rightPadding"), r.right);
-            EXPECT_EQ(d.flag("contentItem", "enabled"), r.editable);
-            EXPECT_EQ(d.flag("contentItem", "autoScroll"), r.editable);
-            EXPECT_EQ(d.role("contentItem", "color"), r.editable ? "text" : "buttonText");
-            // The frame: only while enabled, editable and not flat; 2 wide in highlight with focus.
-            EXPECT_EQ(d.flag("contentItem/background", "visible"), r.editable);
-            EXPECT_EQ(d.num("contentItem/background/border", "width"), r.focus ? 2 : 1);
-            EXPECT_EQ(d.role("contentItem/background/border", "color"), r.focus ? "highlight" : "button");
-        }
-        d.set("editable", v(true));
-        d.set("flat", v(true));
-        EXPECT_FALSE(d.flag("contentItem/background", "visible"));
-        d.set("flat", v(false));
-        d.set("enabled", v(false));
-        EXPECT_FALSE(d.flag("contentItem/background", "visible"));
-        EXPECT_EQ(d.role("contentItem/background", "color"), "base");
-        EXPECT_EQ(d.role("contentItem", "selectionColor"), "highlight");
-        EXPECT_EQ(d.role("contentItem", "selectedTextColor"), "highlightedText");
-        EXPECT_EQ(d.num("contentItem", "verticalAlignment"), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    for (const Row &r : rows) {
+        SCOPED_TRACE("mirrored " + std::to_string(r.mirrored) + " editable " +
+                     std::to_string(r.editable) + " focus " + std::to_string(r.focus));
+        d.set("mirrored", v(r.mirrored));
+        d.set("editable", v(r.editable));
+        d.set("contentItem", "activeFocus", v(r.focus));
+        EXPECT_EQ(d.num("contentItem", "leftPadding"), r.left);
+        EXPECT_EQ(d.num("contentItem", "rightPadding"), r.right);
+        EXPECT_EQ(d.flag("contentItem", "enabled"), r.editable);
+        EXPECT_EQ(d.flag("contentItem", "autoScroll"), r.editable);
+        EXPECT_EQ(d.role("contentItem", "color"), r.editable ? "text" : "buttonText");
+        // The frame: only while enabled, editable and not flat; 2 wide in highlight with focus.
+        EXPECT_EQ(d.flag("contentItem/background", "visible"), r.editable);
+        EXPECT_EQ(d.num("contentItem/background/border", "width"), r.focus ? 2 : 1);
+        EXPECT_EQ(d.role("contentItem/background/border", "color"), r.focus ? "highlight" : "button");
     }
+    d.set("editable", v(true));
+    d.set("flat", v(true));
+    EXPECT_FALSE(d.flag("contentItem/background", "visible"));
+    d.set("flat", v(false));
+    d.set("enabled", v(false));
+    EXPECT_FALSE(d.flag("contentItem/background", "visible"));
+    EXPECT_EQ(d.role("contentItem/background", "color"), "base");
+    EXPECT_EQ(d.role("contentItem", "selectionColor"), "highlight");
+    EXPECT_EQ(d.role("contentItem", "selectedTextColor"), "highlightedText");
+    EXPECT_EQ(d.num("contentItem", "verticalAlignment"), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
 }
 
-TEST(ComboBox, EditorForwardsTheControl) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        struct Pad {
-            double padding, edge;
-        } pads[] = {{6, 0}, {8, -2}, {0, 6}};
-        for (const Pad &p : pads) {
-            d.set("padding", v(p.padding));
-            EXPECT_EQ(d.num("contentItem", "topPadding"), p.edge) << p.padding;
-            EXPECT_EQ(d.num("contentItem", "bottomPadding"), p.edge) << p.padding;
-        }
-        d.set("displayText", text(u"Shown"));
-        d.set("editText", text(u"Typed"));
-        EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(std::u16string_view(u"Shown")));
-        d.set("editable", v(true));
-        EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(std::u16string_view(u"Typed")));
-        for (bool down : {false, true}) {
-            d.set("down", v(down));
-            EXPECT_EQ(d.flag("contentItem", "readOnly"), down);
-        }
-        d.set("inputMethodHints", v(8));
-        EXPECT_EQ(d.num("contentItem", "inputMethodHints"), 8);
-        d.set("selectTextByMouse", v(true));
-        EXPECT_TRUE(d.flag("contentItem", "selectByMouse"));
-        EXPECT_EQ(objectOf(d.get("contentItem", "validator")), nullptr);
-        EXPECT_STREQ(d.get("contentItem", "validator").metaType().name(), "ZValidator*");
+TEST_P(ComboBox, EditorForwardsTheControl) {
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    struct Pad {
+        double padding, edge;
+    } pads[] = {{6, 0}, {8, -2}, {0, 6}};
+    for (const Pad &p : pads) {
+        d.set("padding", v(p.padding));
+        EXPECT_EQ(d.num("contentItem", "topPadding"), p.edge) << p.padding;
+        EXPECT_EQ(d.num("contentItem", "bottomPadding"), p.edge) << p.padding;
     }
+    d.set("displayText", text(u"Shown"));
+    d.set("editText", text(u"Typed"));
+    EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(std::u16string_view(u"Shown")));
+    d.set("editable", v(true));
+    EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(std::u16string_view(u"Typed")));
+    for (bool down : {false, true}) {
+        d.set("down", v(down));
+        EXPECT_EQ(d.flag("contentItem", "readOnly"), down);
+    }
+    d.set("inputMethodHints", v(8));
+    EXPECT_EQ(d.num("contentItem", "inputMethodHints"), 8);
+    d.set("selectTextByMouse", v(true));
+    EXPECT_TRUE(d.flag("contentItem", "selectByMouse"));
+    EXPECT_EQ(objectOf(d.get("contentItem", "validator")), nullptr);
+    EXPECT_STREQ(d.get("contentItem", "validator").metaType().name(), "ZValidator*");
 }
 
-TEST(ComboBox, EditorFrameWithoutAParent) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("contentItem", "activeFocus", v(true));
-        EXPECT_EQ(d.num("contentItem/background/border", "width"), 2);
-        d.engine.takeWarnings();
-        d.set("contentItem/background", "parent", itemValue(nullptr));
-        EXPECT_EQ(d.num("contentItem/background/border", "width"), 1);
-        EXPECT_EQ(d.role("contentItem/background/border", "color"), "button");
-        EXPECT_TRUE(d.engine.takeWarnings().empty()) << "a background without a parent is no error";
-    }
+TEST_P(ComboBox, EditorFrameWithoutAParent) {
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("contentItem", "activeFocus", v(true));
+    EXPECT_EQ(d.num("contentItem/background/border", "width"), 2);
+    d.engine.takeWarnings();
+    d.set("contentItem/background", "parent", itemValue(nullptr));
+    EXPECT_EQ(d.num("contentItem/background/border", "width"), 1);
+    EXPECT_EQ(d.role("contentItem/background/border", "color"), "button");
+    EXPECT_TRUE(d.engine.takeWarnings().empty()) << "a background without a parent is no error";
 }
 
-TEST(ComboBox, PopupBelowTheBoxAndNoTallerThanTheWindow) {
+TEST_P(ComboBox, PopupBelowTheBoxAndNoTallerThanTheWindow) {
     struct Row {
         double listHeight;
         int windowHeight;
         double height;
     } rows[] = {{200, 400, 200}, {200, 150, 138}, {200, 212, 200}, {kNan, 400, kNan}, {-0.0, 400, -0.0}, {50, 0, -12}};
-    for (bool native : modes) {
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " list " + std::to_string(r.listHeight) + " window " + std::to_string(r.windowHeight));
-            setWindowHeight(d, r.windowHeight);
-            d.set("popup/contentItem", "contentHeight", v(r.listHeight));
-            expectSameNumber(d.num("popup/contentItem", "implicitHeight"), r.listHeight);
-            double got = d.num("popup", "height");
-            expectSameNumber(got, r.height);
-            if (r.height == 0) {
-                EXPECT_TRUE(std::signbit(got)) << "-0 is the smaller zero";
-            }
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    for (const Row &r : rows) {
+        SCOPED_TRACE("list " + std::to_string(r.listHeight) + " window " + std::to_string(r.windowHeight));
+        setWindowHeight(d, r.windowHeight);
+        d.set("popup/contentItem", "contentHeight", v(r.listHeight));
+        expectSameNumber(d.num("popup/contentItem", "implicitHeight"), r.listHeight);
+        double got = d.num("popup", "height");
+        expectSameNumber(got, r.height);
+        if (r.height == 0) {
+            EXPECT_TRUE(std::signbit(got)) << "-0 is the smaller zero";
         }
-        for (double w : {140.0, 300.0}) {
-            d.set("width", v(w));
-            d.set("height", v(w / 4));
-            EXPECT_EQ(d.num("popup", "y"), w / 4);
-            EXPECT_EQ(d.num("popup", "width"), w);
-        }
-        EXPECT_EQ(d.num("popup", "topMargin"), 6);
-        EXPECT_EQ(d.num("popup", "bottomMargin"), 6);
-        EXPECT_EQ(d.role("popup/background", "color"), "window");
-        EXPECT_EQ(d.role("popup/contentItem/0/border", "color"), "mid");
-        EXPECT_EQ(d.num("popup/contentItem/0", "z"), 10);
-        EXPECT_EQ(d.num("popup/contentItem/0", "width"), d.num("popup/contentItem", "width"));
-        EXPECT_TRUE(d.flag("popup/contentItem", "clip"));
-        // The height reads the list's implicit height whole, then the window's height.
-        EXPECT_EQ(bindingReads(d, d.at("popup"), "height"),
-                  (std::vector<std::string>{"scope:contentItem", "member:implicitHeight", "id:control", "attached:Window",
-                                            "member:height", "scope:topMargin", "scope:bottomMargin"}));
     }
+    for (double w : {140.0, 300.0}) {
+        d.set("width", v(w));
+        d.set("height", v(w / 4));
+        EXPECT_EQ(d.num("popup", "y"), w / 4);
+        EXPECT_EQ(d.num("popup", "width"), w);
+    }
+    EXPECT_EQ(d.num("popup", "topMargin"), 6);
+    EXPECT_EQ(d.num("popup", "bottomMargin"), 6);
+    EXPECT_EQ(d.role("popup/background", "color"), "window");
+    EXPECT_EQ(d.role("popup/contentItem/0/border", "color"), "mid");
+    EXPECT_EQ(d.num("popup/contentItem/0", "z"), 10);
+    EXPECT_EQ(d.num("popup/contentItem/0", "width"), d.num("popup/contentItem", "width"));
+    EXPECT_TRUE(d.flag("popup/contentItem", "clip"));
+    // The height reads the list's implicit height whole, then the window's height.
+    EXPECT_EQ(bindingReads(d, d.at("popup"), "height"),
+              (std::vector<std::string>{"scope:contentItem", "member:implicitHeight", "id:control", "attached:Window",
+                                        "member:height", "scope:topMargin", "scope:bottomMargin"}));
 }
 
-TEST(ComboBox, RowsShowTheCurrentAndTheHighlightedItem) {
+TEST_P(ComboBox, RowsShowTheCurrentAndTheHighlightedItem) {
     const int normal = enumValue("ZTavoFontEnums", "FontWeight", "Normal");
     const int demiBold = enumValue("ZTavoFontEnums", "FontWeight", "DemiBold");
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("ComboBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("textRole", text(u"display"));
-        d.set("model", v(5));
-        d.set("currentIndex", v(2));
-        d.set("highlightedIndex", v(4));
-        d.set("popup", "width", v(220.0));
-        ZDekInstanceModel *model = rows(d);
-        ASSERT_NE(model, nullptr);
-        ASSERT_EQ(model->count(), 5);
-        EXPECT_EQ(d.num("", "count"), 5);
-        EXPECT_EQ(d.get("", "displayText").value<ZString>(), ZString(std::u16string_view(u"2")));
-        ZObject *list = d.at("popup/contentItem");
-        // The list's model is the box's instance model, handed on under the plain object-pointer type.
-        ZVariant held = list->property("model");
-        if (const ZVariant *inner = held.get<ZVariant>()) held = *inner;
-        EXPECT_STREQ(held.metaType().name(), "ZObject*");
-        EXPECT_EQ(objectOf(held), model);
-        EXPECT_EQ(list->property("currentIndex").value<int>(), 4);
-        EXPECT_EQ(list->property("highlightMoveDuration").value<int>(), 0);
-        for (int i = 0; i < 5; ++i) {
-            SCOPED_TRACE("row " + std::to_string(i));
-            ZObject *row = model->object(i);
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->property("font").value<ZFont>().weight, i == 2 ? demiBold : normal);
-            EXPECT_EQ(row->property("highlighted").value<bool>(), i == 4);
-            EXPECT_EQ(row->property("text").value<ZString>(), ZString::fromUtf8(std::to_string(i)));
-            EXPECT_EQ(row->property("width").value<double>(), list->property("width").value<double>());
-            EXPECT_TRUE(row->property("hoverEnabled").value<bool>());
-            auto *palette = objectOf(row->property("palette"));
-            ASSERT_NE(palette, nullptr);
-            EXPECT_EQ(roleOf(palette->property("text")), "text");
-            EXPECT_EQ(roleOf(palette->property("highlightedText")), "highlightedText");
-        }
-        // Moving the current item moves the demi-bold row; hovering follows the box.
-        d.set("currentIndex", v(0));
-        d.set("hoverEnabled", v(false));
-        EXPECT_EQ(model->object(0)->property("font").value<ZFont>().weight, demiBold);
-        EXPECT_EQ(model->object(2)->property("font").value<ZFont>().weight, normal);
-        EXPECT_FALSE(model->object(3)->property("hoverEnabled").value<bool>());
-        int text = model->object(1)->metaObject()->indexOfProperty("text");
-        EXPECT_EQ(d.engine.valueSource(model->object(1), text), ZDekEngine::Interpreted);
-        int width = model->object(1)->metaObject()->indexOfProperty("width");
-        EXPECT_EQ(d.engine.valueSource(model->object(1), width), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
-        EXPECT_TRUE(d.engine.takeWarnings().empty());
+    Doc d("ComboBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("textRole", text(u"display"));
+    d.set("model", v(5));
+    d.set("currentIndex", v(2));
+    d.set("highlightedIndex", v(4));
+    d.set("popup", "width", v(220.0));
+    ZDekInstanceModel *model = rows(d);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 5);
+    EXPECT_EQ(d.num("", "count"), 5);
+    EXPECT_EQ(d.get("", "displayText").value<ZString>(), ZString(std::u16string_view(u"2")));
+    ZObject *list = d.at("popup/contentItem");
+    // The list's model is the box's instance model, handed on under the plain object-pointer type.
+    ZVariant held = list->property("model");
+    if (const ZVariant *inner = held.get<ZVariant>()) held = *inner;
+    EXPECT_STREQ(held.metaType().name(), "ZObject*");
+    EXPECT_EQ(objectOf(held), model);
+    EXPECT_EQ(list->property("currentIndex").value<int>(), 4);
+    EXPECT_EQ(list->property("highlightMoveDuration").value<int>(), 0);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ZObject *row = model->object(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->property("font").value<ZFont>().weight, i == 2 ? demiBold : normal);
+        EXPECT_EQ(row->property("highlighted").value<bool>(), i == 4);
+        EXPECT_EQ(row->property("text").value<ZString>(), ZString::fromUtf8(std::to_string(i)));
+        EXPECT_EQ(row->property("width").value<double>(), list->property("width").value<double>());
+        EXPECT_TRUE(row->property("hoverEnabled").value<bool>());
+        auto *palette = objectOf(row->property("palette"));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(roleOf(palette->property("text")), "text");
+        EXPECT_EQ(roleOf(palette->property("highlightedText")), "highlightedText");
     }
+    // Moving the current item moves the demi-bold row; hovering follows the box.
+    d.set("currentIndex", v(0));
+    d.set("hoverEnabled", v(false));
+    EXPECT_EQ(model->object(0)->property("font").value<ZFont>().weight, demiBold);
+    EXPECT_EQ(model->object(2)->property("font").value<ZFont>().weight, normal);
+    EXPECT_FALSE(model->object(3)->property("hoverEnabled").value<bool>());
+    int text = model->object(1)->metaObject()->indexOfProperty("text");
+    EXPECT_EQ(d.engine.valueSource(model->object(1), text), ZDekEngine::Interpreted);
+    int width = model->object(1)->metaObject()->indexOfProperty("width");
+    EXPECT_EQ(d.engine.valueSource(model->object(1), width), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
+    EXPECT_TRUE(d.engine.takeWarnings().empty());
 }

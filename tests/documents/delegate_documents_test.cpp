@@ -17,13 +17,11 @@ using namespace docs;
 
 namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const bool modes[] = {true, false};
 const char *const allDelegates[] = {"ItemDelegate", "SwipeDelegate", "CheckDelegate", "RadioDelegate",
                                     "SwitchDelegate"};
 const char *const indicatorDelegates[] = {"CheckDelegate", "RadioDelegate", "SwitchDelegate"};
 
 double indicatorWidth(const std::string &type) { return type == "SwitchDelegate" ? 56 : 28; }
-std::string mode(bool native) { return native ? " native" : " interpreted"; }
 
 void applyRowState(Doc &d, bool down, bool highlighted, bool visualFocus) {
     d.set("down", v(down));
@@ -65,13 +63,19 @@ long count(const std::vector<std::string> &reads, const std::string &read) {
 }
 } // namespace
 
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(ItemDelegates);
+ZE_DOCUMENT_SUITE(ItemDelegate);
+ZE_DOCUMENT_SUITE(IndicatorDelegates);
+ZE_DOCUMENT_SUITE(SwipeDelegate);
+
 // One table of row states for all five rows. The background's base colour is midlight while
 // pressed and light otherwise: ItemDelegate and SwipeDelegate blend it towards highlight by 0.15
 // while focused, the check, radio and switch rows show it as it is. ItemDelegate shows its
 // background while pressed, highlighted or focused, SwipeDelegate always, the others while
 // pressed or highlighted. Only ItemDelegate draws a highlighted row's label in highlightedText;
 // every icon stays in text.
-TEST(ItemDelegates, RowStatesGiveBackgroundAndLabel) {
+TEST_P(ItemDelegates, RowStatesGiveBackgroundAndLabel) {
     struct Row {
         bool down, highlighted, visualFocus;
         const char *base;
@@ -91,89 +95,81 @@ TEST(ItemDelegates, RowStatesGiveBackgroundAndLabel) {
     for (const char *type : allDelegates) {
         const std::string t = type;
         const bool blends = t == "ItemDelegate" || t == "SwipeDelegate";
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(t + mode(native) + " down " + std::to_string(r.down) + " highlighted " +
-                             std::to_string(r.highlighted) + " focus " + std::to_string(r.visualFocus));
-                applyRowState(d, r.down, r.highlighted, r.visualFocus);
-                const bool visible =
-                    t == "ItemDelegate" ? r.itemVisible : t == "SwipeDelegate" ? true : r.indicatorRowVisible;
-                EXPECT_EQ(d.flag("background", "visible"), visible);
-                if (blends) EXPECT_EQ(d.color("background", "color"), blendOf(d.engine, r.base, "highlight", r.factor));
-                else EXPECT_EQ(d.role("background", "color"), r.base);
-                EXPECT_EQ(d.role("contentItem", "color"), t == "ItemDelegate" ? r.itemLabel : "text");
-                EXPECT_EQ(iconRole(d), "text");
-            }
-            EXPECT_TRUE(d.engine.takeWarnings().empty());
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(t + " down " + std::to_string(r.down) + " highlighted " +
+                         std::to_string(r.highlighted) + " focus " + std::to_string(r.visualFocus));
+            applyRowState(d, r.down, r.highlighted, r.visualFocus);
+            const bool visible =
+                t == "ItemDelegate" ? r.itemVisible : t == "SwipeDelegate" ? true : r.indicatorRowVisible;
+            EXPECT_EQ(d.flag("background", "visible"), visible);
+            if (blends) EXPECT_EQ(d.color("background", "color"), blendOf(d.engine, r.base, "highlight", r.factor));
+            else EXPECT_EQ(d.role("background", "color"), r.base);
+            EXPECT_EQ(d.role("contentItem", "color"), t == "ItemDelegate" ? r.itemLabel : "text");
+            EXPECT_EQ(iconRole(d), "text");
         }
+        EXPECT_TRUE(d.engine.takeWarnings().empty());
     }
 }
 
 // The blend reads its operands in order, and only the branch each condition selects.
-TEST(ItemDelegates, FocusBlendReadsItsOperandsInOrder) {
+TEST_P(ItemDelegates, FocusBlendReadsItsOperandsInOrder) {
     for (const char *type : {"ItemDelegate", "SwipeDelegate"}) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (bool down : {false, true}) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " down " + std::to_string(down));
-                d.set("down", v(down));
-                Evaluation e = evaluate(d, "background", "color");
-                EXPECT_TRUE(e.completed);
-                const std::vector<std::string> expected = {
-                    "singleton:Color", "id:control", "member:down",
-                    "id:control",      "member:palette", down ? "member:midlight" : "member:light",
-                    "id:control",      "member:palette", "member:highlight",
-                    "id:control",      "member:visualFocus", "call:blend"};
-                EXPECT_EQ(e.reads, expected);
-            }
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (bool down : {false, true}) {
+            SCOPED_TRACE(std::string(type) + " down " + std::to_string(down));
+            d.set("down", v(down));
+            Evaluation e = evaluate(d, "background", "color");
+            EXPECT_TRUE(e.completed);
+            const std::vector<std::string> expected = {
+                "singleton:Color", "id:control", "member:down",
+                "id:control",      "member:palette", down ? "member:midlight" : "member:light",
+                "id:control",      "member:palette", "member:highlight",
+                "id:control",      "member:visualFocus", "call:blend"};
+            EXPECT_EQ(e.reads, expected);
         }
     }
 }
 
 // ItemDelegate's visibility reads its three states only until one is true.
-TEST(ItemDelegate, VisibilityStopsAtTheFirstTrueState) {
+TEST_P(ItemDelegate, VisibilityStopsAtTheFirstTrueState) {
     struct Row {
         bool down, highlighted;
         long highlightedReads, focusReads;
     } rows[] = {{true, true, 0, 0}, {false, true, 1, 0}, {false, false, 1, 1}};
-    for (bool native : modes) {
-        Doc d("ItemDelegate", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " down " + std::to_string(r.down) + " highlighted " +
-                         std::to_string(r.highlighted));
-            applyRowState(d, r.down, r.highlighted, false);
-            Evaluation e = evaluate(d, "background", "visible");
-            EXPECT_EQ(count(e.reads, "member:down"), 1);
-            EXPECT_EQ(count(e.reads, "member:highlighted"), r.highlightedReads);
-            EXPECT_EQ(count(e.reads, "member:visualFocus"), r.focusReads);
-        }
+    Doc d("ItemDelegate", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    for (const Row &r : rows) {
+        SCOPED_TRACE("down " + std::to_string(r.down) + " highlighted " +
+                     std::to_string(r.highlighted));
+        applyRowState(d, r.down, r.highlighted, false);
+        Evaluation e = evaluate(d, "background", "visible");
+        EXPECT_EQ(count(e.reads, "member:down"), 1);
+        EXPECT_EQ(count(e.reads, "member:highlighted"), r.highlightedReads);
+        EXPECT_EQ(count(e.reads, "member:visualFocus"), r.focusReads);
     }
 }
 
 // The check, radio and switch rows read `highlighted` only when the row is not pressed.
-TEST(IndicatorDelegates, VisibilityReadsHighlightedOnlyWhenNotPressed) {
+TEST_P(IndicatorDelegates, VisibilityReadsHighlightedOnlyWhenNotPressed) {
     for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + mode(native));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("down", v(true));
-            EXPECT_EQ(evaluate(d, "background", "visible").reads,
-                      (std::vector<std::string>{"id:control", "member:down"}));
-            d.set("down", v(false));
-            EXPECT_EQ(evaluate(d, "background", "visible").reads,
-                      (std::vector<std::string>{"id:control", "member:down", "id:control", "member:highlighted"}));
-        }
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("down", v(true));
+        EXPECT_EQ(evaluate(d, "background", "visible").reads,
+                  (std::vector<std::string>{"id:control", "member:down"}));
+        d.set("down", v(false));
+        EXPECT_EQ(evaluate(d, "background", "visible").reads,
+                  (std::vector<std::string>{"id:control", "member:down", "id:control", "member:highlighted"}));
     }
 }
 
 // Icons alone or above their text are centred, the other modes start at the left; `display` is
 // read a second time, and TextUnderIcon looked up, only when it is not IconOnly.
-TEST(ItemDelegates, AlignmentFollowsTheDisplayMode) {
+TEST_P(ItemDelegates, AlignmentFollowsTheDisplayMode) {
     struct Row {
         const char *display, *alignment;
         long displayReads;
@@ -185,191 +181,176 @@ TEST(ItemDelegates, AlignmentFollowsTheDisplayMode) {
         {"TextOnly", "AlignLeft", 2, true},
     };
     for (const char *type : allDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " " + r.display);
-                d.set("display", v(enumValue("ZTavoAbstractButton*", "Display", r.display)));
-                EXPECT_EQ(d.num("contentItem", "display"), enumValue("ZTavoIconLabel*", "Display", r.display));
-                EXPECT_EQ(d.num("contentItem", "alignment"), enumValue("Ze", "AlignmentFlag", r.alignment));
-                Evaluation e = evaluate(d, "contentItem", "alignment");
-                EXPECT_TRUE(e.completed);
-                EXPECT_EQ(count(e.reads, "member:display"), r.displayReads);
-                EXPECT_EQ(count(e.reads, "enum:IconOnly"), 1);
-                EXPECT_EQ(count(e.reads, "enum:TextUnderIcon"), r.looksUpTextUnderIcon ? 1 : 0);
-                EXPECT_EQ(count(e.reads, "enum:" + std::string(r.alignment)), 1);
-                EXPECT_EQ(e.reads.back(), "enum:" + std::string(r.alignment)) << "the result is looked up last";
-            }
-            // A value outside the enumeration is neither of the centred modes.
-            d.set("display", v(-7));
-            EXPECT_EQ(d.num("contentItem", "alignment"), enumValue("Ze", "AlignmentFlag", "AlignLeft"));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(type) + " " + r.display);
+            d.set("display", v(enumValue("ZTavoAbstractButton*", "Display", r.display)));
+            EXPECT_EQ(d.num("contentItem", "display"), enumValue("ZTavoIconLabel*", "Display", r.display));
+            EXPECT_EQ(d.num("contentItem", "alignment"), enumValue("Ze", "AlignmentFlag", r.alignment));
+            Evaluation e = evaluate(d, "contentItem", "alignment");
+            EXPECT_TRUE(e.completed);
+            EXPECT_EQ(count(e.reads, "member:display"), r.displayReads);
+            EXPECT_EQ(count(e.reads, "enum:IconOnly"), 1);
+            EXPECT_EQ(count(e.reads, "enum:TextUnderIcon"), r.looksUpTextUnderIcon ? 1 : 0);
+            EXPECT_EQ(count(e.reads, "enum:" + std::string(r.alignment)), 1);
+            EXPECT_EQ(e.reads.back(), "enum:" + std::string(r.alignment)) << "the result is looked up last";
         }
+        // A value outside the enumeration is neither of the centred modes.
+        d.set("display", v(-7));
+        EXPECT_EQ(d.num("contentItem", "alignment"), enumValue("Ze", "AlignmentFlag", "AlignLeft"));
     }
 }
 
 // The content item takes the row's spacing, mirroring, icon, text and font as they change.
-TEST(ItemDelegates, ContentItemForwardsTheRow) {
+TEST_P(ItemDelegates, ContentItemForwardsTheRow) {
     for (const char *type : allDelegates) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + mode(native));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            EXPECT_EQ(d.num("contentItem", "spacing"), std::string(type) == "ItemDelegate" ? 8 : 12);
-            d.set("spacing", v(3.5));
-            EXPECT_EQ(d.num("contentItem", "spacing"), 3.5);
-            d.set("mirrored", v(true));
-            EXPECT_TRUE(d.flag("contentItem", "mirrored"));
-            d.set("text", text(u""));
-            EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString());
-            d.set("text", text(u"Row"));
-            EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(u"Row"));
-            ZFont font;
-            font.pixelSize = 21;
-            d.set("font", v(font));
-            EXPECT_EQ(d.get("contentItem", "font").value<ZFont>().pixelSize, 21);
-            ZTavoIcon icon = d.get("", "icon").value<ZTavoIcon>();
-            EXPECT_EQ(icon.width, 24);
-            EXPECT_EQ(icon.height, 24);
-            icon.name = ZString(u"edit");
-            d.set("icon", v(icon));
-            ZTavoIcon shown = d.get("contentItem", "icon").value<ZTavoIcon>();
-            EXPECT_EQ(shown.name, ZString(u"edit"));
-            EXPECT_EQ(shown.width, 24);
-        }
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        EXPECT_EQ(d.num("contentItem", "spacing"), std::string(type) == "ItemDelegate" ? 8 : 12);
+        d.set("spacing", v(3.5));
+        EXPECT_EQ(d.num("contentItem", "spacing"), 3.5);
+        d.set("mirrored", v(true));
+        EXPECT_TRUE(d.flag("contentItem", "mirrored"));
+        d.set("text", text(u""));
+        EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString());
+        d.set("text", text(u"Row"));
+        EXPECT_EQ(d.get("contentItem", "text").value<ZString>(), ZString(u"Row"));
+        ZFont font;
+        font.pixelSize = 21;
+        d.set("font", v(font));
+        EXPECT_EQ(d.get("contentItem", "font").value<ZFont>().pixelSize, 21);
+        ZTavoIcon icon = d.get("", "icon").value<ZTavoIcon>();
+        EXPECT_EQ(icon.width, 24);
+        EXPECT_EQ(icon.height, 24);
+        icon.name = ZString(u"edit");
+        d.set("icon", v(icon));
+        ZTavoIcon shown = d.get("contentItem", "icon").value<ZTavoIcon>();
+        EXPECT_EQ(shown.name, ZString(u"edit"));
+        EXPECT_EQ(shown.width, 24);
     }
 }
 
 // A row whose indicator was taken away: the padding on the indicator's side reads the width of
 // no item, which fails with the engine's error pending and gives 0; the other side is 0 without
 // reading the indicator at all.
-TEST(IndicatorDelegates, WithoutAnIndicatorTheIndicatorSidePaddingFails) {
+TEST_P(IndicatorDelegates, WithoutAnIndicatorTheIndicatorSidePaddingFails) {
     for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
-            EXPECT_FALSE(d.engine.takeWarnings().empty()) << "the failed read is reported";
-            for (bool mirrored : {false, true}) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " mirrored " + std::to_string(mirrored));
-                d.set("mirrored", v(mirrored));
-                const char *indicatorSide = mirrored ? "leftPadding" : "rightPadding";
-                const char *otherSide = mirrored ? "rightPadding" : "leftPadding";
-                EXPECT_EQ(d.num("contentItem", indicatorSide), 0);
-                EXPECT_EQ(d.num("contentItem", otherSide), 0);
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("indicator", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType)));
+        EXPECT_FALSE(d.engine.takeWarnings().empty()) << "the failed read is reported";
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string(type) + " mirrored " + std::to_string(mirrored));
+            d.set("mirrored", v(mirrored));
+            const char *indicatorSide = mirrored ? "leftPadding" : "rightPadding";
+            const char *otherSide = mirrored ? "rightPadding" : "leftPadding";
+            EXPECT_EQ(d.num("contentItem", indicatorSide), 0);
+            EXPECT_EQ(d.num("contentItem", otherSide), 0);
 
-                Evaluation failing = evaluate(d, "contentItem", indicatorSide);
-                EXPECT_FALSE(failing.completed);
-                EXPECT_TRUE(failing.errorPending);
-                EXPECT_EQ(count(failing.reads, "member:indicator"), 1);
-                EXPECT_EQ(count(failing.reads, "member:spacing"), 0) << "the formula is abandoned";
+            Evaluation failing = evaluate(d, "contentItem", indicatorSide);
+            EXPECT_FALSE(failing.completed);
+            EXPECT_TRUE(failing.errorPending);
+            EXPECT_EQ(count(failing.reads, "member:indicator"), 1);
+            EXPECT_EQ(count(failing.reads, "member:spacing"), 0) << "the formula is abandoned";
 
-                Evaluation other = evaluate(d, "contentItem", otherSide);
-                EXPECT_TRUE(other.completed);
-                EXPECT_FALSE(other.errorPending);
-                EXPECT_EQ(other.value.value<double>(-1), 0);
-                EXPECT_EQ(other.reads, (std::vector<std::string>{"id:control", "member:mirrored"}));
-            }
-            // A new indicator brings the room back.
-            d.set("mirrored", v(false));
-            d.set("indicator", itemValue(sizedItem(d.root, 30, 30)));
-            d.set("indicator", "width", v(30.0));
-            EXPECT_EQ(d.num("contentItem", "rightPadding"), 42);
+            Evaluation other = evaluate(d, "contentItem", otherSide);
+            EXPECT_TRUE(other.completed);
+            EXPECT_FALSE(other.errorPending);
+            EXPECT_EQ(other.value.value<double>(-1), 0);
+            EXPECT_EQ(other.reads, (std::vector<std::string>{"id:control", "member:mirrored"}));
         }
+        // A new indicator brings the room back.
+        d.set("mirrored", v(false));
+        d.set("indicator", itemValue(sizedItem(d.root, 30, 30)));
+        d.set("indicator", "width", v(30.0));
+        EXPECT_EQ(d.num("contentItem", "rightPadding"), 42);
     }
 }
 
 // A not-a-number term makes the implicit size in its direction not-a-number, and only there.
-TEST(ItemDelegates, ANotANumberTermReachesItsDirectionOnly) {
+TEST_P(ItemDelegates, ANotANumberTermReachesItsDirectionOnly) {
     for (const char *type : allDelegates) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + mode(native));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("bottomInset", v(kNan));
-            EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
-            EXPECT_EQ(d.num("", "implicitWidth"), 100);
-            d.set("bottomInset", v(0.0));
-            d.set("leftPadding", v(kNan));
-            EXPECT_TRUE(std::isnan(d.num("", "implicitWidth")));
-            EXPECT_FALSE(std::isnan(d.num("", "implicitHeight")));
-        }
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("bottomInset", v(kNan));
+        EXPECT_TRUE(std::isnan(d.num("", "implicitHeight")));
+        EXPECT_EQ(d.num("", "implicitWidth"), 100);
+        d.set("bottomInset", v(0.0));
+        d.set("leftPadding", v(kNan));
+        EXPECT_TRUE(std::isnan(d.num("", "implicitWidth")));
+        EXPECT_FALSE(std::isnan(d.num("", "implicitHeight")));
     }
 }
 
 // In the scene: the row's implicit size follows its label's text and its indicator's height.
-TEST(IndicatorDelegates, RowFollowsItsLabelAndIndicator) {
+TEST_P(IndicatorDelegates, RowFollowsItsLabelAndIndicator) {
     const ZString label(u"A row label wide enough to decide the width");
     const double textWidth = ZTavoTextMetrics::textWidth(label, ZFont{});
     for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + mode(native));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("text", v(label));
-            const double room = indicatorWidth(type) + 12;
-            EXPECT_DOUBLE_EQ(d.num("contentItem", "implicitWidth"), textWidth + room);
-            EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + room + 24);
-            d.set("mirrored", v(true));
-            EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + room + 24) << "mirroring moves the room";
-            EXPECT_EQ(d.num("", "implicitHeight"), 52);
-            d.set("indicator", "implicitHeight", v(40.0));
-            EXPECT_EQ(d.num("", "implicitHeight"), 64);
-        }
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("text", v(label));
+        const double room = indicatorWidth(type) + 12;
+        EXPECT_DOUBLE_EQ(d.num("contentItem", "implicitWidth"), textWidth + room);
+        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + room + 24);
+        d.set("mirrored", v(true));
+        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + room + 24) << "mirroring moves the room";
+        EXPECT_EQ(d.num("", "implicitHeight"), 52);
+        d.set("indicator", "implicitHeight", v(40.0));
+        EXPECT_EQ(d.num("", "implicitHeight"), 64);
     }
 }
 
 // The swipe's transition: one Transition from anywhere to anywhere, its one animation smoothed at
 // velocity 3 with the InOutCubic curve and no target of its own.
-TEST(SwipeDelegate, SwipeTransition) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("SwipeDelegate", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        ZObject *transition = d.at("swipe/transition");
-        ASSERT_NE(transition, nullptr);
-        EXPECT_STREQ(transition->metaObject()->className(), "ZTavoTransition");
-        EXPECT_EQ(transition->property("from").value<ZString>(), ZString(u"*"));
-        EXPECT_EQ(transition->property("to").value<ZString>(), ZString(u"*"));
-        ZObject *animation = findByClass(transition, "SmoothedAnimation");
-        ASSERT_NE(animation, nullptr);
-        EXPECT_EQ(animation->property("velocity").value<double>(), 3);
-        EXPECT_EQ(animation->property("easing").value<ZEasingCurve>().type,
-                  enumValue("ZDekEasingEnums", "Type", "InOutCubic"));
-        EXPECT_EQ(objectOf(animation->property("target")), nullptr);
-        EXPECT_EQ(animation->property("property").value<ZString>(), ZString());
-        const int easing = animation->metaObject()->indexOfProperty("easing");
-        EXPECT_EQ(d.engine.valueSource(animation, easing), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
-    }
+TEST_P(SwipeDelegate, SwipeTransition) {
+    Doc d("SwipeDelegate", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    ZObject *transition = d.at("swipe/transition");
+    ASSERT_NE(transition, nullptr);
+    EXPECT_STREQ(transition->metaObject()->className(), "ZTavoTransition");
+    EXPECT_EQ(transition->property("from").value<ZString>(), ZString(u"*"));
+    EXPECT_EQ(transition->property("to").value<ZString>(), ZString(u"*"));
+    ZObject *animation = findByClass(transition, "SmoothedAnimation");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->property("velocity").value<double>(), 3);
+    EXPECT_EQ(animation->property("easing").value<ZEasingCurve>().type,
+              enumValue("ZDekEasingEnums", "Type", "InOutCubic"));
+    EXPECT_EQ(objectOf(animation->property("target")), nullptr);
+    EXPECT_EQ(animation->property("property").value<ZString>(), ZString());
+    const int easing = animation->metaObject()->indexOfProperty("easing");
+    EXPECT_EQ(d.engine.valueSource(animation, easing), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
 }
 
 // In the scene: the row lays its label out over the padded area and its background over the whole
 // row; the label's text area ends one spacing before the indicator (starts one spacing after it
 // when mirrored), at every width.
-TEST(IndicatorDelegates, LabelTextAreaStopsShortOfTheIndicator) {
+TEST_P(IndicatorDelegates, LabelTextAreaStopsShortOfTheIndicator) {
     for (const char *type : indicatorDelegates) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("text", text(u"Row"));
-            for (double width : {300.0, 180.0}) {
-                for (bool mirrored : {false, true}) {
-                    SCOPED_TRACE(std::string(type) + mode(native) + " width " + std::to_string(width) + " mirrored " +
-                                 std::to_string(mirrored));
-                    d.set("width", v(width));
-                    d.set("mirrored", v(mirrored));
-                    EXPECT_EQ(d.num("contentItem", "x"), 12);
-                    EXPECT_EQ(d.num("contentItem", "width"), width - 24);
-                    EXPECT_EQ(d.num("background", "width"), width);
-                    EXPECT_EQ(d.num("background", "height"), d.num("", "height"));
-                    const double textLeft = d.num("contentItem", "x") + d.num("contentItem", "leftPadding");
-                    const double textRight =
-                        d.num("contentItem", "x") + d.num("contentItem", "width") - d.num("contentItem", "rightPadding");
-                    const double indicatorLeft = d.num("indicator", "x");
-                    const double indicatorRight = indicatorLeft + d.num("indicator", "width");
-                    if (mirrored) EXPECT_EQ(textLeft, indicatorRight + 12);
-                    else EXPECT_EQ(textRight, indicatorLeft - 12);
-                }
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("text", text(u"Row"));
+        for (double width : {300.0, 180.0}) {
+            for (bool mirrored : {false, true}) {
+                SCOPED_TRACE(std::string(type) + " width " + std::to_string(width) + " mirrored " +
+                             std::to_string(mirrored));
+                d.set("width", v(width));
+                d.set("mirrored", v(mirrored));
+                EXPECT_EQ(d.num("contentItem", "x"), 12);
+                EXPECT_EQ(d.num("contentItem", "width"), width - 24);
+                EXPECT_EQ(d.num("background", "width"), width);
+                EXPECT_EQ(d.num("background", "height"), d.num("", "height"));
+                const double textLeft = d.num("contentItem", "x") + d.num("contentItem", "leftPadding");
+                const double textRight =
+                    d.num("contentItem", "x") + d.num("contentItem", "width") - d.num("contentItem", "rightPadding");
+                const double indicatorLeft = d.num("indicator", "x");
+                const double indicatorRight = indicatorLeft + d.num("indicator", "width");
+                if (mirrored) EXPECT_EQ(textLeft, indicatorRight + 12);
+                else EXPECT_EQ(textRight, indicatorLeft - 12);
             }
         }
     }

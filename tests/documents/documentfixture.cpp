@@ -197,4 +197,6 @@ void expectSameNumberAndSign(double got, double want, const std::string &what) {
     }
 }
 
+std::string modeName(const ::testing::TestParamInfo<bool> &info) { return info.param ? "Native" : "Interpreted"; }
+
 } // namespace docs

@@ -10,6 +10,8 @@
 #include "ze/zpalette.h"
 #include "ze/zvariant.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -70,4 +72,17 @@ void expectSameNumberAndSign(double got, double want, const std::string &what = 
 // First object below `root` (depth first, the root included) whose class name contains `part`.
 ZObject *findByClass(ZObject *root, const char *part);
 
+// Every document test runs twice: natively (with the binding tables) and interpreted (without
+// them). A suite declared with ZE_DOCUMENT_SUITE(Suite) holds TEST_P(Suite, Name) tests that read
+// their mode from `native`; each test's name ends in /Native or /Interpreted.
+class DocumentModes : public ::testing::TestWithParam<bool> {
+protected:
+    const bool native = GetParam();
+};
+std::string modeName(const ::testing::TestParamInfo<bool> &info);
+
 } // namespace docs
+
+#define ZE_DOCUMENT_SUITE(Suite)                                                                       \
+    using Suite = ::docs::DocumentModes;                                                               \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(true, false), ::docs::modeName)

@@ -8,57 +8,50 @@
 
 using namespace docs;
 
-namespace {
-const bool modes[] = {true, false};
-} // namespace
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(SceneParts);
 
-TEST(SceneParts, TheCheckMarkHasTheSizeOfItsImage) {
-    for (bool native : modes) {
-        SCOPED_TRACE(native ? "native" : "interpreted");
-        Doc d("CheckBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("checked", v(true));
-        EXPECT_TRUE(d.flag("indicator/0", "visible"));
-        EXPECT_EQ(d.num("indicator/0", "implicitWidth"), 28);
-        EXPECT_EQ(d.num("indicator/0", "implicitHeight"), 28);
-        EXPECT_EQ(d.num("indicator/0", "width"), 28);
-        EXPECT_EQ(d.num("indicator/0", "x"), 0);
-        EXPECT_EQ(d.num("indicator/0", "y"), 0);
-        // A larger box keeps the image at its size, centred.
-        d.set("indicator", "width", v(40.0));
-        d.set("indicator", "height", v(40.0));
-        EXPECT_EQ(d.num("indicator/0", "width"), 28);
-        EXPECT_EQ(d.num("indicator/0", "x"), 6);
-        EXPECT_EQ(d.num("indicator/0", "y"), 6);
+TEST_P(SceneParts, TheCheckMarkHasTheSizeOfItsImage) {
+    Doc d("CheckBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("checked", v(true));
+    EXPECT_TRUE(d.flag("indicator/0", "visible"));
+    EXPECT_EQ(d.num("indicator/0", "implicitWidth"), 28);
+    EXPECT_EQ(d.num("indicator/0", "implicitHeight"), 28);
+    EXPECT_EQ(d.num("indicator/0", "width"), 28);
+    EXPECT_EQ(d.num("indicator/0", "x"), 0);
+    EXPECT_EQ(d.num("indicator/0", "y"), 0);
+    // A larger box keeps the image at its size, centred.
+    d.set("indicator", "width", v(40.0));
+    d.set("indicator", "height", v(40.0));
+    EXPECT_EQ(d.num("indicator/0", "width"), 28);
+    EXPECT_EQ(d.num("indicator/0", "x"), 6);
+    EXPECT_EQ(d.num("indicator/0", "y"), 6);
+}
+
+TEST_P(SceneParts, DelayButtonsItemGroupFollowsItsTextLayers) {
+    Doc d("DelayButton", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("text", text(u"A text wide enough to decide the width"));
+    const double layer = d.num("contentItem/0", "implicitWidth");
+    EXPECT_GT(layer, 100);
+    EXPECT_EQ(d.num("contentItem", "implicitWidth"), layer);
+    EXPECT_EQ(d.num("", "implicitContentWidth"), layer);
+    EXPECT_EQ(d.num("", "implicitWidth"), layer + 16) << "the label plus the horizontal paddings 8";
+    d.set("text", text(u"Go"));
+    EXPECT_LT(d.num("contentItem", "implicitWidth"), layer);
+    EXPECT_EQ(d.num("", "implicitWidth"), 100) << "the background decides again";
+    // Both layers cover the content area, where their clip rectangles are computed.
+    d.set("width", v(200.0));
+    for (const char *layerPath : {"contentItem/0", "contentItem/1"}) {
+        SCOPED_TRACE(layerPath);
+        EXPECT_EQ(d.num(layerPath, "x"), 0);
+        EXPECT_EQ(d.num(layerPath, "width"), 200 - 16);
+        EXPECT_EQ(d.num(layerPath, "height"), 40 - 12);
     }
 }
 
-TEST(SceneParts, DelayButtonsItemGroupFollowsItsTextLayers) {
-    for (bool native : modes) {
-        SCOPED_TRACE(native ? "native" : "interpreted");
-        Doc d("DelayButton", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("text", text(u"A text wide enough to decide the width"));
-        const double layer = d.num("contentItem/0", "implicitWidth");
-        EXPECT_GT(layer, 100);
-        EXPECT_EQ(d.num("contentItem", "implicitWidth"), layer);
-        EXPECT_EQ(d.num("", "implicitContentWidth"), layer);
-        EXPECT_EQ(d.num("", "implicitWidth"), layer + 16) << "the label plus the horizontal paddings 8";
-        d.set("text", text(u"Go"));
-        EXPECT_LT(d.num("contentItem", "implicitWidth"), layer);
-        EXPECT_EQ(d.num("", "implicitWidth"), 100) << "the background decides again";
-        // Both layers cover the content area, where their clip rectangles are computed.
-        d.set("width", v(200.0));
-        for (const char *layerPath : {"contentItem/0", "contentItem/1"}) {
-            SCOPED_TRACE(layerPath);
-            EXPECT_EQ(d.num(layerPath, "x"), 0);
-            EXPECT_EQ(d.num(layerPath, "width"), 200 - 16);
-            EXPECT_EQ(d.num(layerPath, "height"), 40 - 12);
-        }
-    }
-}
-
-TEST(SceneParts, TheSwitchHandlesBehaviorHasItsAnimation) {
+TEST(SceneTree, TheSwitchHandlesBehaviorHasItsAnimation) {
     Doc d("Switch", true);
     ASSERT_NE(d.root, nullptr) << d.error;
     ZObject *behavior = findByClass(d.root, "Behavior");

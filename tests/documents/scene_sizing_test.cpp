@@ -11,7 +11,6 @@
 using namespace docs;
 
 namespace {
-const bool modes[] = {true, false};
 
 ZVariant fontOfSize(int pixelSize) {
     ZFont f;
@@ -34,54 +33,53 @@ const SizingRow sizingRows[] = {
 };
 } // namespace
 
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(SceneSizing);
+
 // A long text makes the label the widest term: the control is then exactly the label plus its
 // paddings, and every later change of the text or the font moves both by the same amount.
-TEST(SceneSizing, ControlFollowsItsLabelsTextAndFont) {
-    for (bool native : modes) {
-        for (const SizingRow &r : sizingRows) {
-            SCOPED_TRACE(std::string(r.type) + (native ? " native" : " interpreted"));
-            Doc d(r.type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            const ZString longText(u"A text wide enough to decide the width");
-            d.set("text", v(longText));
-            const double label = d.num("contentItem", "implicitWidth");
-            EXPECT_GT(label, 100);
-            EXPECT_EQ(d.num("", "implicitContentWidth"), label);
-            EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), label + r.widthOverLabel);
+TEST_P(SceneSizing, ControlFollowsItsLabelsTextAndFont) {
+    for (const SizingRow &r : sizingRows) {
+        SCOPED_TRACE(std::string(r.type));
+        Doc d(r.type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        const ZString longText(u"A text wide enough to decide the width");
+        d.set("text", v(longText));
+        const double label = d.num("contentItem", "implicitWidth");
+        EXPECT_GT(label, 100);
+        EXPECT_EQ(d.num("", "implicitContentWidth"), label);
+        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), label + r.widthOverLabel);
 
-            d.set("text", v(ZString(u"A text wide enough to decide the width, and longer")));
-            const double longer = d.num("contentItem", "implicitWidth");
-            EXPECT_GT(longer, label);
-            EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), longer + r.widthOverLabel);
+        d.set("text", v(ZString(u"A text wide enough to decide the width, and longer")));
+        const double longer = d.num("contentItem", "implicitWidth");
+        EXPECT_GT(longer, label);
+        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), longer + r.widthOverLabel);
 
-            d.set("font", fontOfSize(28));
-            const double larger = d.num("contentItem", "implicitWidth");
-            EXPECT_GT(larger, longer) << "the label takes the control's font";
-            EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), larger + r.widthOverLabel);
-            EXPECT_DOUBLE_EQ(d.num("", "implicitContentHeight"), d.num("contentItem", "implicitHeight"));
-            EXPECT_GE(d.num("", "implicitHeight"), d.num("contentItem", "implicitHeight") + 12);
-        }
+        d.set("font", fontOfSize(28));
+        const double larger = d.num("contentItem", "implicitWidth");
+        EXPECT_GT(larger, longer) << "the label takes the control's font";
+        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), larger + r.widthOverLabel);
+        EXPECT_DOUBLE_EQ(d.num("", "implicitContentHeight"), d.num("contentItem", "implicitHeight"));
+        EXPECT_GE(d.num("", "implicitHeight"), d.num("contentItem", "implicitHeight") + 12);
     }
 }
 
 // Three lines of text make the label the tallest term.
-TEST(SceneSizing, ControlGrowsWithAMultiLineText) {
-    for (bool native : modes) {
-        for (const SizingRow &r : sizingRows) {
-            SCOPED_TRACE(std::string(r.type) + (native ? " native" : " interpreted"));
-            Doc d(r.type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("text", v(ZString(u"one\ntwo\nthree")));
-            const double label = d.num("contentItem", "implicitHeight");
-            EXPECT_DOUBLE_EQ(label, 3 * ZTavoTextMetrics::lineHeight(ZFont{}));
-            EXPECT_DOUBLE_EQ(d.num("", "implicitHeight"), label + d.num("", "topPadding") + d.num("", "bottomPadding"));
-        }
+TEST_P(SceneSizing, ControlGrowsWithAMultiLineText) {
+    for (const SizingRow &r : sizingRows) {
+        SCOPED_TRACE(std::string(r.type));
+        Doc d(r.type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("text", v(ZString(u"one\ntwo\nthree")));
+        const double label = d.num("contentItem", "implicitHeight");
+        EXPECT_DOUBLE_EQ(label, 3 * ZTavoTextMetrics::lineHeight(ZFont{}));
+        EXPECT_DOUBLE_EQ(d.num("", "implicitHeight"), label + d.num("", "topPadding") + d.num("", "bottomPadding"));
     }
 }
 
 // The examples of the documents' own implicit-size rule, with the content item the document
 // created given the stated implicit size.
-TEST(SceneSizing, ImplicitSizeOfTheStatedContents) {
+TEST_P(SceneSizing, ImplicitSizeOfTheStatedContents) {
     struct Row {
         const char *type;
         double contentWidth, contentHeight;
@@ -102,31 +100,27 @@ TEST(SceneSizing, ImplicitSizeOfTheStatedContents) {
         {"RadioDelegate", 80, 20, 104, 52},
         {"SwitchDelegate", 150, 40, 174, 64},
     };
-    for (bool native : modes) {
-        for (const Row &r : rows) {
-            SCOPED_TRACE(std::string(r.type) + (native ? " native" : " interpreted"));
-            Doc d(r.type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("contentItem", "implicitWidth", v(r.contentWidth));
-            d.set("contentItem", "implicitHeight", v(r.contentHeight));
-            EXPECT_EQ(d.num("", "implicitWidth"), r.width);
-            EXPECT_EQ(d.num("", "implicitHeight"), r.height);
-        }
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.type));
+        Doc d(r.type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("contentItem", "implicitWidth", v(r.contentWidth));
+        d.set("contentItem", "implicitHeight", v(r.contentHeight));
+        EXPECT_EQ(d.num("", "implicitWidth"), r.width);
+        EXPECT_EQ(d.num("", "implicitHeight"), r.height);
     }
 }
 
 // `dekscene CheckBox --set text=Hello`: the check box fits its label and its indicator.
-TEST(SceneSizing, CheckBoxFitsItsLabelAndIndicator) {
-    for (bool native : modes) {
-        Doc d("CheckBox", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("text", v(ZString(u"Hello")));
-        const double textWidth = ZTavoTextMetrics::textWidth(ZString(u"Hello"), ZFont{});
-        EXPECT_DOUBLE_EQ(d.num("contentItem", "implicitWidth"), textWidth + 28 + 6);
-        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + 28 + 6 + 12);
-        d.set("mirrored", v(true));
-        EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + 28 + 6 + 12) << "mirroring moves the room";
-        EXPECT_DOUBLE_EQ(d.num("contentItem", "rightPadding"), 34);
-        EXPECT_DOUBLE_EQ(d.num("contentItem", "leftPadding"), 0);
-    }
+TEST_P(SceneSizing, CheckBoxFitsItsLabelAndIndicator) {
+    Doc d("CheckBox", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("text", v(ZString(u"Hello")));
+    const double textWidth = ZTavoTextMetrics::textWidth(ZString(u"Hello"), ZFont{});
+    EXPECT_DOUBLE_EQ(d.num("contentItem", "implicitWidth"), textWidth + 28 + 6);
+    EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + 28 + 6 + 12);
+    d.set("mirrored", v(true));
+    EXPECT_DOUBLE_EQ(d.num("", "implicitWidth"), textWidth + 28 + 6 + 12) << "mirroring moves the room";
+    EXPECT_DOUBLE_EQ(d.num("contentItem", "rightPadding"), 34);
+    EXPECT_DOUBLE_EQ(d.num("contentItem", "leftPadding"), 0);
 }

@@ -21,10 +21,8 @@ using namespace docs;
 
 namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const bool modes[] = {true, false};
 const char *const editors[] = {"TextField", "TextArea"};
 
-std::string mode(bool native) { return native ? " native" : " interpreted"; }
 
 // The unit the plugin hands the engine for `document`, opened by the engine's reader.
 std::optional<ZDekUnitView> pluginUnit(const std::string &document, const ZDekPrivate::PrecompiledUnit **record) {
@@ -61,6 +59,12 @@ std::string placeholderPath(const Doc &d) {
 }
 
 } // namespace
+
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(Label);
+ZE_DOCUMENT_SUITE(TextEditors);
+ZE_DOCUMENT_SUITE(TextField);
+ZE_DOCUMENT_SUITE(TextArea);
 
 // ---- the units --------------------------------------------------------------------------------
 
@@ -132,44 +136,38 @@ TEST(TextUnits, LookupRunsAndFunctionNames) {
 
 // ---- Label ------------------------------------------------------------------------------------
 
-TEST(Label, ColoursFollowThePalette) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("Label", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        EXPECT_EQ(d.role("", "color"), "windowText");
-        EXPECT_EQ(d.role("", "linkColor"), "link");
-        // A new colour of one role reaches its binding and leaves the other alone.
-        auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(d.get("", "palette")));
-        ASSERT_NE(palette, nullptr);
-        palette->setColor(ZPalette::All, ZPalette::Link, ZColor(1, 2, 3));
-        EXPECT_EQ(d.color("", "linkColor"), ZColor(1, 2, 3));
-        EXPECT_EQ(d.role("", "color"), "windowText");
-        palette->setColor(ZPalette::All, ZPalette::WindowText, ZColor(4, 5, 6));
-        EXPECT_EQ(d.color("", "color"), ZColor(4, 5, 6));
-        EXPECT_EQ(d.color("", "linkColor"), ZColor(1, 2, 3));
-        EXPECT_EQ(d.engine.valueSource(d.root, d.root->metaObject()->indexOfProperty("color")),
-                  native ? ZDekEngine::Native : ZDekEngine::Interpreted);
-        EXPECT_TRUE(d.engine.takeWarnings().empty());
-    }
+TEST_P(Label, ColoursFollowThePalette) {
+    Doc d("Label", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    EXPECT_EQ(d.role("", "color"), "windowText");
+    EXPECT_EQ(d.role("", "linkColor"), "link");
+    // A new colour of one role reaches its binding and leaves the other alone.
+    auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(d.get("", "palette")));
+    ASSERT_NE(palette, nullptr);
+    palette->setColor(ZPalette::All, ZPalette::Link, ZColor(1, 2, 3));
+    EXPECT_EQ(d.color("", "linkColor"), ZColor(1, 2, 3));
+    EXPECT_EQ(d.role("", "color"), "windowText");
+    palette->setColor(ZPalette::All, ZPalette::WindowText, ZColor(4, 5, 6));
+    EXPECT_EQ(d.color("", "color"), ZColor(4, 5, 6));
+    EXPECT_EQ(d.color("", "linkColor"), ZColor(1, 2, 3));
+    EXPECT_EQ(d.engine.valueSource(d.root, d.root->metaObject()->indexOfProperty("color")),
+              native ? ZDekEngine::Native : ZDekEngine::Interpreted);
+    EXPECT_TRUE(d.engine.takeWarnings().empty());
 }
 
-TEST(Label, SizeFollowsItsText) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("Label", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("text", text(u"Hello"));
-        EXPECT_DOUBLE_EQ(d.num("", "width"), 5 * 0.6 * 14);
-        d.set("text", text(u"Hello, world"));
-        EXPECT_DOUBLE_EQ(d.num("", "width"), 12 * 0.6 * 14);
-        EXPECT_EQ(d.role("", "color"), "windowText");
-    }
+TEST_P(Label, SizeFollowsItsText) {
+    Doc d("Label", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("text", text(u"Hello"));
+    EXPECT_DOUBLE_EQ(d.num("", "width"), 5 * 0.6 * 14);
+    d.set("text", text(u"Hello, world"));
+    EXPECT_DOUBLE_EQ(d.num("", "width"), 12 * 0.6 * 14);
+    EXPECT_EQ(d.role("", "color"), "windowText");
 }
 
 // ---- TextField and TextArea -------------------------------------------------------------------
 
-TEST(TextEditors, ColoursComeFromThePalette) {
+TEST_P(TextEditors, ColoursComeFromThePalette) {
     struct Row {
         const char *path, *property, *role;
     } rows[] = {
@@ -180,23 +178,21 @@ TEST(TextEditors, ColoursComeFromThePalette) {
         {"placeholder", "color", "placeholderText"},
     };
     for (const char *type : editors) {
-        for (bool native : modes) {
-            SCOPED_TRACE(std::string(type) + mode(native));
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                std::string path = std::string(r.path) == "placeholder" ? placeholderPath(d) : r.path;
-                EXPECT_EQ(d.role(path, r.property), r.role) << r.path << "." << r.property;
-            }
-            // The placeholder shows the control's own placeholder colour, whatever sets it.
-            d.set("placeholderTextColor", v(ZColor(9, 9, 9)));
-            EXPECT_EQ(d.color(placeholderPath(d), "color"), ZColor(9, 9, 9));
-            EXPECT_TRUE(d.engine.takeWarnings().empty());
+        SCOPED_TRACE(std::string(type));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            std::string path = std::string(r.path) == "placeholder" ? placeholderPath(d) : r.path;
+            EXPECT_EQ(d.role(path, r.property), r.role) << r.path << "." << r.property;
         }
+        // The placeholder shows the control's own placeholder colour, whatever sets it.
+        d.set("placeholderTextColor", v(ZColor(9, 9, 9)));
+        EXPECT_EQ(d.color(placeholderPath(d), "color"), ZColor(9, 9, 9));
+        EXPECT_TRUE(d.engine.takeWarnings().empty());
     }
 }
 
-TEST(TextEditors, PlaceholderVisibility) {
+TEST_P(TextEditors, PlaceholderVisibility) {
     const int centre = enumValue("Ze", "AlignmentFlag", "AlignHCenter");
     const int left = enumValue("Ze", "AlignmentFlag", "AlignLeft");
     const int right = enumValue("Ze", "AlignmentFlag", "AlignRight");
@@ -218,30 +214,28 @@ TEST(TextEditors, PlaceholderVisibility) {
         {u" ", u"", false, left, false, 0, 0, 0},   // one blank is text
     };
     for (const char *type : editors) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            ZObject *placeholder = d.at(placeholderPath(d));
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " focus " + std::to_string(r.focus) + " alignment " +
-                             std::to_string(r.alignment) + " length " +
-                             std::to_string(std::char_traits<char16_t>::length(r.text)));
-                d.set("text", text(r.text));
-                d.set("preeditText", text(r.preedit));
-                d.set("activeFocus", v(r.focus));
-                d.set("horizontalAlignment", v(r.alignment));
-                EXPECT_EQ(d.flag(placeholderPath(d), "visible"), r.visible);
-                std::vector<std::string> read = d.namesRead(placeholder, "member");
-                EXPECT_EQ(count(read, "length"), 1);
-                EXPECT_EQ(count(read, "preeditText"), r.preeditReads);
-                EXPECT_EQ(count(read, "activeFocus"), r.focusReads);
-                EXPECT_EQ(count(read, "horizontalAlignment"), r.alignmentReads);
-            }
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        ZObject *placeholder = d.at(placeholderPath(d));
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(type) + " focus " + std::to_string(r.focus) + " alignment " +
+                         std::to_string(r.alignment) + " length " +
+                         std::to_string(std::char_traits<char16_t>::length(r.text)));
+            d.set("text", text(r.text));
+            d.set("preeditText", text(r.preedit));
+            d.set("activeFocus", v(r.focus));
+            d.set("horizontalAlignment", v(r.alignment));
+            EXPECT_EQ(d.flag(placeholderPath(d), "visible"), r.visible);
+            std::vector<std::string> read = d.namesRead(placeholder, "member");
+            EXPECT_EQ(count(read, "length"), 1);
+            EXPECT_EQ(count(read, "preeditText"), r.preeditReads);
+            EXPECT_EQ(count(read, "activeFocus"), r.focusReads);
+            EXPECT_EQ(count(read, "horizontalAlignment"), r.alignmentReads);
         }
     }
 }
 
-TEST(TextEditors, PlaceholderFillsThePaddingBox) {
+TEST_P(TextEditors, PlaceholderFillsThePaddingBox) {
     struct Row {
         double padding, width, height;
         double left, x, y, placeholderWidth, placeholderHeight;
@@ -252,51 +246,47 @@ TEST(TextEditors, PlaceholderFillsThePaddingBox) {
         {kNan, 100, 40, kNan, kNan, kNan, kNan, kNan},
     };
     for (const char *type : editors) {
-        for (bool native : modes) {
-            Doc d(type, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " padding " + std::to_string(r.padding));
-                d.set("padding", v(r.padding));
-                d.set("width", v(r.width));
-                d.set("height", v(r.height));
-                expectSameNumberAndSign(d.num("", "leftPadding"), r.left);
-                expectSameNumberAndSign(d.num(placeholderPath(d), "x"), r.x);
-                expectSameNumberAndSign(d.num(placeholderPath(d), "y"), r.y);
-                expectSameNumberAndSign(d.num(placeholderPath(d), "width"), r.placeholderWidth);
-                expectSameNumberAndSign(d.num(placeholderPath(d), "height"), r.placeholderHeight);
-            }
-            // The placeholder shows the control's string, font and render type, elided at the right.
-            d.set("placeholderText", text(u"Name"));
-            EXPECT_EQ(d.get(placeholderPath(d), "text").value<ZString>(), ZString(std::u16string_view(u"Name")));
-            ZFont font;
-            font.pixelSize = 20;
-            d.set("font", v(font));
-            EXPECT_EQ(d.get(placeholderPath(d), "font").value<ZFont>().pixelSize, 20);
-            d.set("renderType", v(enumValue("ZTavoTextInput*", "RenderType", "NativeRendering")));
-            EXPECT_EQ(d.num(placeholderPath(d), "renderType"), enumValue("ZTavoText*", "RenderType", "NativeRendering"));
-            EXPECT_EQ(d.num(placeholderPath(d), "elide"), enumValue("ZTavoText*", "TextElideMode", "ElideRight"));
+        Doc d(type, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(type) + " padding " + std::to_string(r.padding));
+            d.set("padding", v(r.padding));
+            d.set("width", v(r.width));
+            d.set("height", v(r.height));
+            expectSameNumberAndSign(d.num("", "leftPadding"), r.left);
+            expectSameNumberAndSign(d.num(placeholderPath(d), "x"), r.x);
+            expectSameNumberAndSign(d.num(placeholderPath(d), "y"), r.y);
+            expectSameNumberAndSign(d.num(placeholderPath(d), "width"), r.placeholderWidth);
+            expectSameNumberAndSign(d.num(placeholderPath(d), "height"), r.placeholderHeight);
         }
+        // The placeholder shows the control's string, font and render type, elided at the right.
+        d.set("placeholderText", text(u"Name"));
+        EXPECT_EQ(d.get(placeholderPath(d), "text").value<ZString>(), ZString(std::u16string_view(u"Name")));
+        ZFont font;
+        font.pixelSize = 20;
+        d.set("font", v(font));
+        EXPECT_EQ(d.get(placeholderPath(d), "font").value<ZFont>().pixelSize, 20);
+        d.set("renderType", v(enumValue("ZTavoTextInput*", "RenderType", "NativeRendering")));
+        EXPECT_EQ(d.num(placeholderPath(d), "renderType"), enumValue("ZTavoText*", "RenderType", "NativeRendering"));
+        EXPECT_EQ(d.num(placeholderPath(d), "elide"), enumValue("ZTavoText*", "TextElideMode", "ElideRight"));
     }
 }
 
-TEST(TextEditors, VerticalAlignment) {
-    for (bool native : modes) {
-        Doc field("TextField", native), area("TextArea", native);
-        ASSERT_NE(field.root, nullptr) << field.error;
-        ASSERT_NE(area.root, nullptr) << area.error;
-        const int vcenter = enumValue("ZTavoTextInput*", "VAlignment", "AlignVCenter");
-        const int top = enumValue("ZTavoTextInput*", "VAlignment", "AlignTop");
-        EXPECT_EQ(field.num("", "verticalAlignment"), vcenter) << mode(native);
-        EXPECT_EQ(field.num(placeholderPath(field), "verticalAlignment"), vcenter) << mode(native);
-        EXPECT_EQ(area.num("", "verticalAlignment"), top) << mode(native);
-        EXPECT_EQ(area.num(placeholderPath(area), "verticalAlignment"), top) << mode(native);
-        area.set("verticalAlignment", v(enumValue("ZTavoTextInput*", "VAlignment", "AlignBottom")));
-        EXPECT_EQ(area.num(placeholderPath(area), "verticalAlignment"), enumValue("ZTavoTextInput*", "VAlignment", "AlignBottom"));
-    }
+TEST_P(TextEditors, VerticalAlignment) {
+    Doc field("TextField", native), area("TextArea", native);
+    ASSERT_NE(field.root, nullptr) << field.error;
+    ASSERT_NE(area.root, nullptr) << area.error;
+    const int vcenter = enumValue("ZTavoTextInput*", "VAlignment", "AlignVCenter");
+    const int top = enumValue("ZTavoTextInput*", "VAlignment", "AlignTop");
+    EXPECT_EQ(field.num("", "verticalAlignment"), vcenter);
+    EXPECT_EQ(field.num(placeholderPath(field), "verticalAlignment"), vcenter);
+    EXPECT_EQ(area.num("", "verticalAlignment"), top);
+    EXPECT_EQ(area.num(placeholderPath(area), "verticalAlignment"), top);
+    area.set("verticalAlignment", v(enumValue("ZTavoTextInput*", "VAlignment", "AlignBottom")));
+    EXPECT_EQ(area.num(placeholderPath(area), "verticalAlignment"), enumValue("ZTavoTextInput*", "VAlignment", "AlignBottom"));
 }
 
-TEST(TextField, ImplicitWidthFromBackgroundElseContentAndPlaceholder) {
+TEST_P(TextField, ImplicitWidthFromBackgroundElseContentAndPlaceholder) {
     // With padding 6: leftPadding 10, rightPadding 6. A 14-pixel glyph is 8.4 wide.
     struct Row {
         double backgroundWidth; // NaN stands for itself; -1: no background at all
@@ -314,26 +304,24 @@ TEST(TextField, ImplicitWidthFromBackgroundElseContentAndPlaceholder) {
         {10, -20, 0, u"abc", u"", -10, false},            // a negative term is true and kept
         {50, 2, 3, u"abc", u"", 55, false},
     };
-    for (bool native : modes) {
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " background " + std::to_string(r.backgroundWidth) + " insets " +
-                         std::to_string(r.leftInset) + " " + std::to_string(r.rightInset));
-            Doc d("TextField", native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            if (r.backgroundWidth < 0) d.set("background", itemValue(nullptr));
-            else d.set("background", "implicitWidth", v(r.backgroundWidth));
-            d.set("leftInset", v(r.leftInset));
-            d.set("rightInset", v(r.rightInset));
-            d.set("text", text(r.text));
-            d.set("placeholderText", text(r.placeholder));
-            EXPECT_NEAR(d.num("", "implicitWidth"), r.width, 1e-9);
-            std::vector<std::string> read = d.namesRead(d.root, "scope");
-            EXPECT_EQ(count(read, "contentWidth"), r.contentRead ? 1 : 0);
-        }
+    for (const Row &r : rows) {
+        SCOPED_TRACE("background " + std::to_string(r.backgroundWidth) + " insets " +
+                     std::to_string(r.leftInset) + " " + std::to_string(r.rightInset));
+        Doc d("TextField", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        if (r.backgroundWidth < 0) d.set("background", itemValue(nullptr));
+        else d.set("background", "implicitWidth", v(r.backgroundWidth));
+        d.set("leftInset", v(r.leftInset));
+        d.set("rightInset", v(r.rightInset));
+        d.set("text", text(r.text));
+        d.set("placeholderText", text(r.placeholder));
+        EXPECT_NEAR(d.num("", "implicitWidth"), r.width, 1e-9);
+        std::vector<std::string> read = d.namesRead(d.root, "scope");
+        EXPECT_EQ(count(read, "contentWidth"), r.contentRead ? 1 : 0);
     }
 }
 
-TEST(TextEditors, ImplicitHeightIsTheLargestTerm) {
+TEST_P(TextEditors, ImplicitHeightIsTheLargestTerm) {
     // Content and placeholder: one 14-pixel line, 16.8, plus paddings 6 + 6.
     struct Row {
         double backgroundHeight, topInset; // backgroundHeight -1: no background
@@ -349,45 +337,40 @@ TEST(TextEditors, ImplicitHeightIsTheLargestTerm) {
         {40, 0, kNan, kNan},
     };
     for (const char *type : editors) {
-        for (bool native : modes) {
-            for (const Row &r : rows) {
-                SCOPED_TRACE(std::string(type) + mode(native) + " background " + std::to_string(r.backgroundHeight) +
-                             " top padding " + std::to_string(r.topPadding));
-                Doc d(type, native);
-                ASSERT_NE(d.root, nullptr) << d.error;
-                if (r.backgroundHeight < 0) d.set("background", itemValue(nullptr));
-                else d.set("background", itemValue(sizedItem(d.root, 0, r.backgroundHeight)));
-                d.set("topInset", v(r.topInset));
-                d.set("topPadding", v(r.topPadding));
-                double got = d.num("", "implicitHeight");
-                if (std::isnan(r.height)) EXPECT_TRUE(std::isnan(got)) << got;
-                else EXPECT_NEAR(got, r.height, 1e-9);
-            }
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(type) + " background " + std::to_string(r.backgroundHeight) +
+                         " top padding " + std::to_string(r.topPadding));
+            Doc d(type, native);
+            ASSERT_NE(d.root, nullptr) << d.error;
+            if (r.backgroundHeight < 0) d.set("background", itemValue(nullptr));
+            else d.set("background", itemValue(sizedItem(d.root, 0, r.backgroundHeight)));
+            d.set("topInset", v(r.topInset));
+            d.set("topPadding", v(r.topPadding));
+            double got = d.num("", "implicitHeight");
+            if (std::isnan(r.height)) EXPECT_TRUE(std::isnan(got)) << got;
+            else EXPECT_NEAR(got, r.height, 1e-9);
         }
     }
 }
 
-TEST(TextArea, ImplicitWidthMakesRoomForThePlaceholder) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("TextArea", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        EXPECT_EQ(d.num("", "implicitWidth"), 16); // empty, no background: the paddings alone
-        d.set("placeholderText", text(u"Write here"));
-        EXPECT_NEAR(d.num("", "implicitWidth"), 10 * 8.4 + 16, 1e-9);
-        d.set("text", text(u"A longer text than that"));
-        EXPECT_NEAR(d.num("", "implicitWidth"), 23 * 8.4 + 16, 1e-9);
-        d.set("background", itemValue(sizedItem(d.root, 500, 10)));
-        EXPECT_EQ(d.num("", "implicitWidth"), 500);
-        d.set("rightPadding", v(kNan));
-        EXPECT_TRUE(std::isnan(d.num("", "implicitWidth")));
-        // A second line makes the area taller.
-        d.set("text", text(u"one\ntwo"));
-        EXPECT_NEAR(d.num("", "implicitHeight"), 2 * 16.8 + 12, 1e-9);
-    }
+TEST_P(TextArea, ImplicitWidthMakesRoomForThePlaceholder) {
+    Doc d("TextArea", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    EXPECT_EQ(d.num("", "implicitWidth"), 16); // empty, no background: the paddings alone
+    d.set("placeholderText", text(u"Write here"));
+    EXPECT_NEAR(d.num("", "implicitWidth"), 10 * 8.4 + 16, 1e-9);
+    d.set("text", text(u"A longer text than that"));
+    EXPECT_NEAR(d.num("", "implicitWidth"), 23 * 8.4 + 16, 1e-9);
+    d.set("background", itemValue(sizedItem(d.root, 500, 10)));
+    EXPECT_EQ(d.num("", "implicitWidth"), 500);
+    d.set("rightPadding", v(kNan));
+    EXPECT_TRUE(std::isnan(d.num("", "implicitWidth")));
+    // A second line makes the area taller.
+    d.set("text", text(u"one\ntwo"));
+    EXPECT_NEAR(d.num("", "implicitHeight"), 2 * 16.8 + 12, 1e-9);
 }
 
-TEST(TextField, FocusFrame) {
+TEST_P(TextField, FocusFrame) {
     struct Row {
         bool focus, enabled;
         double width;
@@ -398,39 +381,34 @@ TEST(TextField, FocusFrame) {
         {false, false, 1, "mid"},
         {true, false, 2, "highlight"},
     };
-    for (bool native : modes) {
-        Doc d("TextField", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        EXPECT_EQ(d.num("background", "implicitWidth"), 200);
-        EXPECT_EQ(d.num("background", "implicitHeight"), 40);
-        for (const Row &r : rows) {
-            SCOPED_TRACE(mode(native) + " focus " + std::to_string(r.focus) + " enabled " + std::to_string(r.enabled));
-            d.set("activeFocus", v(r.focus));
-            d.set("enabled", v(r.enabled));
-            EXPECT_EQ(d.num("background/border", "width"), r.width);
-            EXPECT_EQ(d.role("background/border", "color"), r.role);
-            EXPECT_EQ(d.role("background", "color"), "base");
-            // Only the chosen role is read.
-            std::vector<std::string> read = d.namesRead(d.at("background/border"), "member");
-            EXPECT_EQ(count(read, "highlight"), r.focus ? 1 : 0);
-            EXPECT_EQ(count(read, "mid"), r.focus ? 0 : 1);
-        }
+    Doc d("TextField", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    EXPECT_EQ(d.num("background", "implicitWidth"), 200);
+    EXPECT_EQ(d.num("background", "implicitHeight"), 40);
+    for (const Row &r : rows) {
+        SCOPED_TRACE("focus " + std::to_string(r.focus) + " enabled " + std::to_string(r.enabled));
+        d.set("activeFocus", v(r.focus));
+        d.set("enabled", v(r.enabled));
+        EXPECT_EQ(d.num("background/border", "width"), r.width);
+        EXPECT_EQ(d.role("background/border", "color"), r.role);
+        EXPECT_EQ(d.role("background", "color"), "base");
+        // Only the chosen role is read.
+        std::vector<std::string> read = d.namesRead(d.at("background/border"), "member");
+        EXPECT_EQ(count(read, "highlight"), r.focus ? 1 : 0);
+        EXPECT_EQ(count(read, "mid"), r.focus ? 0 : 1);
     }
 }
 
-TEST(TextField, GrowsWithItsPlaceholderWithoutABackground) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("TextField", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("background", itemValue(nullptr));
-        EXPECT_EQ(d.num("", "width"), 16);
-        d.set("placeholderText", text(u"Search"));
-        EXPECT_NEAR(d.num("", "width"), 6 * 8.4 + 16, 1e-9);
-        ZFont font;
-        font.pixelSize = 20; // the placeholder takes the control's font, and grows with it
-        d.set("font", v(font));
-        EXPECT_NEAR(d.num("", "width"), 6 * 12 + 16, 1e-9);
-        EXPECT_NEAR(d.num("", "height"), 24 + 12, 1e-9);
-    }
+TEST_P(TextField, GrowsWithItsPlaceholderWithoutABackground) {
+    Doc d("TextField", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("background", itemValue(nullptr));
+    EXPECT_EQ(d.num("", "width"), 16);
+    d.set("placeholderText", text(u"Search"));
+    EXPECT_NEAR(d.num("", "width"), 6 * 8.4 + 16, 1e-9);
+    ZFont font;
+    font.pixelSize = 20; // the placeholder takes the control's font, and grows with it
+    d.set("font", v(font));
+    EXPECT_NEAR(d.num("", "width"), 6 * 12 + 16, 1e-9);
+    EXPECT_NEAR(d.num("", "height"), 24 + 12, 1e-9);
 }

@@ -25,8 +25,6 @@ using namespace docs;
 
 namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
-const bool modes[] = {true, false};
-std::string mode(bool native) { return native ? " native" : " interpreted"; }
 
 // The record the plugin's hook hands the engine for `document`, and its unit opened.
 const ZDekPrivate::PrecompiledUnit *record(const std::string &document) {
@@ -78,6 +76,12 @@ ZObject *delegateOf(Doc &d, const char *property, const std::map<std::string, ZV
 }
 double num(const ZObject *o, const char *name) { return o->property(name).value<double>(); }
 } // namespace
+
+// Each suite's tests run natively and interpreted (documentfixture.h).
+ZE_DOCUMENT_SUITE(HeaderViews);
+ZE_DOCUMENT_SUITE(SelectionRectangle);
+ZE_DOCUMENT_SUITE(TreeViewDelegate);
+ZE_DOCUMENT_SUITE(CalendarViews);
 
 // ---- the units --------------------------------------------------------------------------------
 
@@ -194,129 +198,119 @@ TEST(ViewUnits, LookupRunsFollowTheFormulas) {
 
 // ---- header views -------------------------------------------------------------------------------
 
-TEST(HeaderViews, LengthFollowsTheSynchronisedViewAndThicknessIsAtLeastOne) {
+TEST_P(HeaderViews, LengthFollowsTheSynchronisedViewAndThicknessIsAtLeastOne) {
     struct Axis {
         const char *document, *length, *thickness, *content, *viewLength;
     } axes[] = {{"HorizontalHeaderView", "implicitWidth", "implicitHeight", "contentHeight", "width"},
                 {"VerticalHeaderView", "implicitHeight", "implicitWidth", "contentWidth", "height"}};
-    for (const Axis &a : axes)
-        for (bool native : modes) {
-            SCOPED_TRACE(a.document + mode(native));
-            Doc d(a.document, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            EXPECT_EQ(d.num("", a.length), 0) << "no synchronised view";
-            ZTavoTableView view;
-            view.setProperty(a.viewLength, v(300.0));
-            d.set("syncView", viewValue(&view));
-            EXPECT_EQ(d.num("", a.length), 300);
-            view.setProperty(a.viewLength, v(420.0));
-            EXPECT_EQ(d.num("", a.length), 420) << "follows the view";
-            for (double content : {0.0, -5.0, 0.5, 30.0, kNan}) {
-                d.set(a.content, v(content));
-                expectSameNumberAndSign(d.num("", a.thickness), std::isnan(content) ? kNan : std::max(1.0, content));
-            }
-            d.set("syncView", viewValue(nullptr));
-            EXPECT_EQ(d.num("", a.length), 0);
-            EXPECT_TRUE(d.engine.takeWarnings().empty());
-        }
-}
-
-TEST(HeaderViews, CellsGrowWithTheirTextAndFillTheThickness) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("HorizontalHeaderView", native);
+    for (const Axis &a : axes) {
+        SCOPED_TRACE(a.document);
+        Doc d(a.document, native);
         ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("height", v(30.0));
-        Row row;
-        row.setProperty("display", v(ZString(u"Name")));
-        ZObject *cell = delegateOf(d, "delegate", {{"model", objectValue(&row)}});
-        ASSERT_NE(cell, nullptr);
-        auto *label = dynamic_cast<ZTavoItem *>(cell)->childItems().at(0);
-        EXPECT_EQ(label->property("text").value<ZString>(), ZString(u"Name")) << "the role textRole names";
-        label->setProperty("implicitWidth", v(50.0));
-        label->setProperty("implicitHeight", v(14.0));
-        EXPECT_EQ(num(cell, "implicitWidth"), 66);
-        EXPECT_EQ(num(cell, "implicitHeight"), 30) << "fills the header's height";
-        label->setProperty("implicitHeight", v(40.0));
-        EXPECT_EQ(num(cell, "implicitHeight"), 56);
-        cell->setProperty("width", v(80.0));
-        cell->setProperty("height", v(31.0));
-        EXPECT_EQ(num(label, "width"), 80);
-        EXPECT_EQ(num(label, "height"), 31);
-        EXPECT_EQ(label->property("horizontalAlignment").value<int>(), enumValue("ZTavoText*", "HAlignment", "AlignHCenter"));
-        EXPECT_EQ(label->property("verticalAlignment").value<int>(), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
-        EXPECT_EQ(cell->property("color").value<ZColor>(), hex(u"#f6f6f6"));
-        EXPECT_EQ(label->property("color").value<ZColor>(), hex(u"#ff26282a")) << "whatever the palette";
-        d.set("textRole", v(ZString(u"missing")));
-        EXPECT_TRUE(label->property("text").value<ZString>().isEmpty()) << "a role the model lacks";
-    }
-}
-
-// ---- selection rectangle ------------------------------------------------------------------------
-
-TEST(SelectionRectangle, HandlesAreCirclesColouredByTheirStateAndTheirControl) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("SelectionRectangle", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        auto *rect = dynamic_cast<ZTavoSelectionRectangle *>(d.root);
-        ASSERT_NE(rect, nullptr);
-        for (ZObject *handle : {rect->topLeftHandleItem(), rect->bottomRightHandleItem()}) {
-            ASSERT_NE(handle, nullptr);
-            EXPECT_EQ(num(handle, "width"), 28);
-            EXPECT_EQ(num(handle, "height"), 28);
-            EXPECT_EQ(num(handle, "radius"), 14);
-            EXPECT_EQ(objectOf(handle->property("border"))->property("width").value<double>(), 1);
-            EXPECT_EQ(objectOf(handle->property("control")), rect) << "the rectangle it belongs to";
-            EXPECT_FALSE(handle->property("visible").value<bool>()) << "hidden while the selection is not active";
-            EXPECT_EQ(roleOf(handle->property("color")), "window");
-            EXPECT_EQ(roleOf(objectOf(handle->property("border"))->property("color")), "mid");
+        EXPECT_EQ(d.num("", a.length), 0) << "no synchronised view";
+        ZTavoTableView view;
+        view.setProperty(a.viewLength, v(300.0));
+        d.set("syncView", viewValue(&view));
+        EXPECT_EQ(d.num("", a.length), 300);
+        view.setProperty(a.viewLength, v(420.0));
+        EXPECT_EQ(d.num("", a.length), 420) << "follows the view";
+        for (double content : {0.0, -5.0, 0.5, 30.0, kNan}) {
+            d.set(a.content, v(content));
+            expectSameNumberAndSign(d.num("", a.thickness), std::isnan(content) ? kNan : std::max(1.0, content));
         }
-        ZObject *handle = rect->topLeftHandleItem();
-        d.set("active", v(true));
-        EXPECT_TRUE(handle->property("visible").value<bool>());
-        handle->setProperty("width", v(40.0));
-        EXPECT_EQ(num(handle, "height"), 40);
-        EXPECT_EQ(num(handle, "radius"), 20);
-        // The handle's attached object says when it is dragged.
-        ZObject *attached = nullptr;
-        for (ZObject *c : handle->children())
-            if (dynamic_cast<ZTavoSelectionRectangleAttached *>(c)) attached = c;
-        ASSERT_NE(attached, nullptr);
-        attached->setProperty("dragging", v(true));
-        EXPECT_EQ(roleOf(handle->property("color")), "light");
-        EXPECT_EQ(roleOf(rect->bottomRightHandleItem()->property("color")), "window") << "the other one is not dragged";
-        d.set("enabled", v(false));
-        EXPECT_EQ(roleOf(objectOf(handle->property("border"))->property("color")), "midlight");
+        d.set("syncView", viewValue(nullptr));
+        EXPECT_EQ(d.num("", a.length), 0);
         EXPECT_TRUE(d.engine.takeWarnings().empty());
     }
 }
 
-// A handle whose control has no palette raises the script's type error from its colours.
-TEST(SelectionRectangle, AControlWithoutPaletteIsAnError) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("SelectionRectangle", native);
-        ASSERT_NE(d.root, nullptr) << d.error;
-        ZObject *handle = dynamic_cast<ZTavoSelectionRectangle *>(d.root)->topLeftHandleItem();
+TEST_P(HeaderViews, CellsGrowWithTheirTextAndFillTheThickness) {
+    Doc d("HorizontalHeaderView", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("height", v(30.0));
+    Row row;
+    row.setProperty("display", v(ZString(u"Name")));
+    ZObject *cell = delegateOf(d, "delegate", {{"model", objectValue(&row)}});
+    ASSERT_NE(cell, nullptr);
+    auto *label = dynamic_cast<ZTavoItem *>(cell)->childItems().at(0);
+    EXPECT_EQ(label->property("text").value<ZString>(), ZString(u"Name")) << "the role textRole names";
+    label->setProperty("implicitWidth", v(50.0));
+    label->setProperty("implicitHeight", v(14.0));
+    EXPECT_EQ(num(cell, "implicitWidth"), 66);
+    EXPECT_EQ(num(cell, "implicitHeight"), 30) << "fills the header's height";
+    label->setProperty("implicitHeight", v(40.0));
+    EXPECT_EQ(num(cell, "implicitHeight"), 56);
+    cell->setProperty("width", v(80.0));
+    cell->setProperty("height", v(31.0));
+    EXPECT_EQ(num(label, "width"), 80);
+    EXPECT_EQ(num(label, "height"), 31);
+    EXPECT_EQ(label->property("horizontalAlignment").value<int>(), enumValue("ZTavoText*", "HAlignment", "AlignHCenter"));
+    EXPECT_EQ(label->property("verticalAlignment").value<int>(), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
+    EXPECT_EQ(cell->property("color").value<ZColor>(), hex(u"#f6f6f6"));
+    EXPECT_EQ(label->property("color").value<ZColor>(), hex(u"#ff26282a")) << "whatever the palette";
+    d.set("textRole", v(ZString(u"missing")));
+    EXPECT_TRUE(label->property("text").value<ZString>().isEmpty()) << "a role the model lacks";
+}
+
+// ---- selection rectangle ------------------------------------------------------------------------
+
+TEST_P(SelectionRectangle, HandlesAreCirclesColouredByTheirStateAndTheirControl) {
+    Doc d("SelectionRectangle", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    auto *rect = dynamic_cast<ZTavoSelectionRectangle *>(d.root);
+    ASSERT_NE(rect, nullptr);
+    for (ZObject *handle : {rect->topLeftHandleItem(), rect->bottomRightHandleItem()}) {
         ASSERT_NE(handle, nullptr);
-        // An item whose palette reads as undefined.
-        struct Bare : ZTavoItem {
-            const ZMetaObject *metaObject() const override {
-                static const ZMetaObject meta(
-                    ZClassDecl("TestBareItem", &ZTavoItem::staticMetaObject).property<ZVariant>("palette", ZVariant()).data());
-                return &meta;
-            }
-        } bare;
-        ZTavoItem *p = &bare;
-        d.engine.takeWarnings();
-        d.engine.setPropertyValue(handle, "control", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &p));
-        std::string all;
-        for (const std::string &w : d.engine.takeWarnings()) all += w + "\n";
-        EXPECT_NE(all.find("Cannot read property 'window' of undefined"), std::string::npos) << all;
-        EXPECT_NE(all.find("Cannot read property 'mid' of undefined"), std::string::npos) << all;
-        EXPECT_FALSE(handle->property("color").isValid() && roleOf(handle->property("color")) != "invalid");
+        EXPECT_EQ(num(handle, "width"), 28);
+        EXPECT_EQ(num(handle, "height"), 28);
+        EXPECT_EQ(num(handle, "radius"), 14);
+        EXPECT_EQ(objectOf(handle->property("border"))->property("width").value<double>(), 1);
+        EXPECT_EQ(objectOf(handle->property("control")), rect) << "the rectangle it belongs to";
+        EXPECT_FALSE(handle->property("visible").value<bool>()) << "hidden while the selection is not active";
+        EXPECT_EQ(roleOf(handle->property("color")), "window");
+        EXPECT_EQ(roleOf(objectOf(handle->property("border"))->property("color")), "mid");
     }
+    ZObject *handle = rect->topLeftHandleItem();
+    d.set("active", v(true));
+    EXPECT_TRUE(handle->property("visible").value<bool>());
+    handle->setProperty("width", v(40.0));
+    EXPECT_EQ(num(handle, "height"), 40);
+    EXPECT_EQ(num(handle, "radius"), 20);
+    // The handle's attached object says when it is dragged.
+    ZObject *attached = nullptr;
+    for (ZObject *c : handle->children())
+        if (dynamic_cast<ZTavoSelectionRectangleAttached *>(c)) attached = c;
+    ASSERT_NE(attached, nullptr);
+    attached->setProperty("dragging", v(true));
+    EXPECT_EQ(roleOf(handle->property("color")), "light");
+    EXPECT_EQ(roleOf(rect->bottomRightHandleItem()->property("color")), "window") << "the other one is not dragged";
+    d.set("enabled", v(false));
+    EXPECT_EQ(roleOf(objectOf(handle->property("border"))->property("color")), "midlight");
+    EXPECT_TRUE(d.engine.takeWarnings().empty());
+}
+
+// A handle whose control has no palette raises the script's type error from its colours.
+TEST_P(SelectionRectangle, AControlWithoutPaletteIsAnError) {
+    Doc d("SelectionRectangle", native);
+    ASSERT_NE(d.root, nullptr) << d.error;
+    ZObject *handle = dynamic_cast<ZTavoSelectionRectangle *>(d.root)->topLeftHandleItem();
+    ASSERT_NE(handle, nullptr);
+    // An item whose palette reads as undefined.
+    struct Bare : ZTavoItem {
+        const ZMetaObject *metaObject() const override {
+            static const ZMetaObject meta(
+                ZClassDecl("TestBareItem", &ZTavoItem::staticMetaObject).property<ZVariant>("palette", ZVariant()).data());
+            return &meta;
+        }
+    } bare;
+    ZTavoItem *p = &bare;
+    d.engine.takeWarnings();
+    d.engine.setPropertyValue(handle, "control", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &p));
+    std::string all;
+    for (const std::string &w : d.engine.takeWarnings()) all += w + "\n";
+    EXPECT_NE(all.find("Cannot read property 'window' of undefined"), std::string::npos) << all;
+    EXPECT_NE(all.find("Cannot read property 'mid' of undefined"), std::string::npos) << all;
+    EXPECT_FALSE(handle->property("color").isValid() && roleOf(handle->property("color")) != "invalid");
 }
 
 // ---- tree rows --------------------------------------------------------------------------------
@@ -326,69 +320,63 @@ ZDekEngine::InitialProperties treeRow(int row) { return {{"row", v(row)}, {"mode
 ZVariant treeViewValue(ZTavoTreeView *view) { return ZVariant(ZMetaType(&ZTavoTreeView::pointerMetaType), &view); }
 } // namespace
 
-TEST(TreeViewDelegate, IndentationByDepthAndIndicator) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc d("TreeViewDelegate", native, treeRow(0));
-        ASSERT_NE(d.root, nullptr) << d.error;
-        ZTavoTreeView view;
-        d.set("treeView", treeViewValue(&view));
-        d.set("width", v(300.0));
-        d.set("contentItem", "implicitWidth", v(50.0));
-        // A leaf: no indent.
-        EXPECT_EQ(d.num("", "__contentIndent"), 0);
-        EXPECT_EQ(d.num("", "leftPadding"), 4);
-        // A node at depth 2 with the indicator area at its implicit width 20 and spacing 4.
-        d.set("isTreeNode", v(true));
-        d.set("depth", v(2));
-        EXPECT_EQ(d.num("", "indentation"), 20);
-        EXPECT_EQ(d.num("", "__contentIndent"), 64);
-        EXPECT_EQ(d.num("", "leftPadding"), 68);
-        EXPECT_EQ(d.num("indicator", "x"), 44);
-        EXPECT_EQ(d.num("", "implicitWidth"), 4 + 64 + 50 + d.num("", "rightPadding") + 4);
-        d.set("mirrored", v(true));
-        EXPECT_EQ(d.num("indicator", "x"), 300 - 44 - 20);
-        EXPECT_EQ(d.num("", "leftPadding"), 300 - 68 - 50);
-        // The arrow points down when expanded, left in a mirrored collapsed row.
-        EXPECT_EQ(d.num("indicator/0", "rotation"), 180);
-        d.set("expanded", v(true));
-        EXPECT_EQ(d.num("indicator/0", "rotation"), 90);
-        d.set("mirrored", v(false));
-        EXPECT_EQ(d.num("indicator/0", "rotation"), 90);
-        d.set("expanded", v(false));
-        EXPECT_EQ(d.num("indicator/0", "rotation"), 0);
-        // Without an indicator one level is 12.
-        d.set("indicator", itemValue(nullptr));
-        EXPECT_EQ(d.num("", "indentation"), 12);
-        EXPECT_EQ(d.num("", "__contentIndent"), 24);
-    }
+TEST_P(TreeViewDelegate, IndentationByDepthAndIndicator) {
+    Doc d("TreeViewDelegate", native, treeRow(0));
+    ASSERT_NE(d.root, nullptr) << d.error;
+    ZTavoTreeView view;
+    d.set("treeView", treeViewValue(&view));
+    d.set("width", v(300.0));
+    d.set("contentItem", "implicitWidth", v(50.0));
+    // A leaf: no indent.
+    EXPECT_EQ(d.num("", "__contentIndent"), 0);
+    EXPECT_EQ(d.num("", "leftPadding"), 4);
+    // A node at depth 2 with the indicator area at its implicit width 20 and spacing 4.
+    d.set("isTreeNode", v(true));
+    d.set("depth", v(2));
+    EXPECT_EQ(d.num("", "indentation"), 20);
+    EXPECT_EQ(d.num("", "__contentIndent"), 64);
+    EXPECT_EQ(d.num("", "leftPadding"), 68);
+    EXPECT_EQ(d.num("indicator", "x"), 44);
+    EXPECT_EQ(d.num("", "implicitWidth"), 4 + 64 + 50 + d.num("", "rightPadding") + 4);
+    d.set("mirrored", v(true));
+    EXPECT_EQ(d.num("indicator", "x"), 300 - 44 - 20);
+    EXPECT_EQ(d.num("", "leftPadding"), 300 - 68 - 50);
+    // The arrow points down when expanded, left in a mirrored collapsed row.
+    EXPECT_EQ(d.num("indicator/0", "rotation"), 180);
+    d.set("expanded", v(true));
+    EXPECT_EQ(d.num("indicator/0", "rotation"), 90);
+    d.set("mirrored", v(false));
+    EXPECT_EQ(d.num("indicator/0", "rotation"), 90);
+    d.set("expanded", v(false));
+    EXPECT_EQ(d.num("indicator/0", "rotation"), 0);
+    // Without an indicator one level is 12.
+    d.set("indicator", itemValue(nullptr));
+    EXPECT_EQ(d.num("", "indentation"), 12);
+    EXPECT_EQ(d.num("", "__contentIndent"), 24);
 }
 
-TEST(TreeViewDelegate, HeightAndVerticalCentring) {
+TEST_P(TreeViewDelegate, HeightAndVerticalCentring) {
     struct Rows {
         double indicator, content, implicitHeight;
     } rows[] = {{40, 17, 50}, {40, 60, 75}, {40, kNan, kNan}};
-    for (bool native : modes)
-        for (const Rows &r : rows) {
-            SCOPED_TRACE(std::to_string(r.content) + mode(native));
-            Doc d("TreeViewDelegate", native, treeRow(0));
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("indicator", "height", v(r.indicator));
-            d.set("contentItem", "implicitHeight", v(r.content));
-            expectSameNumberAndSign(d.num("", "implicitHeight"), r.implicitHeight);
-        }
-    for (bool native : modes) {
+    for (const Rows &r : rows) {
+        SCOPED_TRACE(std::to_string(r.content));
         Doc d("TreeViewDelegate", native, treeRow(0));
         ASSERT_NE(d.root, nullptr) << d.error;
-        d.set("height", v(50.0));
-        d.set("contentItem", "implicitHeight", v(17.0));
-        EXPECT_EQ(d.num("", "topPadding"), 16.5);
-        d.set("contentItem", itemValue(nullptr));
-        EXPECT_EQ(d.num("", "topPadding"), 0);
+        d.set("indicator", "height", v(r.indicator));
+        d.set("contentItem", "implicitHeight", v(r.content));
+        expectSameNumberAndSign(d.num("", "implicitHeight"), r.implicitHeight);
     }
+    Doc d("TreeViewDelegate", native, treeRow(0));
+    ASSERT_NE(d.root, nullptr) << d.error;
+    d.set("height", v(50.0));
+    d.set("contentItem", "implicitHeight", v(17.0));
+    EXPECT_EQ(d.num("", "topPadding"), 16.5);
+    d.set("contentItem", itemValue(nullptr));
+    EXPECT_EQ(d.num("", "topPadding"), 0);
 }
 
-TEST(TreeViewDelegate, HighlightAndAlternatingRows) {
+TEST_P(TreeViewDelegate, HighlightAndAlternatingRows) {
     const int selectRows = enumValue("ZTavoTableView*", "SelectionBehavior", "SelectRows");
     const int disabled = enumValue("ZTavoTableView*", "SelectionBehavior", "SelectionDisabled");
     const int cells = enumValue("ZTavoTableView*", "SelectionBehavior", "SelectCells");
@@ -412,31 +400,30 @@ TEST(TreeViewDelegate, HighlightAndAlternatingRows) {
         {2, false, false, false, cells, 2, false, "base"},
         {2, false, false, false, selectRows, 3, false, "base"},
     };
-    for (bool native : modes)
-        for (const Case &c : cases) {
-            SCOPED_TRACE("row " + std::to_string(c.row) + " behaviour " + std::to_string(c.behavior) + mode(native));
-            Doc d("TreeViewDelegate", native, treeRow(c.row));
-            ASSERT_NE(d.root, nullptr) << d.error;
-            ZTavoTreeView view;
-            view.setProperty("alternatingRows", v(c.alternating));
-            view.setProperty("selectionBehavior", v(c.behavior));
-            view.setProperty("currentRow", v(c.currentRow));
-            d.set("treeView", treeViewValue(&view));
-            d.set("selected", v(c.selected));
-            d.set("current", v(c.current));
-            EXPECT_EQ(d.flag("", "highlighted"), c.highlighted);
-            EXPECT_EQ(d.role("background", "color"), c.background);
-            EXPECT_EQ(d.role("contentItem", "color"), c.highlighted ? "highlightedText" : "buttonText");
-            d.set("editing", v(true));
-            EXPECT_FALSE(d.flag("contentItem", "visible")) << "the label hides while the cell is edited";
-            EXPECT_EQ(d.get("contentItem", "elide").value<int>(), enumValue("ZTavoText*", "TextElideMode", "ElideRight"));
-            d.set("treeView", treeViewValue(nullptr));
-        }
+    for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " behaviour " + std::to_string(c.behavior));
+        Doc d("TreeViewDelegate", native, treeRow(c.row));
+        ASSERT_NE(d.root, nullptr) << d.error;
+        ZTavoTreeView view;
+        view.setProperty("alternatingRows", v(c.alternating));
+        view.setProperty("selectionBehavior", v(c.behavior));
+        view.setProperty("currentRow", v(c.currentRow));
+        d.set("treeView", treeViewValue(&view));
+        d.set("selected", v(c.selected));
+        d.set("current", v(c.current));
+        EXPECT_EQ(d.flag("", "highlighted"), c.highlighted);
+        EXPECT_EQ(d.role("background", "color"), c.background);
+        EXPECT_EQ(d.role("contentItem", "color"), c.highlighted ? "highlightedText" : "buttonText");
+        d.set("editing", v(true));
+        EXPECT_FALSE(d.flag("contentItem", "visible")) << "the label hides while the cell is edited";
+        EXPECT_EQ(d.get("contentItem", "elide").value<int>(), enumValue("ZTavoText*", "TextElideMode", "ElideRight"));
+        d.set("treeView", treeViewValue(nullptr));
+    }
 }
 
 // ---- calendar headers and month grid ----------------------------------------------------------
 
-TEST(CalendarViews, ImplicitSizeRule) {
+TEST_P(CalendarViews, ImplicitSizeRule) {
     struct Case {
         const char *document, *size;
         double content;
@@ -450,80 +437,73 @@ TEST(CalendarViews, ImplicitSizeRule) {
         {"DayOfWeekRow", "implicitWidth", 10, kNan, kNan},
         {"MonthGrid", "implicitHeight", 0, -0.0, 0},
     };
-    for (bool native : modes)
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.document) + " " + c.size + mode(native));
-            Doc d(c.document, native);
-            ASSERT_NE(d.root, nullptr) << d.error;
-            d.set("contentItem", c.size, v(c.content));
-            if (c.background) {
-                const bool width = std::string(c.size) == "implicitWidth";
-                d.set("background", itemValue(sizedItem(d.root, width ? *c.background : 0, width ? 0 : *c.background)));
-            }
-            expectSameNumberAndSign(d.num("", c.size), c.expected);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " " + c.size);
+        Doc d(c.document, native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        d.set("contentItem", c.size, v(c.content));
+        if (c.background) {
+            const bool width = std::string(c.size) == "implicitWidth";
+            d.set("background", itemValue(sizedItem(d.root, width ? *c.background : 0, width ? 0 : *c.background)));
         }
-}
-
-TEST(CalendarViews, DelegatesShowTheirModelInTheControlsFont) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc week("WeekNumberColumn", native);
-        ASSERT_NE(week.root, nullptr) << week.error;
-        for (int n : {53, 7, -1}) {
-            ZObject *cell = delegateOf(week, "delegate", {{"weekNumber", v(n)}});
-            ASSERT_NE(cell, nullptr);
-            EXPECT_EQ(cell->property("text").value<ZString>().toUtf8(), std::to_string(n));
-            EXPECT_TRUE(cell->property("font").value<ZFont>().bold) << "bold unless the application says otherwise";
-            EXPECT_EQ(cell->property("horizontalAlignment").value<int>(),
-                      enumValue("ZTavoText*", "HAlignment", "AlignHCenter"));
-        }
-        Doc days("DayOfWeekRow", native);
-        ASSERT_NE(days.root, nullptr) << days.error;
-        ZObject *day = delegateOf(days, "delegate", {{"shortName", v(ZString(u"Mon"))}});
-        ASSERT_NE(day, nullptr);
-        EXPECT_EQ(day->property("text").value<ZString>(), ZString(u"Mon"));
-        EXPECT_EQ(day->property("verticalAlignment").value<int>(), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
-
-        Doc grid("MonthGrid", native);
-        ASSERT_NE(grid.root, nullptr) << grid.error;
-        grid.set("month", v(4));
-        Row inMonth, outside;
-        inMonth.setProperty("month", v(4));
-        inMonth.setProperty("day", v(17));
-        outside.setProperty("month", v(5));
-        ZObject *a = delegateOf(grid, "delegate", {{"model", objectValue(&inMonth)}});
-        ZObject *b = delegateOf(grid, "delegate", {{"model", objectValue(&outside)}});
-        ASSERT_TRUE(a && b);
-        EXPECT_EQ(num(a, "opacity"), 1);
-        EXPECT_EQ(num(b, "opacity"), 0) << "another month's day keeps its cell, unseen";
-        EXPECT_EQ(a->property("text").value<ZString>(), ZString(u"17"));
+        expectSameNumberAndSign(d.num("", c.size), c.expected);
     }
 }
 
-TEST(CalendarViews, SpacingSourceAndDelegateArePassedOn) {
-    for (bool native : modes) {
-        SCOPED_TRACE(mode(native));
-        Doc grid("MonthGrid", native);
-        ASSERT_NE(grid.root, nullptr) << grid.error;
-        EXPECT_EQ(grid.num("contentItem", "rowSpacing"), 6);
-        EXPECT_EQ(grid.num("contentItem", "columnSpacing"), 6);
-        EXPECT_EQ(grid.get("contentItem", "rows").value<int>(), 6);
-        EXPECT_EQ(grid.get("contentItem", "columns").value<int>(), 7);
-        grid.set("spacing", v(0.0));
-        EXPECT_EQ(grid.num("contentItem", "rowSpacing"), 0);
-        EXPECT_EQ(grid.num("contentItem", "columnSpacing"), 0);
-        ZObject *repeater = grid.at("contentItem/0");
-        ASSERT_NE(repeater, nullptr);
-        EXPECT_EQ(objectOf(repeater->property("delegate")), objectOf(grid.root->property("delegate")));
-
-        Doc row("DayOfWeekRow", native);
-        ASSERT_NE(row.root, nullptr) << row.error;
-        EXPECT_EQ(row.num("contentItem", "spacing"), 6);
-        row.set("spacing", v(2.0));
-        EXPECT_EQ(row.num("contentItem", "spacing"), 2);
-        EXPECT_TRUE(grid.engine.takeWarnings().empty());
-        EXPECT_TRUE(row.engine.takeWarnings().empty());
+TEST_P(CalendarViews, DelegatesShowTheirModelInTheControlsFont) {
+    Doc week("WeekNumberColumn", native);
+    ASSERT_NE(week.root, nullptr) << week.error;
+    for (int n : {53, 7, -1}) {
+        ZObject *cell = delegateOf(week, "delegate", {{"weekNumber", v(n)}});
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->property("text").value<ZString>().toUtf8(), std::to_string(n));
+        EXPECT_TRUE(cell->property("font").value<ZFont>().bold) << "bold unless the application says otherwise";
+        EXPECT_EQ(cell->property("horizontalAlignment").value<int>(),
+                  enumValue("ZTavoText*", "HAlignment", "AlignHCenter"));
     }
+    Doc days("DayOfWeekRow", native);
+    ASSERT_NE(days.root, nullptr) << days.error;
+    ZObject *day = delegateOf(days, "delegate", {{"shortName", v(ZString(u"Mon"))}});
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->property("text").value<ZString>(), ZString(u"Mon"));
+    EXPECT_EQ(day->property("verticalAlignment").value<int>(), enumValue("ZTavoText*", "VAlignment", "AlignVCenter"));
+
+    Doc grid("MonthGrid", native);
+    ASSERT_NE(grid.root, nullptr) << grid.error;
+    grid.set("month", v(4));
+    Row inMonth, outside;
+    inMonth.setProperty("month", v(4));
+    inMonth.setProperty("day", v(17));
+    outside.setProperty("month", v(5));
+    ZObject *a = delegateOf(grid, "delegate", {{"model", objectValue(&inMonth)}});
+    ZObject *b = delegateOf(grid, "delegate", {{"model", objectValue(&outside)}});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(num(a, "opacity"), 1);
+    EXPECT_EQ(num(b, "opacity"), 0) << "another month's day keeps its cell, unseen";
+    EXPECT_EQ(a->property("text").value<ZString>(), ZString(u"17"));
+}
+
+TEST_P(CalendarViews, SpacingSourceAndDelegateArePassedOn) {
+    Doc grid("MonthGrid", native);
+    ASSERT_NE(grid.root, nullptr) << grid.error;
+    EXPECT_EQ(grid.num("contentItem", "rowSpacing"), 6);
+    EXPECT_EQ(grid.num("contentItem", "columnSpacing"), 6);
+    EXPECT_EQ(grid.get("contentItem", "rows").value<int>(), 6);
+    EXPECT_EQ(grid.get("contentItem", "columns").value<int>(), 7);
+    grid.set("spacing", v(0.0));
+    EXPECT_EQ(grid.num("contentItem", "rowSpacing"), 0);
+    EXPECT_EQ(grid.num("contentItem", "columnSpacing"), 0);
+    ZObject *repeater = grid.at("contentItem/0");
+    ASSERT_NE(repeater, nullptr);
+    EXPECT_EQ(objectOf(repeater->property("delegate")), objectOf(grid.root->property("delegate")));
+
+    Doc row("DayOfWeekRow", native);
+    ASSERT_NE(row.root, nullptr) << row.error;
+    EXPECT_EQ(row.num("contentItem", "spacing"), 6);
+    row.set("spacing", v(2.0));
+    EXPECT_EQ(row.num("contentItem", "spacing"), 2);
+    EXPECT_TRUE(grid.engine.takeWarnings().empty());
+    EXPECT_TRUE(row.engine.takeWarnings().empty());
 }
 
 // ---- Calendar and CalendarModel -----------------------------------------------------------------

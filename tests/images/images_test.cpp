@@ -1,5 +1,7 @@
 #include "zimages.h"
 
+#include "ze/zfile.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -93,11 +94,6 @@ Png readPng(const fs::path &path) {
     std::fclose(file);
     png.ok = true;
     return png;
-}
-
-std::vector<char> readBytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int runTool(const std::string &arguments) {
@@ -236,9 +232,9 @@ TEST(StyleImages, ToolWritesTheSameFilesAsTheBuild) {
     const fs::path dir = freshDirectory("out") / "nested";
     ASSERT_EQ(0, runTool("'" + dir.string() + "'"));
     for (const Expected &e : kExpected) {
-        const std::vector<char> written = readBytes(dir / e.file);
+        const std::string written = zReadFile(dir / e.file).value_or("");
         EXPECT_FALSE(written.empty()) << e.file;
-        EXPECT_EQ(readBytes(fs::path(ZE_IMAGES_DIR) / e.file), written) << e.file;
+        EXPECT_EQ(zReadFile(fs::path(ZE_IMAGES_DIR) / e.file).value_or(""), written) << e.file;
     }
     fs::remove_all(dir.parent_path());
 }

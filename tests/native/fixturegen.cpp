@@ -2,6 +2,7 @@
 // code and binding table as one C++ source defining `nativeFixture_<name>`.
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/compiler/nativegen.h"
+#include "ze/zfile.h"
 
 #include <fstream>
 #include <iostream>
@@ -12,14 +13,6 @@
 using namespace ze::dek::compiler;
 
 namespace {
-bool readFile(const std::string &path, std::string *out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *out = s.str();
-    return true;
-}
 std::string escape(const std::string &text) {
     std::string out;
     for (char ch : text) {
@@ -47,14 +40,20 @@ int main(int argc, char **argv) {
         else if (a == "--notes" && next(notesFile)) continue;
         else input = a;
     }
-    std::string source, notes;
-    if (name.empty() || output.empty() || !readFile(input, &source)) {
+    const std::optional<std::string> read = zReadFile(input);
+    if (name.empty() || output.empty() || !read) {
         std::cerr << "usage: fixturegen --name NAME --out FILE [--notes FILE] [--import-path DIR]... FILE.dek\n";
         return 2;
     }
-    if (!notesFile.empty() && !readFile(notesFile, &notes)) {
-        std::cerr << notesFile << ": cannot read\n";
-        return 2;
+    const std::string &source = *read;
+    std::string notes;
+    if (!notesFile.empty()) {
+        std::optional<std::string> text = zReadFile(notesFile);
+        if (!text) {
+            std::cerr << notesFile << ": cannot read\n";
+            return 2;
+        }
+        notes = std::move(*text);
     }
     options.fileName = input;
     CompileResult result = compileDocument(source, options);

@@ -2,19 +2,15 @@
 #include "plugintestsupport.h"
 
 #include "ze/zconfig.h"
+#include "ze/zfile.h"
 #include "ze/zresource.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 const std::string dir = ZE_OSTEL_RESOURCE_DIR;
 
 std::string sourceFile(const std::string &name) {
-    std::ifstream in(std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return zReadFile(std::string(ZE_TEST_SOURCE_DIR) + "/imports/ZeTavo/Controls/Ostel/" + name).value_or("");
 }
 
 std::vector<std::string> lines(const std::string &text) {

@@ -1,11 +1,10 @@
 // The module definition file: its header, one or two type lines per document in document order,
 // the single singleton line, and the closing empty line.
 #include <ze/zconfig.h>
+#include <ze/zfile.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,9 +12,9 @@
 namespace {
 
 std::vector<std::string> dekdirLines(std::string &text) {
-    std::ifstream in(ZE_TEST_SOURCE_DIR "/imports/ZeTavo/Controls/Ostel/dekdir", std::ios::binary);
-    EXPECT_TRUE(in);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::optional<std::string> read = zReadFile(ZE_TEST_SOURCE_DIR "/imports/ZeTavo/Controls/Ostel/dekdir");
+    EXPECT_TRUE(read);
+    text = read.value_or("");
     std::vector<std::string> lines;
     std::string line;
     std::istringstream ss(text);

@@ -1,6 +1,7 @@
 // The resource system end to end: bundles compiled by zrcc in this build are registered, read
 // back, listed, merged, unregistered, and damaged copies of them are refused.
 #include <ze/zconfig.h>
+#include <ze/zfile.h>
 #include <ze/zresource.h>
 
 #include "FixtureResources.h"
@@ -15,9 +16,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +30,9 @@ const std::string kTestDir = "/" ZE_RESOURCE_ROOT "/test";
 const std::string kFixtures = ZE_TEST_SOURCE_DIR "/tests/resources/fixtures";
 
 Bytes fileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = zReadFile(path);
+    EXPECT_TRUE(text) << path;
+    return text ? Bytes(text->begin(), text->end()) : Bytes();
 }
 
 int64_t fileMtimeMs(const std::string &path) {

@@ -6,7 +6,8 @@ add_library(ze_dek_compile OBJECT
     ${CMAKE_CURRENT_LIST_DIR}/src/compile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/typedatabase.cpp)
 target_include_directories(ze_dek_compile PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(ze_dek_compile PUBLIC ze_dek_frontend ze_dek_unit)
+# Ze6Core: the file reader.
+target_link_libraries(ze_dek_compile PUBLIC ze_dek_frontend ze_dek_unit Ze6Core)
 
 add_library(ze_dek_hosttypes OBJECT ${CMAKE_CURRENT_LIST_DIR}/src/hosttypes.cpp)
 target_include_directories(ze_dek_hosttypes PRIVATE

@@ -4,6 +4,7 @@
 #include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/zfile.h"
 #include "ze/zresource.h"
 
 #if defined(ZE_DEK_HAVE_COMPILER)
@@ -13,8 +14,6 @@
 #include <link.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace ZDekPrivate {
 
@@ -43,11 +42,7 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         options.readSource = [](const std::string &path) -> std::optional<std::string> {
             std::optional<std::string> resource = zResourcePathFromLocator(path);
             std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
-            if (!bytes) {
-                std::ifstream in(path, std::ios::binary);
-                if (!in) return std::nullopt;
-                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
+            if (!bytes) return zReadFile(path);
             return std::string(bytes->begin(), bytes->end());
         };
         ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);

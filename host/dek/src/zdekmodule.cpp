@@ -1,6 +1,7 @@
 #include "ze/dek/zdekmodule.h"
 
 #include "ze/dek/zdekengine.h"
+#include "ze/zfile.h"
 #include "ze/zpluginloader.h"
 
 #include <algorithm>
@@ -8,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace {
 std::vector<std::string_view> words(std::string_view line) {
@@ -128,14 +127,6 @@ ImportState &state() {
     static ImportState *s = new ImportState; // plugins stay loaded for the process
     return *s;
 }
-
-std::optional<std::string> readFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 void zAddImportPath(const std::string &path) {
@@ -187,7 +178,7 @@ const ZDekModule *zImportModule(const std::string &uri, std::string *error) {
     std::replace(relative.begin(), relative.end(), '.', '/');
     for (const std::string &base : zImportPaths()) {
         std::filesystem::path dir = std::filesystem::path(base) / relative;
-        auto text = readFile(dir / "dekdir");
+        auto text = zReadFile(dir / "dekdir");
         if (!text) continue;
         std::string parseError;
         auto def = zParseModuleDefinition(*text, &parseError);

@@ -25,6 +25,14 @@ void dekRegisterElementType(ZDekElementType type) {
     r.types.push_back(std::move(type));
 }
 
+void dekRegisterHostClasses(const char *uri, std::span<const ZHostClass> classes) {
+    for (const ZHostClass &c : classes) {
+        ZMetaType::registerType(c.pointerType);
+        if (c.elementName)
+            dekRegisterElementType({.uri = uri, .elementName = c.elementName, .metaObject = c.metaObject, .create = c.create});
+    }
+}
+
 const ZDekElementType *dekFindElementType(const std::string &uri, const std::string &name) {
     auto &r = types();
     std::lock_guard lock(r.mutex);

@@ -190,21 +190,13 @@ ZTavoIconLabelLayout::Size ZTavoIconLabelLayout::contentSize(const ZObject *o) {
     return {iconSize.width + gap + textSize.width, std::max(iconSize.height, textSize.height)};
 }
 
-#define ZE_IMPL_DEFINE(Class, Base, dataFn)                                                            \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
-    ZE_OBJECT_IMPL(Class, Base)                                                                        \
-    Class::Class(ZObject *parent) : Base(parent) {}
+#define ZE_CLASS(Class, Base, declare, element) ZE_DEFINE_PLAIN_HOST_CLASS(Class, Base, declare)
+#define ZE_CLASS_BY_HAND(Class, Base, declare, element) ZE_DEFINE_HOST_CLASS(Class, Base, declare)
+#include "ze/impl/zcontrolsimplclasses.def"
+#undef ZE_CLASS
+#undef ZE_CLASS_BY_HAND
 
-ZE_IMPL_DEFINE(ZTavoColor, ZObject, colorData)
-ZE_IMPL_DEFINE(ZTavoIconLabel, ZTavoItem, iconLabelData)
-ZE_IMPL_DEFINE(ZTavoCheckLabel, ZTavoText, checkLabelData)
-ZE_IMPL_DEFINE(ZTavoColorImage, ZTavoImage, colorImageData)
-ZE_IMPL_DEFINE(ZTavoPaddedRectangle, ZTavoRectangle, paddedRectangleData)
-ZE_IMPL_DEFINE(ZTavoClippedText, ZTavoText, clippedTextData)
-const ZMetaTypeInterface ZTavoItemGroup::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoItemGroup, "ZTavoItemGroup*");
-const ZMetaObject ZTavoItemGroup::staticMetaObject(itemGroupData());
-ZE_OBJECT_IMPL(ZTavoItemGroup, ZTavoItem)
+ZTavoColor::ZTavoColor(ZObject *parent) : ZObject(parent) {}
 
 ZTavoItemGroup::ZTavoItemGroup(ZObject *parent)
     : ZTavoItem(parent), watch_(this, {"width", "height"}, {"implicitWidth", "implicitHeight"},
@@ -214,11 +206,6 @@ void ZTavoItemGroup::layOut() {
     const Geometry over{0, 0, width(), height()};
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }
-ZE_IMPL_DEFINE(ZTavoPlaceholderText, ZTavoText, placeholderTextData)
-const ZMetaTypeInterface ZTavoTumblerView::pointerMetaType =
-    ZE_OBJECT_POINTER_METATYPE(ZTavoTumblerView, "ZTavoTumblerView*");
-const ZMetaObject ZTavoTumblerView::staticMetaObject(tumblerViewData());
-ZE_OBJECT_IMPL(ZTavoTumblerView, ZTavoItem)
 ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent) {}
 ZTavoTumblerView::~ZTavoTumblerView() = default; // the instances are children: deleted with the view
 

@@ -48,41 +48,23 @@ ZMetaObject::Data dialData() {
 }
 } // namespace
 
-#define ZE_OSTEL_IMPL_DEFINE(Class, dataFn)                                                            \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
-    ZE_OBJECT_IMPL(Class, ZTavoItem)                                                                   \
-    Class::Class(ZObject *parent) : ZTavoItem(parent) {}
-
-ZE_OSTEL_IMPL_DEFINE(ZTavoBusyIndicatorImpl, busyData)
-ZE_OSTEL_IMPL_DEFINE(ZTavoProgressBarImpl, progressData)
-ZE_OSTEL_IMPL_DEFINE(ZTavoDialImpl, dialData)
+#define ZE_CLASS(Class, Base, declare, element) ZE_DEFINE_PLAIN_HOST_CLASS(Class, Base, declare)
+#include "ze/impl/zostelimplclasses.def"
+#undef ZE_CLASS
 
 // --- Registration ----------------------------------------------------------------------------------
 namespace {
-template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
-struct ImplType {
-    const ZMetaTypeInterface *pointerType;
-    const char *elementName;
-    const ZMetaObject *metaObject;
-    ZObject *(*create)(ZObject *);
-};
-#define ZE_OSTEL_IMPL_TYPE(Class, element) {&Class::pointerMetaType, element, &Class::staticMetaObject, &make<Class>}
-const ImplType implTypes[] = {
-    ZE_OSTEL_IMPL_TYPE(ZTavoBusyIndicatorImpl, "BusyIndicatorImpl"),
-    ZE_OSTEL_IMPL_TYPE(ZTavoProgressBarImpl, "ProgressBarImpl"),
-    ZE_OSTEL_IMPL_TYPE(ZTavoDialImpl, "DialImpl"),
+const ZHostClass implClasses[] = {
+#define ZE_CLASS(Class, Base, declare, element) ZE_HOST_CLASS_ROW(Class, element),
+#include "ze/impl/zostelimplclasses.def"
+#undef ZE_CLASS
 };
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void dek_register_types_ZeTavo_Controls_Ostel_impl() {
     dekRegisterModule(ZeOstelImplUri, 2, 0);
     dekRegisterModule(ZeOstelImplUri, 6, 0);
-    for (const ImplType &t : implTypes) {
-        ZMetaType::registerType(t.pointerType);
-        dekRegisterElementType({.uri = ZeOstelImplUri, .elementName = t.elementName, .metaObject = t.metaObject,
-                                .create = t.create});
-    }
+    dekRegisterHostClasses(ZeOstelImplUri, implClasses);
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #include "ze/tavo/ztavoimage.h"
 
+#include "ztavoclassdata.h"
+
 #include "ze/tavo/ztavoscene.h"
 #include "ze/zimagereader.h"
 #include "ze/zresource.h"
 
-namespace {
-ZMetaObject::Data imageData() {
+// Defined with the module's other classes in ztavoscene.cpp.
+ZMetaObject::Data ZTavoClassData::imageData() {
     auto implicit = [](double ZTavoImage::Size::*side) {
         return [side](const ZObject *o) {
             const ZTavoImage *image = ze_objectcast<ZTavoImage>(o);
@@ -22,11 +24,6 @@ ZMetaObject::Data imageData() {
                                               implicit(&ZTavoImage::Size::height), {"source"}))
         .data();
 }
-} // namespace
-
-const ZMetaTypeInterface ZTavoImage::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoImage, "ZTavoImage*");
-const ZMetaObject ZTavoImage::staticMetaObject(imageData());
-ZE_OBJECT_IMPL(ZTavoImage, ZTavoItem)
 
 ZTavoImage::ZTavoImage(ZObject *parent) : ZTavoItem(parent) {}
 

@@ -137,9 +137,7 @@ ZMetaObject::Data itemDataWithParentHook() {
 }
 } // namespace
 
-const ZMetaTypeInterface ZTavoItem::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoItem, "ZTavoItem*");
-const ZMetaObject ZTavoItem::staticMetaObject(itemDataWithParentHook());
-ZE_OBJECT_IMPL(ZTavoItem, ZObject)
+ZE_DEFINE_HOST_CLASS(ZTavoItem, ZObject, itemDataWithParentHook)
 
 ZTavoItem::ZTavoItem(ZObject *parent) : ZObject(parent) {
     if (auto *item = ze_objectcast<ZTavoItem>(parent)) setParentItem(item);

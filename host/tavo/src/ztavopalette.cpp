@@ -56,9 +56,7 @@ ZTavoPalette *paletteOf(ZObject *item) {
 }
 } // namespace
 
-const ZMetaTypeInterface ZTavoPalette::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoPalette, "ZTavoPalette*");
-const ZMetaObject ZTavoPalette::staticMetaObject(paletteData());
-ZE_OBJECT_IMPL(ZTavoPalette, ZObject)
+ZE_DEFINE_HOST_CLASS(ZTavoPalette, ZObject, paletteData)
 
 ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent), owner_(owner) {
     // Nothing is set of its own: every group and role falls through to the parent or the theme.

@@ -4,6 +4,8 @@
 // This file's meta-objects take their property offsets from ZTavoItem's meta-object when they are
 // constructed, so it must come after ztavoitem.cpp in the library (the source list is sorted).
 #include "ze/tavo/ztavoscene.h"
+
+#include "ztavoclassdata.h"
 #include "ze/tavo/ztavoimage.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
@@ -651,28 +653,18 @@ ZMetaObject::Data componentAttachedData() {
 } // namespace
 
 // --- Definitions ---------------------------------------------------------------------------------
-#define ZE_TAVO_DEFINE(Class, Base, dataFn)                                                            \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
-    ZE_OBJECT_IMPL(Class, Base)
-#define ZE_TAVO_DEFINE_SIMPLE(Class, Base, dataFn)                                                     \
-    ZE_TAVO_DEFINE(Class, Base, dataFn)                                                                \
-    Class::Class(ZObject *parent) : Base(parent) {}
+// Every class of the module's table: its type record, meta-object and metaObject/ze_metacast,
+// and the constructor of each one that is all declaration.
+using namespace ZTavoClassData;
+#define ZE_CLASS(Class, Base, declare, element) ZE_DEFINE_PLAIN_HOST_CLASS(Class, Base, declare)
+#define ZE_CLASS_BY_HAND(Class, Base, declare, element) ZE_DEFINE_HOST_CLASS(Class, Base, declare)
+#include "ze/tavo/ztavoclasses.def"
+#undef ZE_CLASS
+#undef ZE_CLASS_BY_HAND
 
-// Bases before the classes derived from them: a meta-object takes its offset from its base.
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPen, ZObject, penData)
-ZE_TAVO_DEFINE(ZTavoRectangle, ZTavoItem, rectangleData)
 ZTavoRectangle::ZTavoRectangle(ZObject *parent) : ZTavoItem(parent), border_(new ZTavoPen(this)) {}
-ZE_TAVO_DEFINE_SIMPLE(ZValidator, ZObject, validatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoIntValidator, ZValidator, intValidatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoText, ZTavoItem, textData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoTextInput, ZTavoItem, textInputData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoFocusScope, ZTavoItem, focusScopeData)
-ZE_TAVO_DEFINE(ZTavoPositioner, ZTavoItem, positionerData)
-ZE_TAVO_DEFINE(ZTavoRow, ZTavoPositioner, rowData)
-ZE_TAVO_DEFINE(ZTavoColumn, ZTavoPositioner, columnData)
-ZE_TAVO_DEFINE(ZTavoGrid, ZTavoPositioner, gridData)
 ZTavoGrid::ZTavoGrid(ZObject *parent) : ZTavoPositioner(parent, Flow::Grid) {}
+ZTavoFlickable::ZTavoFlickable(ZObject *parent) : ZTavoItem(parent) {}
 ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) {}
 ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
 
@@ -789,31 +781,6 @@ void ZTavoPositioner::layOut() {
         cursor += size + spacing;
     }
 }
-ZE_TAVO_DEFINE(ZTavoRepeater, ZTavoItem, repeaterData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoFlickable, ZTavoItem, flickableData)
-ZE_TAVO_DEFINE(ZTavoItemView, ZTavoFlickable, itemViewData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoListView, ZTavoItemView, listViewData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPath, ZObject, pathData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPathElement, ZObject, pathElementData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPathLine, ZTavoPathElement, pathLineData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoTransform, ZObject, transformData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoRotation, ZTavoTransform, rotationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoTranslate, ZTavoTransform, translateData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoAbstractAnimation, ZObject, abstractAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoBehavior, ZObject, behaviorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPropertyAnimation, ZTavoAbstractAnimation, propertyAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoNumberAnimation, ZTavoPropertyAnimation, numberAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoSmoothedAnimation, ZTavoNumberAnimation, smoothedAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoAnimationGroup, ZTavoAbstractAnimation, animationGroupData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoSequentialAnimation, ZTavoAnimationGroup, sequentialAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPauseAnimation, ZTavoAbstractAnimation, pauseAnimationData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoAnimator, ZTavoAbstractAnimation, animatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoOpacityAnimator, ZTavoAnimator, opacityAnimatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoXAnimator, ZTavoAnimator, xAnimatorData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoTransition, ZObject, transitionData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoState, ZObject, stateData)
-ZE_TAVO_DEFINE_SIMPLE(ZTavoPropertyChanges, ZObject, propertyChangesData)
-ZE_TAVO_DEFINE(ZTavoWindow, ZTavoItem, windowData)
 ZTavoWindow::ZTavoWindow(ZObject *parent) : ZTavoItem(parent), overlay_(new ZTavoItem(this)) {
     overlay_->setParentItem(this);
     setStoredValue(metaObject()->indexOfProperty("overlay"), ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &overlay_));
@@ -827,7 +794,6 @@ ZTavoWindow *zTavoWindowOf(const ZObject *o) {
     }
     return nullptr;
 }
-ZE_TAVO_DEFINE(ZTavoWindowAttached, ZObject, windowAttachedData)
 ZTavoWindowAttached::ZTavoWindowAttached(ZObject *parent) : ZObject(parent) { follow(); }
 ZTavoWindowAttached::~ZTavoWindowAttached() { unfollow(); }
 
@@ -874,8 +840,6 @@ void ZTavoWindowAttached::propertyChanged(ZObject *object, int index) {
     }
     follow();
 }
-ZE_TAVO_DEFINE_SIMPLE(ZTavoListViewAttached, ZObject, listViewAttachedData)
-ZE_TAVO_DEFINE(ZTavoComponentAttached, ZObject, componentAttachedData)
 ZTavoComponentAttached::ZTavoComponentAttached(ZObject *parent) : ZObject(parent) {}
 
 namespace {
@@ -952,77 +916,21 @@ int zEasingTypeValue(const char *key) { return keyValue(easingTypeKeys(), key); 
 
 // --- Registration --------------------------------------------------------------------------------
 namespace {
-template <typename T> ZObject *make(ZObject *parent) { return new T(parent); }
-
-struct SceneType {
-    const ZMetaTypeInterface *pointerType;
-    const char *elementName; // null: not an element of its own (bases, attached objects)
-    const ZMetaObject *metaObject;
-    ZObject *(*create)(ZObject *);
-};
-#define ZE_SCENE_TYPE(Class, element) {&Class::pointerMetaType, element, &Class::staticMetaObject, &make<Class>}
-// One row per class of this file: its pointer type record and its element name.
-const SceneType sceneTypes[] = {
-    ZE_SCENE_TYPE(ZTavoPen, nullptr),
-    ZE_SCENE_TYPE(ZTavoRectangle, "Rectangle"),
-    ZE_SCENE_TYPE(ZTavoText, "Text"),
-    ZE_SCENE_TYPE(ZTavoTextInput, "TextInput"),
-    ZE_SCENE_TYPE(ZTavoImage, "Image"),
-    ZE_SCENE_TYPE(ZTavoFocusScope, "FocusScope"),
-    ZE_SCENE_TYPE(ZTavoPositioner, nullptr),
-    ZE_SCENE_TYPE(ZTavoRow, "Row"),
-    ZE_SCENE_TYPE(ZTavoColumn, "Column"),
-    ZE_SCENE_TYPE(ZTavoGrid, "Grid"),
-    ZE_SCENE_TYPE(ZTavoRepeater, "Repeater"),
-    ZE_SCENE_TYPE(ZTavoFlickable, "Flickable"),
-    ZE_SCENE_TYPE(ZTavoItemView, nullptr),
-    ZE_SCENE_TYPE(ZTavoListView, "ListView"),
-    ZE_SCENE_TYPE(ZTavoPath, "Path"),
-    ZE_SCENE_TYPE(ZTavoPathElement, nullptr),
-    ZE_SCENE_TYPE(ZTavoPathLine, "PathLine"),
-    ZE_SCENE_TYPE(ZTavoTransform, nullptr),
-    ZE_SCENE_TYPE(ZTavoRotation, "Rotation"),
-    ZE_SCENE_TYPE(ZTavoTranslate, "Translate"),
-    ZE_SCENE_TYPE(ZValidator, nullptr),
-    ZE_SCENE_TYPE(ZTavoIntValidator, "IntValidator"),
-    ZE_SCENE_TYPE(ZTavoBehavior, "Behavior"),
-    ZE_SCENE_TYPE(ZTavoAbstractAnimation, nullptr),
-    ZE_SCENE_TYPE(ZTavoPropertyAnimation, "PropertyAnimation"),
-    ZE_SCENE_TYPE(ZTavoNumberAnimation, "NumberAnimation"),
-    ZE_SCENE_TYPE(ZTavoSmoothedAnimation, "SmoothedAnimation"),
-    ZE_SCENE_TYPE(ZTavoAnimationGroup, nullptr),
-    ZE_SCENE_TYPE(ZTavoSequentialAnimation, "SequentialAnimation"),
-    ZE_SCENE_TYPE(ZTavoPauseAnimation, "PauseAnimation"),
-    ZE_SCENE_TYPE(ZTavoAnimator, nullptr),
-    ZE_SCENE_TYPE(ZTavoOpacityAnimator, "OpacityAnimator"),
-    ZE_SCENE_TYPE(ZTavoXAnimator, "XAnimator"),
-    ZE_SCENE_TYPE(ZTavoTransition, "Transition"),
-    ZE_SCENE_TYPE(ZTavoState, "State"),
-    ZE_SCENE_TYPE(ZTavoPropertyChanges, "PropertyChanges"),
-    ZE_SCENE_TYPE(ZTavoWindow, nullptr),
-    ZE_SCENE_TYPE(ZTavoWindowAttached, nullptr),
-    ZE_SCENE_TYPE(ZTavoListViewAttached, nullptr),
-    ZE_SCENE_TYPE(ZTavoComponentAttached, nullptr),
+const ZHostClass sceneClasses[] = {
+#define ZE_CLASS(Class, Base, declare, element) ZE_HOST_CLASS_ROW(Class, element),
+#define ZE_CLASS_BY_HAND ZE_CLASS
+#include "ze/tavo/ztavoclasses.def"
+#undef ZE_CLASS
+#undef ZE_CLASS_BY_HAND
 };
 
 const bool sceneRegistered = [] {
-    for (const SceneType &t : sceneTypes) {
-        ZMetaType::registerType(t.pointerType);
-        if (!t.elementName) continue;
-        ZDekElementType e{.uri = "ZeTavo", .elementName = t.elementName, .metaObject = t.metaObject, .create = t.create};
-        if (t.metaObject == &ZTavoListView::staticMetaObject) {
-            e.attachedMetaObject = &ZTavoListViewAttached::staticMetaObject;
-            e.attachedCreate = [](ZObject *attachee) -> ZObject * { return new ZTavoListViewAttached(attachee); };
-        }
-        dekRegisterElementType(std::move(e));
-    }
-    // Attached-only elements.
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "Window",
-                            .metaObject = &ZTavoWindow::staticMetaObject,
-                            .create = &make<ZTavoWindow>,
-                            .attachedMetaObject = &ZTavoWindowAttached::staticMetaObject,
-                            .attachedCreate = [](ZObject *a) -> ZObject * { return new ZTavoWindowAttached(a); }});
+    dekRegisterHostClasses("ZeTavo", sceneClasses);
+    // Elements that carry an attached object: ListView and TableView registered again with it, in
+    // the same place; Window is an element of this kind only.
+    dekRegisterElementWithAttached<ZTavoListView, ZTavoListViewAttached>("ZeTavo", "ListView");
+    dekRegisterElementWithAttached<ZTavoTableView, ZTavoTableViewAttached>("ZeTavo", "TableView");
+    dekRegisterElementWithAttached<ZTavoWindow, ZTavoWindowAttached>("ZeTavo", "Window");
     dekRegisterElementType({.uri = "ZeTavo",
                             .elementName = "Component",
                             .attachedMetaObject = &ZTavoComponentAttached::staticMetaObject,

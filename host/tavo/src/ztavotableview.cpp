@@ -1,7 +1,8 @@
 #include "ze/tavo/ztavotableview.h"
 
+#include "ztavoclassdata.h"
+
 #include "ze/dek/zdekcomponent.h"
-#include "ze/dek/zdektypes.h"
 
 namespace {
 using Keys = std::vector<ZMetaEnumKey>;
@@ -13,14 +14,18 @@ const Keys &selectionBehaviorKeys() {
 using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
+} // namespace
 
+namespace {
 // The extent of the cells the view has made; it makes none yet, so 0 until something writes it.
 ZMetaPropertyDecl cellExtent(const char *name) {
     return ZTavoDecl::fallbackProperty(name, ZMetaType::fromType<double>(),
                                        [](const ZObject *) { return ZVariant::fromValue(0.0); }, {});
 }
+} // namespace
 
-ZMetaObject::Data tableViewData() {
+// Defined with the module's other classes in ztavoscene.cpp.
+ZMetaObject::Data ZTavoClassData::tableViewData() {
     return ZClassDecl("ZTavoTableView", &ZTavoFlickable::staticMetaObject)
         .override(cellExtent("contentWidth"))
         .override(cellExtent("contentHeight"))
@@ -38,42 +43,13 @@ ZMetaObject::Data tableViewData() {
         .enumeration("SelectionBehavior", selectionBehaviorKeys())
         .data();
 }
-ZMetaObject::Data treeViewData() { return ZClassDecl("ZTavoTreeView", &ZTavoTableView::staticMetaObject).data(); }
-ZMetaObject::Data tableViewAttachedData() {
+ZMetaObject::Data ZTavoClassData::treeViewData() {
+    return ZClassDecl("ZTavoTreeView", &ZTavoTableView::staticMetaObject).data();
+}
+ZMetaObject::Data ZTavoClassData::tableViewAttachedData() {
     return ZClassDecl("ZTavoTableViewAttached", &ZObject::staticMetaObject)
         .property("view", pointer(ZTavoTableView::pointerMetaType), nullPointer(ZTavoTableView::pointerMetaType))
         .property("editDelegate", pointer(ZDekComponent::pointerMetaType), nullPointer(ZDekComponent::pointerMetaType))
         .method(zSignalDecl("commit"))
         .data();
 }
-} // namespace
-
-#define ZE_TABLE_DEFINE(Class, Base, dataFn)                                                           \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(dataFn());                                               \
-    ZE_OBJECT_IMPL(Class, Base)                                                                        \
-    Class::Class(ZObject *parent) : Base(parent) {}
-ZE_TABLE_DEFINE(ZTavoTableView, ZTavoFlickable, tableViewData)
-ZE_TABLE_DEFINE(ZTavoTreeView, ZTavoTableView, treeViewData)
-ZE_TABLE_DEFINE(ZTavoTableViewAttached, ZObject, tableViewAttachedData)
-#undef ZE_TABLE_DEFINE
-
-namespace {
-const bool tableViewsRegistered = [] {
-    for (const ZMetaTypeInterface *t : {&ZTavoTableView::pointerMetaType, &ZTavoTreeView::pointerMetaType,
-                                        &ZTavoTableViewAttached::pointerMetaType})
-        ZMetaType::registerType(t);
-    auto attached = [](ZObject *attachee) -> ZObject * { return new ZTavoTableViewAttached(attachee); };
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "TableView",
-                            .metaObject = &ZTavoTableView::staticMetaObject,
-                            .create = [](ZObject *parent) -> ZObject * { return new ZTavoTableView(parent); },
-                            .attachedMetaObject = &ZTavoTableViewAttached::staticMetaObject,
-                            .attachedCreate = attached});
-    dekRegisterElementType({.uri = "ZeTavo",
-                            .elementName = "TreeView",
-                            .metaObject = &ZTavoTreeView::staticMetaObject,
-                            .create = [](ZObject *parent) -> ZObject * { return new ZTavoTreeView(parent); }});
-    return true;
-}();
-} // namespace

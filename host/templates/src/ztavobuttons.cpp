@@ -176,43 +176,11 @@ ZMetaObject::Data switchData() {
 }
 } // namespace ZTavoTemplates
 
-ZE_TEMPLATE_POINTER(ZTavoAbstractButton)
-ZE_TEMPLATE_POINTER(ZTavoButton)
-ZE_TEMPLATE_POINTER(ZTavoRoundButton)
-ZE_TEMPLATE_POINTER(ZTavoToolButton)
-ZE_TEMPLATE_POINTER(ZTavoTabButton)
-ZE_TEMPLATE_POINTER(ZTavoDelayButton)
-ZE_TEMPLATE_POINTER(ZTavoIndicatorButton)
-ZE_TEMPLATE_POINTER(ZTavoCheckBox)
-ZE_TEMPLATE_POINTER(ZTavoRadioButton)
-ZE_TEMPLATE_POINTER(ZTavoSwitch)
-
-ZE_OBJECT_IMPL(ZTavoAbstractButton, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoButton, ZTavoAbstractButton)
-ZE_OBJECT_IMPL(ZTavoRoundButton, ZTavoButton)
-ZE_OBJECT_IMPL(ZTavoToolButton, ZTavoButton)
-ZE_OBJECT_IMPL(ZTavoTabButton, ZTavoAbstractButton)
-ZE_OBJECT_IMPL(ZTavoDelayButton, ZTavoAbstractButton)
-ZE_OBJECT_IMPL(ZTavoIndicatorButton, ZTavoAbstractButton)
-ZE_OBJECT_IMPL(ZTavoCheckBox, ZTavoIndicatorButton)
-ZE_OBJECT_IMPL(ZTavoRadioButton, ZTavoIndicatorButton)
-ZE_OBJECT_IMPL(ZTavoSwitch, ZTavoIndicatorButton)
-
 ZTavoAbstractButton::ZTavoAbstractButton(ZObject *parent) : ZTavoControl(parent) {
     followItem("indicator", "implicitIndicatorWidth", "implicitIndicatorHeight");
 }
 bool ZTavoAbstractButton::isChecked() const { return property("checked").value<bool>(); }
 void ZTavoAbstractButton::setChecked(bool checked) { setProperty("checked", ZVariant::fromValue(checked)); }
-
-ZTavoButton::ZTavoButton(ZObject *parent) : ZTavoAbstractButton(parent) {}
-ZTavoRoundButton::ZTavoRoundButton(ZObject *parent) : ZTavoButton(parent) {}
-ZTavoToolButton::ZTavoToolButton(ZObject *parent) : ZTavoButton(parent) {}
-ZTavoTabButton::ZTavoTabButton(ZObject *parent) : ZTavoAbstractButton(parent) {}
-ZTavoDelayButton::ZTavoDelayButton(ZObject *parent) : ZTavoAbstractButton(parent) {}
-ZTavoIndicatorButton::ZTavoIndicatorButton(ZObject *parent) : ZTavoAbstractButton(parent) {}
-ZTavoCheckBox::ZTavoCheckBox(ZObject *parent) : ZTavoIndicatorButton(parent) {}
-ZTavoRadioButton::ZTavoRadioButton(ZObject *parent) : ZTavoIndicatorButton(parent) {}
-ZTavoSwitch::ZTavoSwitch(ZObject *parent) : ZTavoIndicatorButton(parent) {}
 
 void ZTavoAbstractButton::checkedWritten() {
     // A state that follows `checked` until written (a check state, a switch position) follows it

@@ -73,9 +73,6 @@ ZMetaObject::Data comboBoxData() {
 
 } // namespace ZTavoTemplates
 
-const ZMetaTypeInterface ZTavoComboBox::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoComboBox, "ZTavoComboBox*");
-ZE_OBJECT_IMPL(ZTavoComboBox, ZTavoControl)
-
 ZTavoComboBox::ZTavoComboBox(ZObject *parent) : ZTavoControl(parent), instances_(new ZDekInstanceModel(this)) {
     setStoredValue(metaObject()->indexOfProperty("delegateModel"),
                    ZVariant(ZMetaType(&ZDekInstanceModel::pointerMetaType), &instances_));

@@ -15,7 +15,6 @@ void windowItemWritten(ZObject *o, const char *name) {
     static_cast<ZTavoApplicationWindow *>(o)->itemPropertyWritten(name);
 }
 
-
 // The item at currentIndex, null outside the list.
 ZMetaPropertyDecl currentItemProperty() {
     ZMetaPropertyDecl p;
@@ -80,12 +79,6 @@ ZMetaObject::Data applicationWindowData() {
         .data();
 }
 } // namespace ZTavoTemplates
-
-const ZMetaTypeInterface ZTavoContainer::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoContainer, "ZTavoContainer*");
-const ZMetaTypeInterface ZTavoApplicationWindow::pointerMetaType =
-    ZE_OBJECT_POINTER_METATYPE(ZTavoApplicationWindow, "ZTavoApplicationWindow*");
-ZE_OBJECT_IMPL(ZTavoContainer, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoApplicationWindow, ZTavoWindow)
 
 ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent), content_(this) {}
 

@@ -108,9 +108,6 @@ ZMetaObject::Data controlData() {
 }
 } // namespace ZTavoTemplates
 
-const ZMetaTypeInterface ZTavoControl::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoControl, "ZTavoControl*");
-ZE_OBJECT_IMPL(ZTavoControl, ZTavoItem)
-
 ZTavoControl::ZTavoControl(ZObject *parent) : ZTavoItem(parent) {
     palette_ = new ZTavoPalette(this, this);
     setStoredValue(metaObject()->indexOfProperty("palette"),

@@ -60,22 +60,6 @@ ZMetaObject::Data switchDelegateData() {
 }
 } // namespace ZTavoTemplates
 
-#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
-ZE_TEMPLATE_POINTER(ZTavoItemDelegate)
-ZE_TEMPLATE_POINTER(ZTavoSwipe)
-ZE_TEMPLATE_POINTER(ZTavoSwipeDelegate)
-ZE_TEMPLATE_POINTER(ZTavoCheckDelegate)
-ZE_TEMPLATE_POINTER(ZTavoRadioDelegate)
-ZE_TEMPLATE_POINTER(ZTavoSwitchDelegate)
-#undef ZE_TEMPLATE_POINTER
-
-ZE_OBJECT_IMPL(ZTavoItemDelegate, ZTavoAbstractButton)
-ZE_OBJECT_IMPL(ZTavoSwipe, ZObject)
-ZE_OBJECT_IMPL(ZTavoSwipeDelegate, ZTavoItemDelegate)
-ZE_OBJECT_IMPL(ZTavoCheckDelegate, ZTavoItemDelegate)
-ZE_OBJECT_IMPL(ZTavoRadioDelegate, ZTavoItemDelegate)
-ZE_OBJECT_IMPL(ZTavoSwitchDelegate, ZTavoItemDelegate)
-
 ZTavoSwipeDelegate::ZTavoSwipeDelegate(ZObject *parent) : ZTavoItemDelegate(parent), swipe_(new ZTavoSwipe(this)) {
     setStoredValue(metaObject()->indexOfProperty("swipe"), ZVariant(ZMetaType(&ZTavoSwipe::pointerMetaType), &swipe_));
 }

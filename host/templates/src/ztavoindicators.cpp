@@ -294,12 +294,7 @@ void registerIndicatorElements() {
         e.attachedCreate = attach;
         dekRegisterElementType(std::move(e));
     };
-    for (const ZMetaTypeInterface *t : {&ZTavoScrollBarAttached::pointerMetaType,
-                                        &ZTavoScrollIndicatorAttached::pointerMetaType,
-                                        &ZTavoSplitHandleAttached::pointerMetaType})
-        ZMetaType::registerType(t);
-    ZMetaType::registerType(&ZTavoScrollBar::pointerMetaType);
-    ZMetaType::registerType(&ZTavoScrollIndicator::pointerMetaType);
+    // Their type records are registered with the module's class table.
     attached("ScrollBar", &ZTavoScrollBar::staticMetaObject, &ZTavoScrollBarAttached::staticMetaObject,
              [](ZObject *p) -> ZObject * { return new ZTavoScrollBar(p); },
              [](ZObject *a) -> ZObject * { return new ZTavoScrollBarAttached(a); });
@@ -311,34 +306,6 @@ void registerIndicatorElements() {
              [](ZObject *a) -> ZObject * { return new ZTavoSplitHandleAttached(a); });
 }
 } // namespace ZTavoTemplates
-
-#define ZE_TEMPLATE_DEFINE(Class, Base)                                                                \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    ZE_OBJECT_IMPL(Class, Base)
-#define ZE_TEMPLATE_DEFINE_SIMPLE(Class, Base)                                                         \
-    ZE_TEMPLATE_DEFINE(Class, Base)                                                                    \
-    Class::Class(ZObject *parent) : Base(parent) {}
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoBusyIndicator, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoProgressBar, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoPageIndicator, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollBar, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollIndicator, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoPane, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoFrame, ZTavoPane)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoToolBar, ZTavoPane)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollView, ZTavoPane)
-ZE_TEMPLATE_DEFINE(ZTavoPage, ZTavoPane)
-ZE_TEMPLATE_DEFINE(ZTavoGroupBox, ZTavoFrame)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoToolSeparator, ZTavoControl)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoTabBar, ZTavoContainer)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSwipeView, ZTavoContainer)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoStackView, ZTavoControl)
-ZE_TEMPLATE_DEFINE(ZTavoSplitView, ZTavoContainer)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollBarAttached, ZObject)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoScrollIndicatorAttached, ZObject)
-ZE_TEMPLATE_DEFINE_SIMPLE(ZTavoSplitHandleAttached, ZObject)
-#undef ZE_TEMPLATE_DEFINE_SIMPLE
-#undef ZE_TEMPLATE_DEFINE
 
 ZTavoPage::~ZTavoPage() { removePropertyObserver(this); }
 

@@ -103,15 +103,6 @@ ZMetaObject::Data buttonGroupData() {
 }
 } // namespace ZTavoTemplates
 
-const ZMetaTypeInterface ZTavoAction::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZTavoAction, "ZTavoAction*");
-const ZMetaTypeInterface ZTavoActionGroup::pointerMetaType =
-    ZE_OBJECT_POINTER_METATYPE(ZTavoActionGroup, "ZTavoActionGroup*");
-const ZMetaTypeInterface ZTavoButtonGroup::pointerMetaType =
-    ZE_OBJECT_POINTER_METATYPE(ZTavoButtonGroup, "ZTavoButtonGroup*");
-ZE_OBJECT_IMPL(ZTavoAction, ZObject)
-ZE_OBJECT_IMPL(ZTavoActionGroup, ZObject)
-ZE_OBJECT_IMPL(ZTavoButtonGroup, ZObject)
-
 ZTavoAction::ZTavoAction(ZObject *parent) : ZObject(parent) {}
 
 void ZTavoAction::trigger() {

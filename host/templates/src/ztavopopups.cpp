@@ -228,28 +228,7 @@ ZMetaObject::Data overlayAttachedData() {
 }
 } // namespace ZTavoTemplates
 
-#define ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                          \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    const ZMetaObject Class::staticMetaObject(ZTavoTemplates::dataFn());                               \
-    ZE_OBJECT_IMPL(Class, Base)
-#define ZE_POPUP_TEMPLATE_SIMPLE(Class, Base, dataFn)                                                   \
-    ZE_POPUP_TEMPLATE(Class, Base, dataFn)                                                             \
-    Class::Class(ZObject *parent) : Base(parent) {}
-
-ZE_POPUP_TEMPLATE(ZTavoPopup, ZTavoControl, popupData)
-ZE_POPUP_TEMPLATE(ZTavoDialog, ZTavoPopup, dialogData)
-ZE_POPUP_TEMPLATE(ZTavoDialogButtonBox, ZTavoContainer, dialogButtonBoxData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoDrawer, ZTavoPopup, drawerData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoToolTip, ZTavoPopup, toolTipData)
-ZE_POPUP_TEMPLATE(ZTavoMenu, ZTavoPopup, menuData)
 ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent), content_(this) {}
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuItem, ZTavoAbstractButton, menuItemData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuSeparator, ZTavoControl, menuSeparatorData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBar, ZTavoContainer, menuBarData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoMenuBarItem, ZTavoAbstractButton, menuBarItemData)
-ZE_POPUP_TEMPLATE_SIMPLE(ZTavoOverlayAttached, ZObject, overlayAttachedData)
-#undef ZE_POPUP_TEMPLATE_SIMPLE
-#undef ZE_POPUP_TEMPLATE
 
 ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent) {}
 ZTavoPopup::~ZTavoPopup() { delete dim_.data(); }
@@ -326,7 +305,6 @@ void ZTavoDialogButtonBox::makeStandardButtons() {
 namespace {
 // `Overlay` is attached only: popups name their dim components on it.
 const bool overlayRegistered = [] {
-    ZMetaType::registerType(&ZTavoOverlayAttached::pointerMetaType);
     dekRegisterElementType({.uri = "ZeTavo.Templates",
                             .elementName = "Overlay",
                             .attachedMetaObject = &ZTavoOverlayAttached::staticMetaObject,

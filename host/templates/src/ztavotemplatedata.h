@@ -1,6 +1,6 @@
 // The declarations of the template classes, one builder per class. The meta-objects themselves
-// are defined together in ztavometaobjects.cpp, base classes first, because a meta-object reads
-// its base's property count when it is built.
+// are defined together in ztavometaobjects.cpp (in any order: a meta-object reads its base's
+// property count when it is first used, not when it is built).
 #pragma once
 
 #include "ze/zmetaobject.h"
@@ -83,4 +83,14 @@ ZMetaObject::Data abstractWeekNumberColumnData();
 ZMetaObject::Data abstractMonthGridData();
 ZMetaObject::Data calendarData();
 ZMetaObject::Data calendarModelData();
+ZMetaObject::Data dialogData();
+ZMetaObject::Data dialogButtonBoxData();
+ZMetaObject::Data drawerData();
+ZMetaObject::Data toolTipData();
+ZMetaObject::Data menuData();
+ZMetaObject::Data menuItemData();
+ZMetaObject::Data menuSeparatorData();
+ZMetaObject::Data menuBarData();
+ZMetaObject::Data menuBarItemData();
+ZMetaObject::Data overlayAttachedData();
 } // namespace ZTavoTemplates

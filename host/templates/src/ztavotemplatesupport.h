@@ -14,8 +14,6 @@
 #include <memory>
 #include <string_view>
 
-// The pointer type record of a template class, named after the class ("ZTavoSlider*").
-#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
 
 namespace ZTavoTemplates {
 

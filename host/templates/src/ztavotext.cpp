@@ -74,19 +74,5 @@ ZTavoTextDecoration::ZTavoTextDecoration(ZTavoItem *owner)
 
 void ZTavoTextDecoration::itemWritten(const char *) { background_.sync(); }
 
-#define ZE_TEMPLATE_POINTER(Class) const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");
-ZE_TEMPLATE_POINTER(ZTavoLabel)
-ZE_TEMPLATE_POINTER(ZTavoTextEditor)
-ZE_TEMPLATE_POINTER(ZTavoTextField)
-ZE_TEMPLATE_POINTER(ZTavoTextArea)
-#undef ZE_TEMPLATE_POINTER
-
-ZE_OBJECT_IMPL(ZTavoLabel, ZTavoText)
-ZE_OBJECT_IMPL(ZTavoTextEditor, ZTavoTextInput)
-ZE_OBJECT_IMPL(ZTavoTextField, ZTavoTextEditor)
-ZE_OBJECT_IMPL(ZTavoTextArea, ZTavoTextEditor)
-
 ZTavoLabel::ZTavoLabel(ZObject *parent) : ZTavoText(parent), decoration_(this) {}
 ZTavoTextEditor::ZTavoTextEditor(ZObject *parent) : ZTavoTextInput(parent), decoration_(this) {}
-ZTavoTextField::ZTavoTextField(ZObject *parent) : ZTavoTextEditor(parent) {}
-ZTavoTextArea::ZTavoTextArea(ZObject *parent) : ZTavoTextEditor(parent) {}

@@ -242,22 +242,6 @@ ZMetaObject::Data tumblerAttachedData() {
 }
 } // namespace ZTavoTemplates
 
-ZE_TEMPLATE_POINTER(ZTavoSlider)
-ZE_TEMPLATE_POINTER(ZTavoRangeSliderNode)
-ZE_TEMPLATE_POINTER(ZTavoRangeSlider)
-ZE_TEMPLATE_POINTER(ZTavoSpinBox)
-ZE_TEMPLATE_POINTER(ZTavoDial)
-ZE_TEMPLATE_POINTER(ZTavoTumbler)
-ZE_TEMPLATE_POINTER(ZTavoTumblerAttached)
-
-ZE_OBJECT_IMPL(ZTavoSlider, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoRangeSliderNode, ZObject)
-ZE_OBJECT_IMPL(ZTavoRangeSlider, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoSpinBox, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoDial, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoTumbler, ZTavoControl)
-ZE_OBJECT_IMPL(ZTavoTumblerAttached, ZObject)
-
 ZTavoSlider::ZTavoSlider(ZObject *parent) : ZTavoControl(parent) {
     followItem("handle", "implicitHandleWidth", "implicitHandleHeight");
 }

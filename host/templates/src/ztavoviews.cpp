@@ -125,29 +125,6 @@ ZMetaObject::Data calendarModelData() {
 }
 } // namespace ZTavoTemplates
 
-// Pointer type records, meta-object members and constructors; the meta-objects themselves are in
-// ztavometaobjects.cpp with the others, base classes first.
-#define ZE_VIEW_CLASS(Class, Base)                                                                     \
-    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
-    ZE_OBJECT_IMPL(Class, Base)
-#define ZE_VIEW_SIMPLE(Class, Base)                                                                    \
-    ZE_VIEW_CLASS(Class, Base)                                                                         \
-    Class::Class(ZObject *parent) : Base(parent) {}
-ZE_VIEW_SIMPLE(ZTavoHeaderView, ZTavoTableView)
-ZE_VIEW_SIMPLE(ZTavoHorizontalHeaderView, ZTavoHeaderView)
-ZE_VIEW_SIMPLE(ZTavoVerticalHeaderView, ZTavoHeaderView)
-ZE_VIEW_SIMPLE(ZTavoTreeViewDelegate, ZTavoAbstractButton)
-ZE_VIEW_SIMPLE(ZTavoCalendarView, ZTavoControl)
-ZE_VIEW_SIMPLE(ZTavoAbstractDayOfWeekRow, ZTavoCalendarView)
-ZE_VIEW_SIMPLE(ZTavoAbstractWeekNumberColumn, ZTavoCalendarView)
-ZE_VIEW_SIMPLE(ZTavoAbstractMonthGrid, ZTavoCalendarView)
-ZE_VIEW_SIMPLE(ZTavoCalendar, ZObject)
-ZE_VIEW_SIMPLE(ZTavoCalendarModel, ZObject)
-ZE_VIEW_CLASS(ZTavoSelectionRectangleAttached, ZObject)
-ZE_VIEW_CLASS(ZTavoSelectionRectangle, ZTavoControl)
-#undef ZE_VIEW_SIMPLE
-#undef ZE_VIEW_CLASS
-
 ZTavoSelectionRectangle::ZTavoSelectionRectangle(ZObject *parent) : ZTavoControl(parent) {}
 
 // Attached to a handle, which the selection rectangle makes as its child.

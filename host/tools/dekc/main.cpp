@@ -10,6 +10,7 @@
 #include "ze/dek/unit/unitdump.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekmodule.h"
+#include "ze/zfile.h"
 
 #include "cppwriter.h"
 #include "regularfile.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ int help() {
 // Reads an input whole; refuses (exit status 1) anything but a regular file.
 bool readInput(const std::string &path, std::string &out) {
     std::string why;
-    std::optional<std::string> bytes = ze::tools::readRegularFile(path, &why);
+    std::optional<std::string> bytes = zReadFile(path, &why, ze::tools::kMaxInputFileSize);
     if (!bytes) {
         std::cerr << "dekc: cannot read " << path << ": " << why << "\n";
         return false;

@@ -8,6 +8,7 @@
 // e.g. /<root>/imports/X/file), the source file, and "compress" or "plain". Empty lines and lines
 // starting with '#' are skipped. --blob also writes the three arrays as one file (32-bit BE tree
 // size, 32-bit BE names size, tree, names, payload), the input form of the resource fuzzer.
+#include "ze/zfile.h"
 #include "ze/zutf.h"
 #include <ze/zresource.h>
 
@@ -89,7 +90,7 @@ std::u16string toUtf16(const std::string &s) {
 // Reads an input whole; anything but a regular file is refused (exit status 1).
 std::string readInput(const std::string &path) {
     std::string why;
-    std::optional<std::string> bytes = ze::tools::readRegularFile(path, &why);
+    std::optional<std::string> bytes = zReadFile(path, &why, ze::tools::kMaxInputFileSize);
     if (!bytes) die("cannot read " + path + ": " + why);
     return std::move(*bytes);
 }

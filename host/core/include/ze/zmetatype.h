@@ -164,8 +164,10 @@ void registerPointerType(const ZMetaTypeInterface *iface);
 // A type record for `T*` where T is an object class; `name` is "T*".
 #define ZE_OBJECT_POINTER_METATYPE(T, typeName)                                                        \
     ZMetaTypeInterface {                                                                               \
-        1, 8, 8, ZMetaType::ObjectPointerFlags, {0}, &ZePrivate::metaObjectOfPointee<T>, typeName,     \
-            &ZePrivate::ZMetaTypeOps<T *>::defaultCtr, &ZePrivate::ZMetaTypeOps<T *>::copyCtr,         \
-            &ZePrivate::ZMetaTypeOps<T *>::moveCtr, &ZePrivate::ZMetaTypeOps<T *>::dtor,               \
-            &ZePrivate::ZMetaTypeOps<T *>::equals, nullptr, nullptr                                    \
+        .revision = 1, .alignment = 8, .size = 8, .flags = ZMetaType::ObjectPointerFlags, .typeId = {0},   \
+        .metaObjectFn = &ZePrivate::metaObjectOfPointee<T>, .name = typeName,                          \
+        .defaultCtr = &ZePrivate::ZMetaTypeOps<T *>::defaultCtr,                                       \
+        .copyCtr = &ZePrivate::ZMetaTypeOps<T *>::copyCtr, .moveCtr = &ZePrivate::ZMetaTypeOps<T *>::moveCtr, \
+        .dtor = &ZePrivate::ZMetaTypeOps<T *>::dtor, .equals = &ZePrivate::ZMetaTypeOps<T *>::equals,  \
+        .debugStream = nullptr, .legacyRegisterOp = nullptr                                            \
     }

@@ -202,3 +202,43 @@ private:
         if (std::string_view(name) == #Class) return static_cast<void *>(this);                        \
         return Base::ze_metacast(name);                                                                \
     }
+
+// A host class from its name, its base and its declaration function (which returns the class's
+// ZMetaObject::Data). Each library lists its classes in one table, a .def file of rows
+//   ZE_CLASS(Class, Base, declare, element)          a class that is all declaration
+//   ZE_CLASS_BY_HAND(Class, Base, declare, element)  a class with behaviour, declared and
+//                                                    constructed by hand
+// (element: the name the library registers it under, or nullptr), which the library's header
+// expands into the declarations (ZE_DECLARE_HOST_CLASS, for ZE_CLASS rows), its source into the
+// definitions (ZE_DEFINE_HOST_CLASS, plus the constructor for ZE_CLASS rows) and its registration
+// into ZHostClass rows (ZE_HOST_CLASS_ROW). The rows may come in any order: a meta-object reads its
+// base's property count when it is first used, not when it is built.
+#define ZE_DECLARE_HOST_CLASS(Class, Base)                                                             \
+    class Class : public Base {                                                                        \
+        ZE_OBJECT                                                                                      \
+    public:                                                                                            \
+        explicit Class(ZObject *parent = nullptr);                                                     \
+        static const ZMetaTypeInterface pointerMetaType;                                               \
+    };
+// The pointer type record "Class*", the meta-object built from `declare()`, metaObject and
+// ze_metacast.
+#define ZE_DEFINE_HOST_CLASS(Class, Base, declare)                                                     \
+    const ZMetaTypeInterface Class::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(Class, #Class "*");   \
+    const ZMetaObject Class::staticMetaObject(declare());                                              \
+    ZE_OBJECT_IMPL(Class, Base)
+// The same and the constructor of a class that is all declaration.
+#define ZE_DEFINE_PLAIN_HOST_CLASS(Class, Base, declare)                                               \
+    ZE_DEFINE_HOST_CLASS(Class, Base, declare)                                                         \
+    Class::Class(ZObject *parent) : Base(parent) {}
+
+// A class table's row as a library registers it: its type record, meta-object, constructor and
+// element name.
+struct ZHostClass {
+    const ZMetaTypeInterface *pointerType;
+    const ZMetaObject *metaObject;
+    ZObject *(*create)(ZObject *parent);
+    const char *elementName; // null: no element of its own (bases, attached objects)
+};
+template <typename T> ZObject *zCreateHostObject(ZObject *parent) { return new T(parent); }
+#define ZE_HOST_CLASS_ROW(Class, element)                                                              \
+    ZHostClass { &Class::pointerMetaType, &Class::staticMetaObject, &zCreateHostObject<Class>, element }

@@ -15,15 +15,14 @@
 
 #include "ze/dek/compiler/typedatabase.h"
 #include "ze/dek/unit/unitbuilder.h"
+#include "ze/zfile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace ze::dek::compiler {
 namespace {
@@ -42,18 +41,6 @@ bool isInt32(double v) {
 std::string directoryOf(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::optional<std::string> readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxDocumentTypeSource) return std::nullopt;
-    }
-    return text;
 }
 
 bool isObjectType(const std::string &hostType) { return !hostType.empty() && hostType.back() == '*'; }
@@ -249,7 +236,9 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
     std::optional<TypeElement> result;
     for (const std::string &dir : docTypes_.directories) {
         std::string path = (dir.empty() ? std::string() : dir + "/") + name + ".dek";
-        std::optional<std::string> source = options_.readSource ? options_.readSource(path) : readFile(path);
+        std::optional<std::string> source = options_.readSource
+                                                ? options_.readSource(path)
+                                                : zReadFile(path, nullptr, kMaxDocumentTypeSource);
         if (source && source->size() > kMaxDocumentTypeSource) source.reset();
         if (!source) continue;
         ParseResult parsed = parseDocument(*source, path);

@@ -7,6 +7,7 @@
 #include "ze/dek/zdekregistration.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ struct ZDekElementType {
 };
 
 void dekRegisterElementType(ZDekElementType type);
+// A library's class table: every row's pointer type record, and an element under `uri` for each
+// row that names one.
+void dekRegisterHostClasses(const char *uri, std::span<const ZHostClass> classes);
+// Element `name` of `uri`, of class C, with the attached object A (replacing a registration of the
+// same element without it).
+template <typename C, typename A> void dekRegisterElementWithAttached(const char *uri, const char *name) {
+    dekRegisterElementType({.uri = uri,
+                            .elementName = name,
+                            .metaObject = &C::staticMetaObject,
+                            .create = &zCreateHostObject<C>,
+                            .attachedMetaObject = &A::staticMetaObject,
+                            .attachedCreate = &zCreateHostObject<A>});
+}
 // Null when `uri` has no element `name`.
 const ZDekElementType *dekFindElementType(const std::string &uri, const std::string &name);
 std::vector<const ZDekElementType *> dekElementTypes(const std::string &uri);

@@ -1,7 +1,8 @@
 // The scene module's item and helper types (module "ZeTavo") besides ZTavoItem: shapes, text,
 // positioners, views, transforms, validators, animations and states, the attached objects
 // (`Window`, `Component`, `ListView`) and the enumeration holders `Ze` and `Easing`.
-// Each class is declared as data in ztavoscene.cpp; the few with behaviour say so here.
+// Each class is a row of ztavoclasses.def and declared as data in ztavoscene.cpp; the few with
+// behaviour are declared here by hand.
 #pragma once
 
 #include "ze/tavo/ztavochildren.h"
@@ -11,17 +12,7 @@
 
 #include <functional>
 
-// A host class with its meta-object and its pointer type record "Class*".
-#define ZE_TAVO_CLASS(Class, Base)                                                                     \
-    class Class : public Base {                                                                        \
-        ZE_OBJECT                                                                                      \
-    public:                                                                                            \
-        explicit Class(ZObject *parent = nullptr);                                                     \
-        static const ZMetaTypeInterface pointerMetaType;                                               \
-    };
-
-// The pen of a rectangle's border: reached through `border`, owned by the rectangle.
-ZE_TAVO_CLASS(ZTavoPen, ZObject)
+class ZTavoPen;
 
 class ZTavoRectangle : public ZTavoItem {
     ZE_OBJECT
@@ -34,9 +25,6 @@ private:
     ZTavoPen *border_;
 };
 
-ZE_TAVO_CLASS(ZTavoText, ZTavoItem)      // implicit size from text and font (ztavotextmetrics.h)
-ZE_TAVO_CLASS(ZTavoTextInput, ZTavoItem) // likewise
-ZE_TAVO_CLASS(ZTavoFocusScope, ZTavoItem)
 // Row and Column place their visible child items one after another, `spacing` apart, inside their
 // paddings (a Row from the right when its layoutDirection is RightToLeft); a Grid places them in
 // cells, row by row (or column by column for the flow TopToBottom), in `columns` columns (or as many
@@ -76,7 +64,7 @@ public:
     explicit ZTavoColumn(ZObject *parent = nullptr);
     static const ZMetaTypeInterface pointerMetaType;
 };
-ZE_TAVO_CLASS(ZTavoGrid, ZTavoPositioner)
+ZE_DECLARE_HOST_CLASS(ZTavoGrid, ZTavoPositioner) // constructed with the grid flow
 // Makes one instance of its delegate per model item (the model is a number of items),
 // each given its `index` and `modelData`, as children of the repeater's parent item, which lays
 // them out once they are all made. A repeater is for the items a control shows (a page
@@ -98,7 +86,8 @@ private:
     std::vector<ZPointer<ZObject>> instances_;
     bool regenerating_ = false;
 };
-ZE_TAVO_CLASS(ZTavoFlickable, ZTavoItem)
+// Declared here, not from the table, because the item view below derives from it.
+ZE_DECLARE_HOST_CLASS(ZTavoFlickable, ZTavoItem)
 // A view of a model's rows. For a model that is a number of rows (or a list value, an item
 // model) it makes one instance of its delegate per row, giving each its `index`, `modelData` and
 // `model` (the row's roles); a model that holds items (a container's content model, a combo box's
@@ -138,29 +127,6 @@ private:
     double along_ = 0, across_ = 0;
     bool rebuildPending_ = false, placePending_ = false, busy_ = false;
 };
-ZE_TAVO_CLASS(ZTavoListView, ZTavoItemView)
-ZE_TAVO_CLASS(ZTavoPath, ZObject)
-ZE_TAVO_CLASS(ZTavoPathElement, ZObject)
-ZE_TAVO_CLASS(ZTavoPathLine, ZTavoPathElement)
-ZE_TAVO_CLASS(ZTavoTransform, ZObject)
-ZE_TAVO_CLASS(ZTavoRotation, ZTavoTransform)
-ZE_TAVO_CLASS(ZTavoTranslate, ZTavoTransform)
-ZE_TAVO_CLASS(ZValidator, ZObject)
-ZE_TAVO_CLASS(ZTavoIntValidator, ZValidator)
-ZE_TAVO_CLASS(ZTavoBehavior, ZObject)
-ZE_TAVO_CLASS(ZTavoAbstractAnimation, ZObject)
-ZE_TAVO_CLASS(ZTavoPropertyAnimation, ZTavoAbstractAnimation)
-ZE_TAVO_CLASS(ZTavoNumberAnimation, ZTavoPropertyAnimation)
-ZE_TAVO_CLASS(ZTavoSmoothedAnimation, ZTavoNumberAnimation)
-ZE_TAVO_CLASS(ZTavoAnimationGroup, ZTavoAbstractAnimation)
-ZE_TAVO_CLASS(ZTavoSequentialAnimation, ZTavoAnimationGroup)
-ZE_TAVO_CLASS(ZTavoPauseAnimation, ZTavoAbstractAnimation)
-ZE_TAVO_CLASS(ZTavoAnimator, ZTavoAbstractAnimation)
-ZE_TAVO_CLASS(ZTavoOpacityAnimator, ZTavoAnimator)
-ZE_TAVO_CLASS(ZTavoXAnimator, ZTavoAnimator)
-ZE_TAVO_CLASS(ZTavoTransition, ZObject)
-ZE_TAVO_CLASS(ZTavoState, ZObject)
-ZE_TAVO_CLASS(ZTavoPropertyChanges, ZObject)
 
 // A window: the item that shows a scene, with the overlay item above its content where popups go.
 class ZTavoWindow : public ZTavoItem {
@@ -197,7 +163,6 @@ private:
     std::vector<ZPointer<ZTavoItem>> chain_; // the items from the attachee up to the window
     ZPointer<ZTavoWindow> window_;
 };
-ZE_TAVO_CLASS(ZTavoListViewAttached, ZObject)
 
 // `Component.onCompleted` / `onDestruction`: the signals "completed" and "destruction", emitted
 // by the engine when the object is complete or about to be destroyed; each runs its handlers in
@@ -211,6 +176,13 @@ public:
     void addHandler(Hook hook, std::function<void()> handler);
     void run(Hook hook);
 };
+
+// The classes that are all declaration, from the module's class table.
+#define ZE_CLASS(Class, Base, declare, element) ZE_DECLARE_HOST_CLASS(Class, Base)
+#define ZE_CLASS_BY_HAND(Class, Base, declare, element)
+#include "ze/tavo/ztavoclasses.def"
+#undef ZE_CLASS
+#undef ZE_CLASS_BY_HAND
 
 // Declaration helpers shared by the scene and the implementation modules.
 namespace ZTavoDecl {

@@ -6,9 +6,6 @@
 
 #include "ze/tavo/ztavoscene.h"
 
-ZE_TAVO_CLASS(ZTavoTableView, ZTavoFlickable)
-ZE_TAVO_CLASS(ZTavoTreeView, ZTavoTableView)
-
-// `TableView.view`, `TableView.editDelegate` and the signal "commit", emitted when the view
-// commits an edit of the cell.
-ZE_TAVO_CLASS(ZTavoTableViewAttached, ZObject)
+// The classes are rows of ztavoclasses.def, declared in ztavoscene.h. `TableView.view`,
+// `TableView.editDelegate` and the signal "commit", emitted when the view commits an edit of the
+// cell, are ZTavoTableViewAttached's.

@@ -73,3 +73,5 @@ private:
     std::vector<std::unique_ptr<ZTavoItemLink>> links_;
     ZTavoPalette *palette_ = nullptr;
 };
+
+#include "ze/templates/ztavotemplateclasses.h"

@@ -11,16 +11,6 @@
 #include <memory>
 #include <vector>
 
-// A template whose declaration is all it has: its class is this one line; its meta-object, built
-// from the declaration, and its pointer type record "Class*" are defined with the others.
-#define ZE_TAVO_TEMPLATE_CLASS(Class, Base)                                                            \
-    class Class : public Base {                                                                        \
-        ZE_OBJECT                                                                                      \
-    public:                                                                                            \
-        explicit Class(ZObject *parent = nullptr) : Base(parent) {}                                    \
-        static const ZMetaTypeInterface pointerMetaType;                                               \
-    };
-
 class ZTavoControl : public ZTavoItem {
     ZE_OBJECT
 public:

@@ -3,13 +3,7 @@
 // which owns its swipe group, are declarations only.
 #pragma once
 
-#include "ze/templates/ztavobuttons.h"
-
-ZE_TAVO_TEMPLATE_CLASS(ZTavoItemDelegate, ZTavoAbstractButton)
-
-// The swipe group of a swipe delegate (`swipe.position`, `swipe.transition`, ...): reached through
-// `swipe`, owned by the delegate.
-ZE_TAVO_TEMPLATE_CLASS(ZTavoSwipe, ZObject)
+#include "ze/templates/ztavotemplateclasses.h"
 
 class ZTavoSwipeDelegate : public ZTavoItemDelegate {
     ZE_OBJECT
@@ -22,6 +16,3 @@ private:
     ZTavoSwipe *swipe_;
 };
 
-ZE_TAVO_TEMPLATE_CLASS(ZTavoCheckDelegate, ZTavoItemDelegate)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoRadioDelegate, ZTavoItemDelegate)
-ZE_TAVO_TEMPLATE_CLASS(ZTavoSwitchDelegate, ZTavoItemDelegate)

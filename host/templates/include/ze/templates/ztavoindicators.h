@@ -6,18 +6,9 @@
 #pragma once
 
 #include "ze/tavo/ztavoscene.h"
-#include "ze/templates/ztavocontainers.h"
+#include "ze/templates/ztavotemplateclasses.h"
 
-// Data-only templates (ZE_TAVO_CLASS: the class, its meta-object and its record "Class*").
-ZE_TAVO_CLASS(ZTavoBusyIndicator, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoProgressBar, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoPageIndicator, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoScrollBar, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoScrollIndicator, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoPane, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoFrame, ZTavoPane)
-ZE_TAVO_CLASS(ZTavoToolBar, ZTavoPane)
-ZE_TAVO_CLASS(ZTavoScrollView, ZTavoPane)
+// The rest are rows of ztavotemplateclasses.def; these are declared and constructed by hand.
 // Follows its header and footer items for their implicit sizes and lays them out across its
 // width, the header at the top and the footer at the bottom, each as high as it wants.
 class ZTavoPage : public ZTavoPane, private ZPropertyObserver {
@@ -31,11 +22,7 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     ZPointer<ZTavoItem> header_, footer_;
 };
-ZE_TAVO_CLASS(ZTavoGroupBox, ZTavoFrame)    // follows its label item
-ZE_TAVO_CLASS(ZTavoToolSeparator, ZTavoControl)
-ZE_TAVO_CLASS(ZTavoTabBar, ZTavoContainer)
-ZE_TAVO_CLASS(ZTavoSwipeView, ZTavoContainer)
-ZE_TAVO_CLASS(ZTavoStackView, ZTavoControl)
+ZE_DECLARE_HOST_CLASS(ZTavoGroupBox, ZTavoFrame) // follows its label item
 // Makes one handle from its `handle` component between each two of its items and places items
 // and handles one after another along its orientation (each keeps its own size).
 class ZTavoSplitView : public ZTavoContainer, private ZPropertyObserver, private ZDeferredUpdate::Client {
@@ -56,14 +43,8 @@ private:
     bool making_ = false;
 };
 
-// Attached objects. `ScrollBar.vertical` / `.horizontal` (and the same of `ScrollIndicator`)
-// hold the bars of a flickable or scroll view; a bar placed there takes that orientation.
-// `SplitHandle.pressed` / `.hovered` tell a split view's handle about the pointer.
-ZE_TAVO_CLASS(ZTavoScrollBarAttached, ZObject)
-ZE_TAVO_CLASS(ZTavoScrollIndicatorAttached, ZObject)
-ZE_TAVO_CLASS(ZTavoSplitHandleAttached, ZObject)
-
 namespace ZTavoTemplates {
-// Registers the elements above that carry attached objects; called with the module's elements.
+// Registers ScrollBar, ScrollIndicator and SplitHandle, which carry attached objects; called with
+// the module's elements.
 void registerIndicatorElements();
 } // namespace ZTavoTemplates

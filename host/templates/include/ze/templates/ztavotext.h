@@ -45,6 +45,4 @@ private:
     ZTavoTextDecoration decoration_;
 };
 
-// The two editors differ in their documents only.
-ZE_TAVO_CLASS(ZTavoTextField, ZTavoTextEditor) // "ZTavoTextField*"
-ZE_TAVO_CLASS(ZTavoTextArea, ZTavoTextEditor)  // "ZTavoTextArea*"
+#include "ze/templates/ztavotemplateclasses.h" // TextField and TextArea

@@ -8,17 +8,9 @@
 
 #include <memory>
 
-#define ZE_VALUE_TEMPLATE(Class, Base)                                                                 \
-    class Class : public Base {                                                                        \
-        ZE_OBJECT                                                                                      \
-    public:                                                                                            \
-        explicit Class(ZObject *parent = nullptr);                                                     \
-        static const ZMetaTypeInterface pointerMetaType;                                               \
-    };
-
-ZE_VALUE_TEMPLATE(ZTavoSlider, ZTavoControl)
-ZE_VALUE_TEMPLATE(ZTavoDial, ZTavoControl)
-#undef ZE_VALUE_TEMPLATE
+// Constructed by hand (ztavovalueinputs.cpp).
+ZE_DECLARE_HOST_CLASS(ZTavoSlider, ZTavoControl)
+ZE_DECLARE_HOST_CLASS(ZTavoDial, ZTavoControl)
 
 class ZTavoRangeSlider;
 

@@ -4,20 +4,7 @@
 // the classes with behaviour say so here.
 #pragma once
 
-#include "ze/tavo/ztavotableview.h"
-#include "ze/templates/ztavobuttons.h"
-
-// Data-only templates: their meta-object and pointer type record "Class*".
-ZE_TAVO_CLASS(ZTavoHeaderView, ZTavoTableView)
-ZE_TAVO_CLASS(ZTavoHorizontalHeaderView, ZTavoHeaderView)
-ZE_TAVO_CLASS(ZTavoVerticalHeaderView, ZTavoHeaderView)
-ZE_TAVO_CLASS(ZTavoTreeViewDelegate, ZTavoAbstractButton)
-ZE_TAVO_CLASS(ZTavoCalendarView, ZTavoControl) // what the three calendar templates share
-ZE_TAVO_CLASS(ZTavoAbstractDayOfWeekRow, ZTavoCalendarView)
-ZE_TAVO_CLASS(ZTavoAbstractWeekNumberColumn, ZTavoCalendarView)
-ZE_TAVO_CLASS(ZTavoAbstractMonthGrid, ZTavoCalendarView)
-ZE_TAVO_CLASS(ZTavoCalendar, ZObject)
-ZE_TAVO_CLASS(ZTavoCalendarModel, ZObject)
+#include "ze/templates/ztavotemplateclasses.h"
 
 // The selection rectangle makes one handle from each of its handle components, as a child of
 // itself; each handle's attached `SelectionRectangle` object names the rectangle as `control`.
@@ -36,4 +23,4 @@ private:
     ZPointer<ZObject> handles_[2];
 };
 
-ZE_TAVO_CLASS(ZTavoSelectionRectangleAttached, ZObject)
+ZE_DECLARE_HOST_CLASS(ZTavoSelectionRectangleAttached, ZObject)

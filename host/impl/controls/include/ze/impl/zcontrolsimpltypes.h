@@ -1,7 +1,7 @@
 // Types of the module ZeTavo.Controls.impl: the `Color` helper singleton and the items the
 // style's documents use as parts (IconLabel, CheckLabel, ColorImage, PaddedRectangle,
-// ClippedText, ItemGroup, PlaceholderText, TumblerView). Declared as data in
-// zcontrolsimpltypes.cpp; the implicit sizes use the scene's text metrics.
+// ClippedText, ItemGroup, PlaceholderText, TumblerView), listed in zcontrolsimplclasses.def and
+// declared as data in zcontrolsimpltypes.cpp; the implicit sizes use the scene's text metrics.
 #pragma once
 
 #include "ze/tavo/ztavochildren.h"
@@ -27,11 +27,6 @@ public:
     static ZColor transparent(const ZColor &color, double opacity);
 };
 
-ZE_TAVO_CLASS(ZTavoIconLabel, ZTavoItem)
-ZE_TAVO_CLASS(ZTavoCheckLabel, ZTavoText)
-ZE_TAVO_CLASS(ZTavoColorImage, ZTavoImage) // an image tinted in `color`; sized by its source
-ZE_TAVO_CLASS(ZTavoPaddedRectangle, ZTavoRectangle)
-ZE_TAVO_CLASS(ZTavoClippedText, ZTavoText)
 // As large as its largest child's implicit size, and lays its children out over itself (each of a
 // child's x, y, width and height that the child's own binding or an assignment wrote stays).
 class ZTavoItemGroup : public ZTavoItem {
@@ -44,7 +39,6 @@ private:
     void layOut(); // every child over the whole group
     ZTavoChildrenWatch watch_;
 };
-ZE_TAVO_CLASS(ZTavoPlaceholderText, ZTavoText)
 
 // A path view for tumblers: one instance of `delegate` for each entry of `model` (a number
 // counts its entries), each given its `index` and its `modelData`, as child items of the view.
@@ -61,6 +55,13 @@ public:
 private:
     std::vector<ZPointer<ZObject>> instances_;
 };
+
+// The classes that are all declaration.
+#define ZE_CLASS(Class, Base, declare, element) ZE_DECLARE_HOST_CLASS(Class, Base)
+#define ZE_CLASS_BY_HAND(Class, Base, declare, element)
+#include "ze/impl/zcontrolsimplclasses.def"
+#undef ZE_CLASS
+#undef ZE_CLASS_BY_HAND
 
 namespace ZTavoIconLabelLayout {
 // The icon label's implicit content size (without paddings):

@@ -1,0 +1,25 @@
+// ZTavoPopup, the base of the popup templates. Apart from ztavopopups.h because the class table
+// declares the popups that are all declaration (Drawer, ToolTip) once this base is declared.
+#pragma once
+
+#include "ze/tavo/ztavoscene.h"
+#include "ze/templates/ztavocontrol.h"
+
+// A popup opens into the overlay of the window that shows its parent: open() makes the overlay its
+// visual parent and, while it is modal or dimmed, puts the overlay's dim item in front of the
+// window's content and behind the popup, made from the popup's attached `Overlay.modal` or
+// `Overlay.modeless` component and as large as the window. close() takes both away again. A
+// popup outside a window does not open.
+class ZTavoPopup : public ZTavoControl {
+    ZE_OBJECT
+public:
+    explicit ZTavoPopup(ZObject *parent = nullptr);
+    ~ZTavoPopup() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoPopup*"
+    bool open();
+    void close();
+    ZTavoItem *dimItem() const { return dim_.data(); }
+
+private:
+    ZPointer<ZTavoItem> dim_, parentBefore_;
+};
