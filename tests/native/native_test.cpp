@@ -60,7 +60,10 @@ void collect(const ZObject *o, const std::string &path, std::map<std::string, st
     for (int i = 0; i < m->propertyCount(); ++i) {
         const ZMetaPropertyDecl *p = m->property(i);
         if (!p || !p->name) continue;
-        out[path + "." + p->name] = o->readProperty(i).toDebugString();
+        std::string text = o->readProperty(i).toDebugString();
+        // A NaN's sign is nothing the script can see (0/0 and an undefined's number differ in it).
+        if (text == "-nan") text = "nan";
+        out[path + "." + p->name] = text;
     }
     int n = 0;
     for (const ZObject *child : o->children()) collect(child, path + "/" + std::to_string(n++), out, depth + 1);
@@ -494,3 +497,65 @@ TEST(NativeBindings, ANullResultStoragePerformsTheReadsAndStoresNothing) {
 }
 
 } // namespace
+
+// The operator table drives these cases: every operator it lists has a binding in the fixture,
+// on two values of any kind and on two numbers, and each pair of values below (the zeros, NaN,
+// the infinities, numbers past 2^32, texts, null, undefined, a flag) gives the same result
+// natively and interpreted.
+TEST(NativeBindings, EveryOperatorAgreesWithTheInterpreter) {
+    const NativeFixture *f = fixture("NativeOperators");
+    ASSERT_NE(f, nullptr);
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    const ZMetaObject *meta = run.root->metaObject();
+    auto lower = [](std::string s) {
+        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+        return s;
+    };
+    // Every operator on numbers runs natively; on values of any kind, those whose operands the
+    // script converts to numbers, and && || ! (by what the value holds) do too, while + and the
+    // comparisons, which depend on whether a value is a text, stay with the interpreter.
+    auto source = [&](const std::string &property) {
+        int index = meta->indexOfProperty(property.c_str());
+        EXPECT_GE(index, 0) << property;
+        return index < 0 ? ZDekEngine::Default : run.engine->valueSource(run.root, index);
+    };
+    auto anyKindSource = [](const std::string &operands) {
+        return operands == "Number" || operands == "Int32" || operands == "Truth" ? ZDekEngine::Native
+                                                                                 : ZDekEngine::Interpreted;
+    };
+    size_t operators = 0;
+#define ZE_EXPECT_OPERATOR(name, operands)                                                  \
+    ++operators;                                                                            \
+    EXPECT_EQ(source(lower(#name) + "Number"), ZDekEngine::Native) << #name;                \
+    EXPECT_EQ(source(lower(#name) + "Any"), anyKindSource(operands)) << #name;
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    ZE_EXPECT_OPERATOR(name, #operands)
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) ZE_EXPECT_OPERATOR(name, "Truth")
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) ZE_EXPECT_OPERATOR(name, #operands)
+#include "ze/dek/unit/operators.def"
+#undef ZE_EXPECT_OPERATOR
+    EXPECT_EQ(operators, 21u);
+
+    void *noObject = nullptr;
+    const std::vector<ZVariant> anyValues = {
+        ZVariant::fromValue(0.0), ZVariant::fromValue(-0.0), ZVariant::fromValue(1.0), ZVariant::fromValue(-2.5),
+        ZVariant::fromValue(std::nan("")), ZVariant::fromValue(1.0 / 0.0), ZVariant::fromValue(-1.0 / 0.0),
+        ZVariant::fromValue(4294967296.0 + 3.7), ZVariant::fromValue(7), ZVariant::fromValue(true),
+        ZVariant::fromValue(ZString::fromUtf8("3")), ZVariant::fromValue(ZString::fromUtf8("")),
+        ZVariant::fromValue(ZString::fromUtf8("abc")), ZVariant(ZMetaType::fromType<ZObject *>(), &noObject), ZVariant()};
+    const std::vector<double> numbers = {0.0, -0.0, 1.0, -2.5, std::nan(""), 1.0 / 0.0, -1.0 / 0.0, 4294967296.0 + 3.7,
+                                         -2147483649.0};
+    std::vector<std::pair<std::string, ZVariant>> writes;
+    for (const ZVariant &a : anyValues)
+        for (const ZVariant &b : anyValues) {
+            writes.push_back({"a", a});
+            writes.push_back({"b", b});
+        }
+    for (double x : numbers)
+        for (double y : numbers) {
+            writes.push_back({"p", ZVariant::fromValue(x)});
+            writes.push_back({"q", ZVariant::fromValue(y)});
+        }
+    expectSameAsInterpreter(*f, writes);
+}

@@ -711,41 +711,34 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
             }
         }
         expr(fs, *e.operands[0]);
-        if (e.unaryOp == UnaryOp::Minus) f.emitNegate();
-        else if (e.unaryOp == UnaryOp::Not) f.emitNot();
-        else f.emitPlus();
+        switch (e.unaryOp) {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case UnaryOp::name: f.emit##instruction(); break;
+#include "ze/dek/unit/operators.def"
+        }
         return;
     case ExprKind::Binary: {
-        if (e.binaryOp == BinaryOp::And || e.binaryOp == BinaryOp::Or) {
-            ZDekLabel end = f.newLabel();
-            expr(fs, *e.operands[0]);
-            if (e.binaryOp == BinaryOp::And) f.emitJumpIfFalseKeep(end);
-            else f.emitJumpIfTrueKeep(end);
-            expr(fs, *e.operands[1]);
-            f.bind(end);
-            return;
+        // && and || jump over their right operand, keeping the left value, when it decides.
+        switch (e.binaryOp) {
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) \
+    case BinaryOp::name: {                                  \
+        ZDekLabel end = f.newLabel();                       \
+        expr(fs, *e.operands[0]);                           \
+        f.emit##jump(end);                                  \
+        expr(fs, *e.operands[1]);                           \
+        f.bind(end);                                        \
+        return;                                             \
+    }
+#include "ze/dek/unit/operators.def"
+        default: break;
         }
         keptExpr(fs, *e.operands[0]);
         expr(fs, *e.operands[1]);
         switch (e.binaryOp) {
-        case BinaryOp::Mul: f.emitMul(); break;
-        case BinaryOp::Div: f.emitDiv(); break;
-        case BinaryOp::Mod: f.emitMod(); break;
-        case BinaryOp::Add: f.emitAdd(); break;
-        case BinaryOp::Sub: f.emitSub(); break;
-        case BinaryOp::Less: f.emitLess(); break;
-        case BinaryOp::Greater: f.emitGreater(); break;
-        case BinaryOp::LessEq: f.emitLessEqual(); break;
-        case BinaryOp::GreaterEq: f.emitGreaterEqual(); break;
-        case BinaryOp::Eq: f.emitEqual(); break;
-        case BinaryOp::NotEq: f.emitNotEqual(); break;
-        case BinaryOp::StrictEq: f.emitStrictEqual(); break;
-        case BinaryOp::StrictNotEq: f.emitStrictNotEqual(); break;
-        case BinaryOp::BitAnd: f.emitBitAnd(); break;
-        case BinaryOp::BitXor: f.emitBitXor(); break;
-        case BinaryOp::BitOr: f.emitBitOr(); break;
-        case BinaryOp::And:
-        case BinaryOp::Or: break;
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: f.emit##instruction(); break;
+#include "ze/dek/unit/operators.def"
+        default: break;
         }
         return;
     }

@@ -218,6 +218,9 @@ struct Val {
     std::string typeName; // Type: the name as written
     int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
     bool convertible = false; // Variant: read whole, to be converted to a number by the script's rules
+    // Variant: what it holds is known only when the binding runs (a var: a number, a text, null,
+    // undefined...), so only the conversion to a number can be written for it.
+    bool anyKind = false;
     int object = -1;          // Object read by an id: the walk's object, whose declared properties it has
     // Object held in a declared property of the document: only its declared type is known, so its
     // members are read whole, as variants, by name.
@@ -256,6 +259,48 @@ std::string cxxDouble(double v) {
 struct Failure {
     std::string why;
 };
+
+// The operators' native forms, from their table: the conversion of the operands and the C++
+// spelling applied to the converted values (an operator, or a helper of the script arithmetic).
+enum class Operands { Number, Int32, Additive, Relational, Loose, Strict, Truth };
+
+struct NativeOperator {
+    Operands operands = Operands::Truth;
+    const char *infix = "";     // or the prefix of a unary operator ("" for the conversion alone)
+    const char *helper = nullptr;
+
+    std::string apply(const std::string &x, const std::string &y) const {
+        if (helper) return std::string("ZeOstel::Script::") + helper + "(" + x + ", " + y + ")";
+        return "(" + x + " " + infix + " " + y + ")";
+    }
+    std::string apply(const std::string &x) const { return *infix ? "(" + std::string(infix) + x + ")" : x; }
+};
+
+#define INFIX(op) #op, nullptr
+#define PREFIX(op) #op, nullptr
+#define HELPER(name) "", #name
+
+NativeOperator nativeOperator(BinaryOp op) {
+    switch (op) {
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: return {Operands::operands, spelling};
+#include "ze/dek/unit/operators.def"
+    default: return {};
+    }
+}
+
+NativeOperator nativeOperator(UnaryOp op) {
+    switch (op) {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case UnaryOp::name: return {Operands::operands, spelling};
+#include "ze/dek/unit/operators.def"
+    }
+    return {};
+}
+
+#undef INFIX
+#undef PREFIX
+#undef HELPER
 
 // The C++ type and how a property of this host type is read.
 struct PropertyRead {
@@ -401,7 +446,7 @@ private:
         Val out{r->kind, v};
         out.cls = r->cls;
         // A value held as any value converts further by the script's rules (to a number, a text).
-        out.convertible = p.typeName == "ZVariant";
+        out.convertible = out.anyKind = p.typeName == "ZVariant";
         return out;
     }
 
@@ -455,13 +500,14 @@ private:
     }
 
     // A member read whole, as a variant, to be converted further by the script's rules.
-    Val wholeRead(const CompiledLookup &l, const std::string &object) {
+    Val wholeRead(const CompiledLookup &l, const std::string &object, const std::string &typeName = {}) {
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
         code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + object +
                 ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
         Val out{Kind::Variant, v};
         out.convertible = true;
+        out.anyKind = typeName != "double" && typeName != "int" && typeName != "bool";
         return out;
     }
 
@@ -515,9 +561,7 @@ private:
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             // A property that derived classes compute their own way is read whole, as a variant.
-            if (p->overridable) {
-                return wholeRead(l, base.var);
-            }
+            if (p->overridable) return wholeRead(l, base.var, p->typeName);
             return read("memberRead", l, base.var, *p);
         }
         if (base.kind == Kind::Alias) {
@@ -723,19 +767,17 @@ private:
                     "        " + r + " = " + right + ";\n    }\n";
             return r;
         }
-        Val v = keep(gen(e, depth + 1));
-        return truth(v);
+        Val v = gen(e, depth + 1);
+        // A value read whole is true or false by what it holds, not by its number.
+        if (v.kind == Kind::Variant && v.anyKind) return truth(v);
+        return truth(keep(v));
     }
 
     Val unary(const Expr &e, int depth) {
-        if (e.unaryOp == UnaryOp::Not) {
-            std::string c = condition(*e.operands[0], depth + 1);
-            return {Kind::Bool, "(!" + c + ")"};
-        }
+        const NativeOperator n = nativeOperator(e.unaryOp);
+        if (n.operands == Operands::Truth) return {Kind::Bool, n.apply(condition(*e.operands[0], depth + 1))};
         Val a = gen(*e.operands[0], depth + 1);
-        std::string n = number(a);
-        if (e.unaryOp == UnaryOp::Minus) return {Kind::Double, "(-" + n + ")"};
-        return {Kind::Double, n};
+        return {Kind::Double, n.apply(number(a))};
     }
 
     // Holds a value computed from reads, so that later reads cannot change what it stands for.
@@ -754,35 +796,35 @@ private:
     Val binary(const Expr &e, int depth) {
         BinaryOp op = e.binaryOp;
         if (op == BinaryOp::And || op == BinaryOp::Or) return logical(e, depth);
-        Val a = keep(gen(*e.operands[0], depth + 1));
-        Val b = keep(gen(*e.operands[1], depth + 1));
-        switch (op) {
-        case BinaryOp::Add: return {Kind::Double, "(" + number(a) + " + " + number(b) + ")"};
-        case BinaryOp::Sub: return {Kind::Double, "(" + number(a) + " - " + number(b) + ")"};
-        case BinaryOp::Mul: return {Kind::Double, "(" + number(a) + " * " + number(b) + ")"};
-        case BinaryOp::Div: return {Kind::Double, "(" + number(a) + " / " + number(b) + ")"};
-        case BinaryOp::Mod: return {Kind::Double, "ZeOstel::Script::mod(" + number(a) + ", " + number(b) + ")"};
-        case BinaryOp::BitOr: return {Kind::Int, "(" + int32(a) + " | " + int32(b) + ")"};
-        case BinaryOp::BitAnd: return {Kind::Int, "(" + int32(a) + " & " + int32(b) + ")"};
-        case BinaryOp::BitXor: return {Kind::Int, "(" + int32(a) + " ^ " + int32(b) + ")"};
-        case BinaryOp::Less: return {Kind::Bool, "(" + number(a) + " < " + number(b) + ")"};
-        case BinaryOp::Greater: return {Kind::Bool, "(" + number(a) + " > " + number(b) + ")"};
-        case BinaryOp::LessEq: return {Kind::Bool, "(" + number(a) + " <= " + number(b) + ")"};
-        case BinaryOp::GreaterEq: return {Kind::Bool, "(" + number(a) + " >= " + number(b) + ")"};
-        case BinaryOp::Eq:
-        case BinaryOp::StrictEq:
-        case BinaryOp::NotEq:
-        case BinaryOp::StrictNotEq: {
-            const char *cmp = (op == BinaryOp::Eq || op == BinaryOp::StrictEq) ? " == " : " != ";
-            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
-            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, "(" + number(a) + cmp + number(b) + ")"};
-            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+        const NativeOperator n = nativeOperator(op);
+        Val a = keep(operand(gen(*e.operands[0], depth + 1), n, e));
+        Val b = keep(operand(gen(*e.operands[1], depth + 1), n, e));
+        switch (n.operands) {
+        // Text has no native form here: number() refuses it.
+        case Operands::Number:
+        case Operands::Additive: return {Kind::Double, n.apply(number(a), number(b))};
+        case Operands::Int32: return {Kind::Int, n.apply(int32(a), int32(b))};
+        case Operands::Relational: return {Kind::Bool, n.apply(number(a), number(b))};
+        case Operands::Loose:
+        case Operands::Strict: {
+            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, n.apply(a.var, b.var)};
+            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, n.apply(number(a), number(b))};
+            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, n.apply(a.var, b.var)};
             bool objA = a.kind == Kind::Object || a.kind == Kind::Null, objB = b.kind == Kind::Object || b.kind == Kind::Null;
-            if (objA && objB) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+            if (objA && objB) return {Kind::Bool, n.apply(a.var, b.var)};
             throw Failure{"comparison of values without a native form"};
         }
-        default: throw Failure{"operator without a native form"};
+        case Operands::Truth: break;
         }
+        throw Failure{"operator without a native form"};
+    }
+
+    // A value read whole is a number, a text, null or undefined only when the binding runs: only
+    // the operators that take numbers of every kind can convert it here.
+    static const Val &operand(const Val &v, const NativeOperator &n, const Expr &e) {
+        if (v.kind == Kind::Variant && v.anyKind && n.operands != Operands::Number && n.operands != Operands::Int32)
+            throw Failure{std::string("'") + binaryOpText(e.binaryOp) + "' of a value whose kind is known only when it runs"};
+        return v;
     }
 
     // The common kind of two values that one result holds; Null joins objects.
@@ -846,6 +888,7 @@ private:
         Val out{*k, r};
         // A value read whole stays one the script converts further, whichever branch gave it.
         out.convertible = *k == Kind::Variant && (y.convertible || n.convertible || numeric(y.kind) || numeric(n.kind));
+        out.anyKind = *k == Kind::Variant && (y.anyKind || n.anyKind);
         out.cls = y.kind == Kind::Object ? y.cls : n.cls;
         code += std::string("    ") + t + " " + r + "{};\n";
         code += "    if (" + cond + ") {\n" + indent(yesCode) + "        " + r + " = " + as(y, *k) + ";\n    } else {\n" +
@@ -860,7 +903,9 @@ private:
     }
 
     Val logical(const Expr &e, int depth) {
-        Val a = keep(gen(*e.operands[0], depth + 1));
+        // A value read whole is handed on as it is, and true or false by what it holds.
+        Val left = gen(*e.operands[0], depth + 1);
+        Val a = left.kind == Kind::Variant && left.anyKind ? left : keep(left);
         std::string cond = truth(a);
         // a || b: a when truthy, else b; a && b: b when a is truthy, else a.
         if (e.binaryOp == BinaryOp::Or) return branches(cond, *e.operands[0], *e.operands[1], depth, &a, true);

@@ -28,26 +28,25 @@ struct BinaryInfo {
     BinaryOp op;
     int precedence;
 };
-constexpr int kRelationalPrecedence = 7;
 constexpr BinaryInfo kBinaryOps[] = {
-    {TokenKind::OrOr, BinaryOp::Or, 1},
-    {TokenKind::AndAnd, BinaryOp::And, 2},
-    {TokenKind::Pipe, BinaryOp::BitOr, 3},
-    {TokenKind::Caret, BinaryOp::BitXor, 4},
-    {TokenKind::Amp, BinaryOp::BitAnd, 5},
-    {TokenKind::Eq, BinaryOp::Eq, 6},
-    {TokenKind::NotEq, BinaryOp::NotEq, 6},
-    {TokenKind::StrictEq, BinaryOp::StrictEq, 6},
-    {TokenKind::StrictNotEq, BinaryOp::StrictNotEq, 6},
-    {TokenKind::Less, BinaryOp::Less, kRelationalPrecedence},
-    {TokenKind::Greater, BinaryOp::Greater, kRelationalPrecedence},
-    {TokenKind::LessEq, BinaryOp::LessEq, kRelationalPrecedence},
-    {TokenKind::GreaterEq, BinaryOp::GreaterEq, kRelationalPrecedence},
-    {TokenKind::Plus, BinaryOp::Add, 8},
-    {TokenKind::Minus, BinaryOp::Sub, 8},
-    {TokenKind::Star, BinaryOp::Mul, 9},
-    {TokenKind::Slash, BinaryOp::Div, 9},
-    {TokenKind::Percent, BinaryOp::Mod, 9},
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    {TokenKind::token, BinaryOp::name, precedence},
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) {TokenKind::token, BinaryOp::name, precedence},
+#include "ze/dek/unit/operators.def"
+};
+constexpr int kRelationalPrecedence = [] {
+    for (const BinaryInfo &b : kBinaryOps)
+        if (b.op == BinaryOp::Less) return b.precedence;
+    return 0;
+}();
+
+struct UnaryInfo {
+    TokenKind token;
+    UnaryOp op;
+};
+constexpr UnaryInfo kUnaryOps[] = {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) {TokenKind::token, UnaryOp::name},
+#include "ze/dek/unit/operators.def"
 };
 
 // Words that cannot name a value in an expression.
@@ -753,13 +752,12 @@ private:
     ExprPtr parseUnary() {
         Nesting guard(*this, exprRecursion_, 2 * kMaxNestingDepth + 8, cur().loc);
         const Token &t = cur();
-        UnaryOp op;
-        if (t.kind == TokenKind::Minus) op = UnaryOp::Minus;
-        else if (t.kind == TokenKind::Plus) op = UnaryOp::Plus;
-        else if (t.kind == TokenKind::Bang) op = UnaryOp::Not;
-        else return parsePostfix();
+        const UnaryInfo *info = nullptr;
+        for (const UnaryInfo &u : kUnaryOps)
+            if (u.token == t.kind) info = &u;
+        if (!info) return parsePostfix();
         ExprPtr e = node(ExprKind::Unary, t);
-        e->unaryOp = op;
+        e->unaryOp = info->op;
         advance();
         e->operands.push_back(parseUnary());
         return finish(std::move(e));
