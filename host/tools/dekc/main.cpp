@@ -158,7 +158,7 @@ int main(int argc, char **argv) {
             std::cerr << notesFile << ": cannot read the compile notes\n";
             return 1;
         }
-        NativeCode code = generateNativeCode(source, options, doc, native);
+        NativeCode code = generateNativeCode(doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.
         for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
         if (!code.noteErrors.empty()) return 1;

@@ -56,13 +56,9 @@ std::optional<std::string> readFile(const std::string &path) {
     return text;
 }
 
-// A name's resolution: a known element, an unknown one, or one taken on trust because its
-// module publishes no type information.
-struct ResolvedType {
-    bool found = false;
-    bool trusted = false;
-    TypeElement element;
-};
+std::string joinPath(const std::string &owner, const std::string &member) {
+    return owner.empty() ? member : owner + "." + member;
+}
 
 // The document types of the module's own documents, by name, resolved by parsing their sources.
 struct DocumentTypes {
@@ -91,7 +87,10 @@ public:
 
 private:
     struct ObjectState {
-        std::string className; // empty: not known
+        std::string className; // empty: not known to the type database (bindings not checked)
+        std::string resolvedClass; // what the type name resolved to, described or not
+        std::map<std::string, std::string> declaredTypes; // declared property -> host type
+        std::string path; // see LaidOutObject::path
         std::vector<ZDekBinding> source; // source order
         std::set<std::string> declared;
         std::map<std::string, uint32_t> groups;   // group name -> object
@@ -140,13 +139,15 @@ private:
     bool checkProperty(uint32_t object, const Name &name);
 
     // ---- declarative part ----
-    uint32_t walkObject(const Object &o, uint16_t flags, const std::string &className);
-    uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className) {
+    uint32_t walkObject(const Object &o, uint16_t flags, const std::string &className, const std::string &path);
+    uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className, std::string path) {
         uint32_t i = b_.addObject(typeName, loc(l));
         b_.object(i).flags = flags;
         objects_.push_back({});
         objects_.back().scope = i;
         objects_.back().component = currentComponent_;
+        objects_.back().resolvedClass = className;
+        objects_.back().path = std::move(path);
         // A class the database does not describe cannot check the object's bindings.
         if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
         return i;
@@ -157,7 +158,7 @@ private:
     void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
     template <typename MakeOwner>
     void bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member, uint16_t flags,
-                         const std::string &memberType, MakeOwner makeOwner);
+                         const std::string &memberType, const std::string &path, MakeOwner makeOwner);
     // Binds path[from..] of `binding` on `object`.
     void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
@@ -174,7 +175,8 @@ private:
     std::optional<uint16_t> findLocal(const FunctionState &fs, const std::string &name) const;
     bool nameIsTyped(const FunctionState &fs, const std::string &name);
     // Lays out an object given to a property of type `propertyType` (a component when it is one).
-    uint32_t walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType);
+    uint32_t walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType,
+                             const std::string &path);
     // Whether `name` is an id that a binding of the function's scope sees.
     bool idVisible(const FunctionState &fs, const std::string &name) const;
     std::string ownTypeName() const; // the document's file name without ".dek"
@@ -191,6 +193,7 @@ private:
     std::vector<ObjectState> objects_;
     std::vector<PendingFunction> pending_;
     std::map<std::string, Location> ids_;
+    std::map<std::string, uint32_t> idObjects_;
     // Components: the one whose objects are being laid out, and the component of each id.
     int64_t currentComponent_ = -1;
     std::map<std::string, int64_t> idComponents_;
@@ -228,50 +231,8 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
 }
 
 ResolvedType Generator::resolveType(const std::string &name, Location where, bool report) {
-    ResolvedType r;
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
-        for (const Import &imp : doc_.imports) {
-            if (imp.alias != qualifier) continue;
-            if (!types_.moduleKnown(imp.uri)) {
-                r.found = r.trusted = true;
-                return r;
-            }
-            if (auto e = types_.element(imp.uri, element)) {
-                r.found = true;
-                r.element = *e;
-                return r;
-            }
-            if (report) error(where, "unknown type '" + name + "': module " + imp.uri + " has no type " + element);
-            return r;
-        }
-        if (report) error(where, "unknown type '" + name + "': no import is named '" + qualifier + "'");
-        return r;
-    }
-    bool anyUnknown = false;
-    for (const Import &imp : doc_.imports) {
-        if (!imp.alias.empty()) continue;
-        if (!types_.moduleKnown(imp.uri)) {
-            anyUnknown = true;
-            continue;
-        }
-        if (auto e = types_.element(imp.uri, name)) {
-            r.found = true;
-            r.element = *e;
-            return r;
-        }
-    }
-    if (auto e = documentType(name)) {
-        r.found = true;
-        r.element = *e;
-        return r;
-    }
-    if (anyUnknown) {
-        r.found = r.trusted = true;
-        return r;
-    }
-    if (report) error(where, "unknown type '" + name + "'");
+    ResolvedType r = resolveTypeName(doc_.imports, types_, name, [&](const std::string &n) { return documentType(n); });
+    if (!r.found && report) error(where, r.error);
     return r;
 }
 
@@ -286,12 +247,15 @@ bool Generator::checkProperty(uint32_t object, const Name &name) {
 // ---------------------------------------------------------------------------------------------
 // Declarative part
 
-uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::string &className) {
-    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, className);
+uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::string &className,
+                               const std::string &path) {
+    // Below the root, an object with an id is found by its id.
+    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, className, o.id && !path.empty() ? o.id->text : path);
     if (o.id) {
         b_.object(index).id = b_.string(o.id->text);
         b_.object(index).idLocation = loc(o.id->loc);
         idComponents_[o.id->text] = currentComponent_;
+        idObjects_[o.id->text] = index;
     }
     walkMembers(index, o.members, flags);
     return index;
@@ -300,7 +264,10 @@ uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::strin
 void Generator::walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags) {
     // Declared properties count for every binding of the object, wherever they are written.
     for (const Member &m : members)
-        if (auto *p = std::get_if<PropertyDecl>(&m)) objects_[object].declared.insert(p->name.text);
+        if (auto *p = std::get_if<PropertyDecl>(&m)) {
+            objects_[object].declared.insert(p->name.text);
+            objects_[object].declaredTypes[p->name.text] = p->isList ? std::string() : declaredTypeName(p->typeName);
+        }
     for (const Member &m : members) {
         if (auto *p = std::get_if<PropertyDecl>(&m)) {
             uint32_t name = b_.string(p->name.text);
@@ -328,7 +295,8 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
                           p->isList ? std::string() : declaredHostType(p->typeName), false);
         } else if (auto *c = std::get_if<Child>(&m)) {
             ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
-            uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className);
+            uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className,
+                                        joinPath(objects_[object].path, c->object->typeName));
             addBinding(object, {0, BindingKind::Object, 0, child, 0, loc(c->object->loc), loc(c->object->loc)});
         } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
             ResolvedType t = resolveType(ic->root->typeName, ic->root->loc, true);
@@ -337,10 +305,11 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             currentComponent_ = int64_t(b_.objectCount());
             inlineComponents_.insert(currentComponent_);
             uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags,
-                                      t.trusted ? "" : t.element.className);
+                                      t.trusted ? "" : t.element.className, ic->name.text);
             if (ic->root->id) {
                 b_.object(root).id = b_.string(ic->root->id->text);
                 b_.object(root).idLocation = loc(ic->root->id->loc);
+                idObjects_[ic->root->id->text] = root;
             }
             if (ic->root->id) idComponents_[ic->root->id->text] = currentComponent_;
             walkMembers(root, ic->root->members, flags | kObjectInInlineComponent);
@@ -358,7 +327,7 @@ uint32_t Generator::groupObject(uint32_t object, const Name &name, uint16_t flag
     std::string cls;
     if (const TypeProperty *p = property(object, name.text)) cls = p->objectClass;
     uint32_t nameIndex = b_.string(name.text);
-    uint32_t group = newObject(0, name.loc, flags, cls);
+    uint32_t group = newObject(0, name.loc, flags, cls, joinPath(objects_[object].path, name.text));
     objects_[group].scope = objects_[object].scope;
     objects_[object].groups[name.text] = group;
     addBinding(object, {nameIndex, BindingKind::GroupProperty, 0, group, 0, loc(name.loc), loc(name.loc)});
@@ -376,7 +345,7 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
         if (cls.empty()) error(binding.path.front().loc, "'" + typeName + "' has no attached properties");
     }
     uint32_t nameIndex = b_.string(typeName);
-    uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls);
+    uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls, joinPath(objects_[object].path, typeName));
     objects_[attached].scope = objects_[object].scope;
     objects_[object].attached[typeName] = attached;
     Location l = binding.path.front().loc;
@@ -389,23 +358,25 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
 // interned in the order the plain path interns them. `memberType` is what the member holds.
 template <typename MakeOwner>
 void Generator::bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member,
-                                uint16_t flags, const std::string &memberType, MakeOwner makeOwner) {
+                                uint16_t flags, const std::string &memberType, const std::string &path,
+                                MakeOwner makeOwner) {
     b_.string(ownerName);
     uint32_t memberName = b_.string(member.text);
     const Object &value = *binding.value.object;
-    uint32_t child = walkValueObject(value, flags, memberType);
+    uint32_t child = walkValueObject(value, flags, memberType, path);
     uint32_t owner = makeOwner();
     checkProperty(owner, member);
     addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
                        0, loc(member.loc), loc(value.loc)});
 }
 
-uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType) {
+uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType,
+                                    const std::string &path) {
     ResolvedType t = resolveType(value.typeName, value.loc, true);
     // An object given to a component-typed property (a delegate) is a component of its own.
     int64_t outerComponent = currentComponent_;
     if (propertyType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
-    uint32_t index = walkObject(value, flags, t.trusted ? "" : t.element.className);
+    uint32_t index = walkObject(value, flags, t.trusted ? "" : t.element.className, path);
     currentComponent_ = outerComponent;
     return index;
 }
@@ -430,6 +401,7 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
                 if (const TypeProperty *p = types_.findProperty(at.element.attachedClassName, member.text))
                     memberType = p->typeName;
             bindObjectFirst(binding, binding.attachedTypeName(), member, flags, memberType,
+                            joinPath(objects_[object].path, binding.fullPath()),
                             [&] { return attachedObject(object, binding, flags); });
             return;
         }
@@ -454,7 +426,9 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
             std::string memberType;
             if (const TypeProperty *g = property(object, name.text); g && !g->objectClass.empty())
                 if (const TypeProperty *p = types_.findProperty(g->objectClass, member.text)) memberType = p->typeName;
-            bindObjectFirst(binding, name.text, member, flags, memberType, [&] { return groupObject(object, name, flags); });
+            bindObjectFirst(binding, name.text, member, flags, memberType,
+                            joinPath(objects_[object].path, name.text + "." + member.text),
+                            [&] { return groupObject(object, name, flags); });
             return;
         }
         bindPath(groupObject(object, name, flags), binding, from + 1, flags);
@@ -503,7 +477,7 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     case ValueKind::Object: {
         if (!value.object) return;
         rec.kind = BindingKind::Object;
-        rec.value = walkValueObject(*value.object, objectFlags, resultType);
+        rec.value = walkValueObject(*value.object, objectFlags, resultType, joinPath(objects_[object].path, name.text));
         rec.valueLocation = loc(value.object->loc);
         break;
     }
@@ -521,7 +495,8 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         for (size_t i = value.items.size(); i-- > 0;) {
             const Object &item = *value.items[i].object;
             ResolvedType t = resolveType(item.typeName, item.loc, true);
-            children[i] = walkObject(item, objectFlags, t.trusted ? "" : t.element.className);
+            children[i] = walkObject(item, objectFlags, t.trusted ? "" : t.element.className,
+                                     joinPath(objects_[object].path, name.text + "[" + std::to_string(i) + "]"));
         }
         // Every item sits at the list's location; only its value location is its own.
         for (size_t i = 0; i < value.items.size(); ++i)
@@ -834,6 +809,8 @@ CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t i
     cf.propertyName = p.propertyName;
     cf.resultType = p.resultType;
     cf.typed = fs.typed && !p.resultType.empty();
+    cf.value = p.value;
+    cf.loc = p.loc;
     for (const LookupRecord &l : fs.lookups)
         cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0, l.attachedClass, l.id});
     return cf;
@@ -884,7 +861,7 @@ std::optional<CompiledDocument> Generator::run() {
     }
 
     ResolvedType rootType = resolveType(doc_.root->typeName, doc_.root->loc, true);
-    walkObject(*doc_.root, 0, rootType.trusted ? "" : rootType.element.className);
+    walkObject(*doc_.root, 0, rootType.trusted ? "" : rootType.element.className, "");
     if (!diagnostics.empty()) return std::nullopt;
 
     // Functions: object by object, and within an object in source order.
@@ -911,7 +888,18 @@ std::optional<CompiledDocument> Generator::run() {
             lookups[i].offsetPast = sites[i].offsetPast;
         }
     }
-    for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
+    for (const ObjectState &o : objects_) {
+        LaidOutObject &laid = out.objects.emplace_back();
+        laid.className = o.resolvedClass;
+        laid.scope = o.scope;
+        laid.component = o.component;
+        laid.declared = o.declaredTypes;
+        laid.path = o.path;
+    }
+    for (const auto &[id, object] : idObjects_) out.objects[object].id = id;
+    out.ids = idObjects_;
+    out.fileName = options_.fileName;
+    out.types = &types_;
     for (const auto &[name, element] : docTypes_.cache)
         if (element) out.documentTypes[name] = *element;
     if (auto self = rootElement()) out.documentTypes.emplace(ownTypeName(), *self);
@@ -921,6 +909,66 @@ std::optional<CompiledDocument> Generator::run() {
 
 } // namespace
 
+ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatabase &types, const std::string &name,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType) {
+    ResolvedType r;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
+        for (const Import &imp : imports) {
+            if (imp.alias != qualifier) continue;
+            if (!types.moduleKnown(imp.uri)) {
+                r.found = r.trusted = true;
+                return r;
+            }
+            if (auto e = types.element(imp.uri, element)) {
+                r.found = true;
+                r.element = *e;
+                return r;
+            }
+            r.error = "unknown type '" + name + "': module " + imp.uri + " has no type " + element;
+            return r;
+        }
+        r.error = "unknown type '" + name + "': no import is named '" + qualifier + "'";
+        return r;
+    }
+    bool anyUnknown = false;
+    for (const Import &imp : imports) {
+        if (!imp.alias.empty()) continue;
+        if (!types.moduleKnown(imp.uri)) {
+            anyUnknown = true;
+            continue;
+        }
+        if (auto e = types.element(imp.uri, name)) {
+            r.found = true;
+            r.element = *e;
+            return r;
+        }
+    }
+    if (auto e = documentType ? documentType(name) : std::nullopt) {
+        r.found = true;
+        r.element = *e;
+        return r;
+    }
+    if (anyUnknown) {
+        r.found = r.trusted = true;
+        return r;
+    }
+    r.error = "unknown type '" + name + "'";
+    return r;
+}
+
+std::optional<TypeElement> CompiledDocument::typeElement(const std::string &name) const {
+    if (!syntax || !types) return std::nullopt;
+    ResolvedType r = resolveTypeName(syntax->imports, *types, name, [&](const std::string &n) -> std::optional<TypeElement> {
+        auto d = documentTypes.find(n);
+        if (d == documentTypes.end()) return std::nullopt;
+        return d->second;
+    });
+    if (!r.found || r.trusted) return std::nullopt;
+    return r.element;
+}
+
 CompileResult compileDocument(std::string_view source, const CompileOptions &options) {
     CompileResult result;
     ParseResult parsed = parseDocument(source, options.fileName);
@@ -929,6 +977,8 @@ CompileResult compileDocument(std::string_view source, const CompileOptions &opt
         if (result.diagnostics.empty()) result.diagnostics.push_back({options.fileName, {1, 1}, "cannot parse"});
         return result;
     }
+    // The laid-out document's functions point into the syntax tree: it is kept with them.
+    auto syntax = std::make_shared<const Document>(std::move(*parsed.document));
     const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
     DocumentTypes docTypes;
     docTypes.directories.push_back(directoryOf(options.fileName));
@@ -937,9 +987,10 @@ CompileResult compileDocument(std::string_view source, const CompileOptions &opt
     std::string self = options.fileName.substr(options.fileName.rfind('/') + 1);
     if (self.size() > 4 && self.compare(self.size() - 4, 4, ".dek") == 0)
         docTypes.inProgress.insert(self.substr(0, self.size() - 4));
-    Generator g(*parsed.document, options, types, docTypes, 0);
+    Generator g(*syntax, options, types, docTypes, 0);
     result.document = g.run();
     result.diagnostics = std::move(g.diagnostics);
+    if (result.document) result.document->syntax = std::move(syntax);
     if (!result.document && result.diagnostics.empty())
         result.diagnostics.push_back({options.fileName, {1, 1}, "cannot compile"});
     return result;

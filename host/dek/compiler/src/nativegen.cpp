@@ -1,8 +1,8 @@
-// Native code generation. The document is walked again the way the back end lays it out (objects
-// in creation order, functions by object and then in source order) so that every function is
-// paired with its formula and the class of its scope object; the pairing is checked against the
-// compiled functions, and each formula's lookups against the function's lookup list, so a
-// document the walk does not reproduce exactly gets no native code rather than wrong code.
+// Native code generation over the laid-out document the back end made: each function comes with
+// its formula, its scope object's class and declared properties, and its lookups with their unit
+// indices and bytecode offsets. Each formula's reads are checked against the function's lookup
+// list, so a formula whose reads the bytecode does not match gets no native code rather than
+// wrong code.
 //
 // Each formula becomes a body that performs its reads in script evaluation order through the
 // helpers of ze/ostel/aot.h. The lookups are consumed in bytecode order, which for these
@@ -23,185 +23,6 @@
 
 namespace ze::dek::compiler {
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// The walk: objects, ids and functions as the back end numbers them.
-
-struct WalkObject {
-    std::string className;
-    std::map<std::string, uint32_t> groups;
-    std::map<std::string, uint32_t> attached;
-    // The object whose names the bindings written here see unqualified: the object itself, or
-    // for a group or attached object the nearest object that is neither (as the back end has it).
-    uint32_t scope = 0;
-    std::map<std::string, std::string> declared; // declared properties: name -> host type name
-};
-
-struct WalkFunction {
-    uint32_t object = 0;
-    const Value *value = nullptr;
-    std::string propertyName;
-    std::string resultType;
-};
-
-class Walk {
-public:
-    Walk(const Document &doc, const TypeDatabase &types) : doc_(doc), types_(types) {}
-
-    std::vector<WalkObject> objects;
-    std::vector<WalkFunction> functions;
-    std::map<std::string, std::string> idClasses;
-    std::map<std::string, uint32_t> idObjects;
-    const std::map<std::string, TypeElement> *documentTypes = nullptr; // the module's documents as types
-
-    void run() {
-        if (!doc_.root) return;
-        walkObject(*doc_.root, resolve(doc_.root->typeName));
-        std::stable_sort(functions.begin(), functions.end(),
-                         [](const WalkFunction &a, const WalkFunction &b) { return a.object < b.object; });
-    }
-
-    // The class of a type name; empty when it is not known or taken on trust.
-    std::string resolve(const std::string &name) const {
-        if (auto e = element(name)) return e->className;
-        return {};
-    }
-    std::optional<TypeElement> element(const std::string &name) const {
-        size_t dot = name.rfind('.');
-        if (dot != std::string::npos) {
-            std::string qualifier = name.substr(0, dot), elem = name.substr(dot + 1);
-            for (const Import &imp : doc_.imports)
-                if (imp.alias == qualifier) return types_.moduleKnown(imp.uri) ? types_.element(imp.uri, elem) : std::nullopt;
-            return std::nullopt;
-        }
-        for (const Import &imp : doc_.imports) {
-            if (!imp.alias.empty() || !types_.moduleKnown(imp.uri)) continue;
-            if (auto e = types_.element(imp.uri, name)) return e;
-        }
-        if (documentTypes)
-            if (auto d = documentTypes->find(name); d != documentTypes->end()) return d->second;
-        return std::nullopt;
-    }
-
-private:
-    uint32_t newObject(std::string cls) {
-        uint32_t index = uint32_t(objects.size());
-        objects.push_back({std::move(cls), {}, {}, index});
-        return index;
-    }
-    const TypeProperty *property(uint32_t object, const std::string &name) const {
-        const std::string &cls = objects[object].className;
-        return cls.empty() ? nullptr : types_.findProperty(cls, name);
-    }
-    uint32_t walkObject(const Object &o, std::string cls) {
-        uint32_t index = newObject(cls);
-        if (o.id) {
-            idClasses[o.id->text] = cls;
-            idObjects[o.id->text] = index;
-        }
-        walkMembers(index, o.members);
-        return index;
-    }
-    void walkMembers(uint32_t object, const std::vector<Member> &members) {
-        for (const Member &m : members) {
-            if (auto *p = std::get_if<PropertyDecl>(&m)) {
-                const std::string type = p->isList ? std::string() : declaredTypeName(p->typeName);
-                objects[object].declared[p->name.text] = type;
-                if (p->initializer) bindValue(object, p->name.text, *p->initializer, type);
-            } else if (auto *c = std::get_if<Child>(&m)) {
-                walkObject(*c->object, resolve(c->object->typeName));
-            } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
-                uint32_t root = newObject(resolve(ic->root->typeName));
-                if (ic->root->id) {
-                    idClasses[ic->root->id->text] = objects[root].className;
-                    idObjects[ic->root->id->text] = root;
-                }
-                walkMembers(root, ic->root->members);
-            } else if (auto *b = std::get_if<Binding>(&m)) {
-                walkBinding(object, *b);
-            }
-        }
-    }
-    void walkBinding(uint32_t object, const Binding &b) {
-        if (b.path.empty()) return;
-        if (b.attachedPrefix > 0) {
-            if (b.attachedPrefix >= b.path.size()) return;
-            std::string typeName = b.attachedTypeName();
-            uint32_t attached;
-            const bool known = objects[object].attached.count(typeName) != 0;
-            // As the back end: an attached group first met with an object binding follows it.
-            // (Walking the object first may move `objects`: nothing of it is held across.)
-            bool objectFirst = !known && b.attachedPrefix + 1 == b.path.size() && !b.isSignalHandler &&
-                               b.value.kind == ValueKind::Object && b.value.object;
-            if (objectFirst) walkObject(*b.value.object, resolve(b.value.object->typeName));
-            if (known) {
-                attached = objects[object].attached[typeName];
-            } else {
-                auto e = element(typeName);
-                attached = newObject(e ? e->attachedClassName : std::string());
-                objects[attached].scope = objects[object].scope;
-                objects[object].attached[typeName] = attached;
-            }
-            if (!objectFirst) bindPath(attached, b, b.attachedPrefix);
-            return;
-        }
-        bindPath(object, b, 0);
-    }
-    uint32_t groupObject(uint32_t object, const std::string &name) {
-        auto found = objects[object].groups.find(name);
-        if (found != objects[object].groups.end()) return found->second;
-        std::string cls;
-        if (const TypeProperty *p = property(object, name)) cls = p->objectClass;
-        uint32_t group = newObject(cls);
-        objects[group].scope = objects[object].scope;
-        objects[object].groups[name] = group;
-        return group;
-    }
-    void bindPath(uint32_t object, const Binding &b, size_t from) {
-        const Name &name = b.path[from];
-        bool last = from + 1 == b.path.size();
-        if (!last) {
-            // As the back end: a group first met with an object binding follows that object.
-            if (from + 2 == b.path.size() && !b.isSignalHandler && b.value.kind == ValueKind::Object && b.value.object &&
-                !objects[object].groups.count(name.text)) {
-                walkObject(*b.value.object, resolve(b.value.object->typeName));
-                groupObject(object, name.text);
-                return;
-            }
-            bindPath(groupObject(object, name.text), b, from + 1);
-            return;
-        }
-        if (b.value.kind == ValueKind::Group && b.value.object) {
-            uint32_t group = groupObject(object, name.text);
-            walkMembers(group, b.value.object->members);
-            return;
-        }
-        std::string resultType;
-        if (b.isSignalHandler) resultType = "void";
-        else if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
-        bindValue(object, name.text, b.value, resultType);
-    }
-    void bindValue(uint32_t object, const std::string &name, const Value &value, const std::string &resultType) {
-        switch (value.kind) {
-        case ValueKind::Script:
-            if (!value.expr) return;
-            [[fallthrough]];
-        case ValueKind::Block: functions.push_back({object, &value, name, resultType}); return;
-        case ValueKind::Object:
-            if (value.object) walkObject(*value.object, resolve(value.object->typeName));
-            return;
-        case ValueKind::List:
-            // Last item first, as the back end builds them.
-            for (auto item = value.items.rbegin(); item != value.items.rend(); ++item)
-                if (item->object) walkObject(*item->object, resolve(item->object->typeName));
-            return;
-        default: return;
-        }
-    }
-
-    const Document &doc_;
-    const TypeDatabase &types_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Values of a formula and the code that computes them.
@@ -345,10 +166,10 @@ const char *cxxType(Kind k) {
 
 class FormulaGen {
 public:
-    FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const WalkObject &scope,
+    FormulaGen(const CompiledDocument &doc, const TypeDatabase &types, const LaidOutObject &scope,
                const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports,
                const std::string &resultType)
-        : walk_(walk), types_(types), doc_(doc), scopeClass_(scope.className), declared_(scope.declared),
+        : doc_(doc), types_(types), scopeClass_(scope.className), declared_(scope.declared),
           lookups_(lookups), imports_(imports), handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
 
     std::string code;
@@ -452,15 +273,16 @@ private:
 
     Val identifier(const Expr &e) {
         const std::string &name = e.text;
-        auto id = walk_.idClasses.find(name);
-        if (id != walk_.idClasses.end() && next_ < lookups_.size() && lookups_[next_].id) {
+        auto id = doc_.ids.find(name);
+        if (id != doc_.ids.end() && next_ < lookups_.size() && lookups_[next_].id) {
             const CompiledLookup &l = take(name);
-            if (id->second.empty()) throw Failure{"id '" + name + "' has no known class"};
+            const std::string &idClass = doc_.objects[id->second].className;
+            if (idClass.empty()) throw Failure{"id '" + name + "' has no known class"};
             std::string v = temp();
             code += "    ZObject *" + v + " = nullptr;\n";
             code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
-            Val out{Kind::Object, v, id->second};
-            if (auto o = walk_.idObjects.find(name); o != walk_.idObjects.end()) out.object = int(o->second);
+            Val out{Kind::Object, v, idClass};
+            out.object = int(id->second);
             return out;
         }
         if (auto d = declared_.find(name); d != declared_.end()) {
@@ -479,7 +301,7 @@ private:
             take(name);
             return {Kind::Math, ""};
         }
-        for (const Import &imp : doc_.imports)
+        for (const Import &imp : doc_.syntax->imports)
             if (imp.alias == name) {
                 take(name);
                 Val a{Kind::Alias, ""};
@@ -487,7 +309,7 @@ private:
                 a.typeName = imp.alias;
                 return a;
             }
-        if (auto el = walk_.element(name)) {
+        if (auto el = doc_.typeElement(name)) {
             Val t{Kind::Type, ""};
             t.cls = el->className;
             t.attached = el->attachedClassName;
@@ -514,7 +336,7 @@ private:
     // A declared property as the reads see it: an object type by its class's pointer type.
     TypeProperty declaredProperty(const std::string &name, const std::string &typeName) const {
         if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z' && typeName.back() != '*')
-            if (auto el = walk_.element(typeName); el && !el->className.empty() && !el->valueType)
+            if (auto el = doc_.typeElement(typeName); el && !el->className.empty() && !el->valueType)
                 return TypeProperty{name, el->className + "*", el->className};
         return TypeProperty{name, typeName};
     }
@@ -542,7 +364,7 @@ private:
                 return wholeRead(l, base.var);
             }
             // A property the object that the id names declares itself (`control.row`).
-            const auto &declared = walk_.objects[size_t(base.object)].declared;
+            const auto &declared = doc_.objects[size_t(base.object)].declared;
             if (auto d = declared.find(name); d != declared.end()) {
                 const CompiledLookup &l = take(name);
                 return read("memberRead", l, base.var, declaredProperty(name, d->second));
@@ -646,7 +468,7 @@ private:
             dot = e.text.find('.', from);
             take(e.text.substr(from, dot == std::string::npos ? dot : dot - from));
         }
-        std::optional<TypeElement> el = walk_.element(e.text);
+        std::optional<TypeElement> el = doc_.typeElement(e.text);
         if (!el || el->className.empty()) throw Failure{"'as' names a type without a class"};
         std::string v = temp();
         code += "    ZObject *" + v + " = ZeOstel::Aot::castTo(" + object.var + ", ZE_AOT_TYPE_BY_NAME(" +
@@ -683,7 +505,7 @@ private:
         const Expr &objectExpr = *callee.operands[0];
         // Math.max / Math.min are computed inline: neither `Math` nor the method is read.
         if (objectExpr.kind == ExprKind::Identifier && objectExpr.text == "Math" &&
-            !walk_.idClasses.count("Math") && !(scopeClass_.size() && types_.findProperty(scopeClass_, "Math"))) {
+            !doc_.ids.count("Math") && !(scopeClass_.size() && types_.findProperty(scopeClass_, "Math"))) {
             bool isMax = callee.text == "max" && argc >= 2 && argc <= 4;
             bool isMin = callee.text == "min" && argc == 2;
             if (!isMax && !isMin) throw Failure{"Math." + callee.text + " with " + std::to_string(argc) + " arguments"};
@@ -917,9 +739,8 @@ private:
         return branches(c, *e.operands[1], *e.operands[2], depth, nullptr, true);
     }
 
-    const Walk &walk_;
+    const CompiledDocument &doc_;
     const TypeDatabase &types_;
-    const Document &doc_;
     const std::string &scopeClass_;
     const std::map<std::string, std::string> &declared_;
     const std::vector<CompiledLookup> &lookups_;
@@ -975,45 +796,16 @@ std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string>
 
 } // namespace
 
-NativeCode generateNativeCode(std::string_view source, const CompileOptions &options, const CompiledDocument &document,
-                              const NativeOptions &native) {
+NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native) {
     NativeCode out;
     out.includes = "#include \"ze/dek/zdekaot.h\"\n#include \"ze/ostel/aot.h\"\n\n#include <limits>\n#include <utility>\n";
     const std::string terminator = "{0, ZMetaType(&ostelVoidMetaType), {nullptr, nullptr, 0}, nullptr}";
     std::set<uint32_t> forced = parseNotes(native.notes, out.noteErrors);
-
-    auto allInterpreted = [&](const std::string &why) {
-        for (const CompiledFunction &f : document.functions)
-            out.interpreted.push_back("function " + std::to_string(f.index) + ": " + why);
-        out.tableEntries = {terminator};
-    };
-    ParseResult parsed = parseDocument(source, options.fileName);
-    if (!parsed.ok()) {
-        allInterpreted("the source does not parse");
-        return out;
-    }
-    const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
-    Walk walk(*parsed.document, types);
-    walk.run();
-    // Objects of the module's own document types have the class the back end resolved.
-    if (walk.objects.size() == document.objectClasses.size())
-        for (size_t i = 0; i < walk.objects.size(); ++i)
-            if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
-    for (auto &[id, object] : walk.idObjects) walk.idClasses[id] = walk.objects[object].className;
-    walk.documentTypes = &document.documentTypes;
-    bool paired = walk.functions.size() == document.functions.size();
-    for (size_t i = 0; paired && i < walk.functions.size(); ++i)
-        paired = walk.functions[i].object == document.functions[i].object &&
-                 walk.functions[i].propertyName == document.functions[i].propertyName;
-    if (!paired) {
-        allInterpreted("the document's functions could not be paired with its formulas");
-        return out;
-    }
+    const TypeDatabase &types = document.types ? *document.types : hostTypeDatabase();
 
     std::vector<std::pair<uint32_t, std::string>> entries;
     for (size_t i = 0; i < document.functions.size(); ++i) {
         const CompiledFunction &f = document.functions[i];
-        const WalkFunction &w = walk.functions[i];
         std::string label = "function " + std::to_string(f.index) + " (" + f.propertyName + "): ";
         if (forced.count(f.index)) {
             out.interpreted.push_back(label + "interpreted by the document's notes");
@@ -1023,7 +815,7 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.interpreted.push_back(label + "names that cannot be typed");
             continue;
         }
-        if (w.value->kind != ValueKind::Script || !w.value->expr) {
+        if (!f.value || f.value->kind != ValueKind::Script || !f.value->expr) {
             out.interpreted.push_back(label + "a statement block");
             continue;
         }
@@ -1032,11 +824,11 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
             continue;
         }
-        FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope], f.lookups,
-                       document.imports, f.resultType);
+        FormulaGen gen(document, types, document.objects[document.objects[f.object].scope], f.lookups, document.imports,
+                       f.resultType);
         std::string body;
         try {
-            Val v = gen.gen(*w.value->expr, 0);
+            Val v = gen.gen(*f.value->expr, 0);
             if (gen.consumed() != f.lookups.size())
                 throw Failure{"the formula reads fewer names than the bytecode looks up"};
             body = "// " + f.propertyName + "\n";

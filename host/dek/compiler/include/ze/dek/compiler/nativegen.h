@@ -41,9 +41,8 @@ struct NativeCode {
     std::vector<std::string> noteErrors;
 };
 
-// `source` and `options` must be the ones `document` was compiled from.
-NativeCode generateNativeCode(std::string_view source, const CompileOptions &options,
-                              const CompiledDocument &document, const NativeOptions &native = {});
+// The native code of a laid-out document, as compileDocument made it.
+NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native = {});
 
 // The binding table's definition: `const ZDekPrivate::AOTBindingEntry <name>[] = {...};`
 std::string nativeBindingTable(const NativeCode &code, const std::string &name);
