@@ -2,6 +2,7 @@
 // table, must compute the same values and perform the same reads as with the table ignored.
 #include "nativefixture.h"
 
+#include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/ostel/aot.h"
@@ -558,4 +559,38 @@ TEST(NativeBindings, EveryOperatorAgreesWithTheInterpreter) {
             writes.push_back({"q", ZVariant::fromValue(y)});
         }
     expectSameAsInterpreter(*f, writes);
+}
+
+// A document's inline components are types of that document, with only known imports: used as
+// children, as a property's value, one derived from another and one inside another, they are
+// built by the engine and typed for native code, which computes what the interpreter computes.
+TEST(NativeBindings, InlineComponentsAreTypesOfTheirDocument) {
+    const NativeFixture *f = fixture("NativeInlineComponents");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->interpreted, "");
+    std::vector<uint64_t> aligned(f->size / 8 + 1);
+    std::memcpy(aligned.data(), f->unit, f->size);
+    auto error = dekVerifyUnit(reinterpret_cast<const uint8_t *>(aligned.data()), f->size);
+    EXPECT_FALSE(error) << *error;
+
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        DocumentRun run(*f, native);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        const ZMetaObject *meta = run.root->metaObject();
+        auto number = [&](const char *name) { return run.root->readProperty(meta->indexOfProperty(name)).value<double>(-1); };
+        // first (10 x factor) + framed (its inner swatch 10 x 5 and itself 10 x 3) + held (10 x 2 factor)
+        EXPECT_EQ(number("implicitWidth"), 20 + 80 + 40);
+        EXPECT_EQ(number("implicitHeight"), 2 + 4);
+        EXPECT_EQ(run.engine->valueSource(run.root, meta->indexOfProperty("implicitWidth")),
+                  native ? ZDekEngine::Native : ZDekEngine::Interpreted);
+        // The swatches follow the factor, and the sizes follow the swatches.
+        ASSERT_TRUE(run.engine->setPropertyValue(run.root, "factor", ZVariant::fromValue(3.0)));
+        run.engine->reevaluateBindings(run.root);
+        EXPECT_EQ(number("implicitWidth"), 30 + 80 + 60);
+        EXPECT_EQ(number("implicitHeight"), 3 + 6);
+    }
+    expectSameAsInterpreter(*f, {{"factor", ZVariant::fromValue(3.0)},
+                                 {"factor", ZVariant::fromValue(-0.0)},
+                                 {"factor", ZVariant::fromValue(std::nan(""))}});
 }

@@ -132,6 +132,14 @@ private:
     // ---- types ----
     ResolvedType resolveType(const std::string &name, Location where, bool report);
     std::optional<TypeElement> documentType(const std::string &name);
+    // An inline component of the document: the element its root is built from, and the
+    // properties it declares (with those of an inline component it derives from).
+    struct InlineType {
+        TypeElement element;
+        std::map<std::string, std::string> declared;
+    };
+    const InlineType *inlineType(const std::string &name);
+    void addInheritedDeclarations(uint32_t object, const std::string &typeName);
     const TypeProperty *property(uint32_t object, const std::string &name) {
         const std::string &cls = objects_[object].className;
         return cls.empty() ? nullptr : types_.findProperty(cls, name);
@@ -200,6 +208,10 @@ private:
     // The roots of inline components: a type of their own, whose code sees none of the ids
     // around it (its own names then resolve on its objects).
     std::set<int64_t> inlineComponents_;
+    // The document's inline components by name, and what each resolves to (none while it is
+    // being resolved: a component deriving from itself resolves to nothing).
+    std::map<std::string, const InlineComponent *> inlineDecls_;
+    std::map<std::string, std::optional<InlineType>> inlineTypes_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -231,9 +243,41 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
 }
 
 ResolvedType Generator::resolveType(const std::string &name, Location where, bool report) {
-    ResolvedType r = resolveTypeName(doc_.imports, types_, name, [&](const std::string &n) { return documentType(n); });
+    ResolvedType r = resolveTypeName(
+        doc_.imports, types_, name, [&](const std::string &n) { return documentType(n); },
+        [&](const std::string &n) -> std::optional<TypeElement> {
+            if (const InlineType *t = inlineType(n)) return t->element;
+            return std::nullopt;
+        });
     if (!r.found && report) error(where, r.error);
     return r;
+}
+
+const Generator::InlineType *Generator::inlineType(const std::string &name) {
+    auto decl = inlineDecls_.find(name);
+    if (decl == inlineDecls_.end()) return nullptr;
+    if (auto known = inlineTypes_.find(name); known != inlineTypes_.end()) return known->second ? &*known->second : nullptr;
+    inlineTypes_[name] = std::nullopt;
+    const Object &root = *decl->second->root;
+    ResolvedType base = resolveType(root.typeName, root.loc, /*report=*/false);
+    if (!base.found || base.trusted) return nullptr;
+    InlineType t{base.element, {}};
+    if (const InlineType *inherited = inlineType(root.typeName)) t.declared = inherited->declared;
+    for (const Member &m : root.members)
+        if (auto *p = std::get_if<PropertyDecl>(&m))
+            t.declared[p->name.text] = p->isList ? std::string() : declaredTypeName(p->typeName);
+    inlineTypes_[name] = std::move(t);
+    return &*inlineTypes_[name];
+}
+
+// An object of an inline component's type has the properties the component declares.
+void Generator::addInheritedDeclarations(uint32_t object, const std::string &typeName) {
+    const InlineType *t = inlineType(typeName);
+    if (!t) return;
+    for (const auto &[name, type] : t->declared) {
+        objects_[object].declared.insert(name);
+        objects_[object].declaredTypes.emplace(name, type);
+    }
 }
 
 bool Generator::checkProperty(uint32_t object, const Name &name) {
@@ -257,6 +301,7 @@ uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::strin
         idComponents_[o.id->text] = currentComponent_;
         idObjects_[o.id->text] = index;
     }
+    addInheritedDeclarations(index, o.typeName);
     walkMembers(index, o.members, flags);
     return index;
 }
@@ -311,6 +356,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
                 b_.object(root).idLocation = loc(ic->root->id->loc);
                 idObjects_[ic->root->id->text] = root;
             }
+            addInheritedDeclarations(root, ic->root->typeName);
             if (ic->root->id) idComponents_[ic->root->id->text] = currentComponent_;
             walkMembers(root, ic->root->members, flags | kObjectInInlineComponent);
             currentComponent_ = outerComponent;
@@ -442,6 +488,9 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
     std::string resultType = handler ? "void" : "";
     if (!handler) {
         if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
+        // A property its inline component declares, as the declaration types it.
+        else if (auto d = objects_[object].declaredTypes.find(name.text); d != objects_[object].declaredTypes.end())
+            resultType = d->second.empty() ? std::string() : declaredHostType(d->second);
     }
     bindValue(object, name, binding.value, binding.isOnAssignment ? kBindingOnAssignment : 0, flags, resultType,
               handler);
@@ -849,7 +898,10 @@ std::optional<CompiledDocument> Generator::run() {
         }
         for (const Member &m : o->members) {
             if (auto *c = std::get_if<Child>(&m)) stack.push_back(c->object.get());
-            else if (auto *ic = std::get_if<InlineComponent>(&m)) stack.push_back(ic->root.get());
+            else if (auto *ic = std::get_if<InlineComponent>(&m)) {
+                stack.push_back(ic->root.get());
+                inlineDecls_.emplace(ic->name.text, ic);
+            }
             else if (auto *bd = std::get_if<Binding>(&m)) {
                 if (bd->value.object) stack.push_back(bd->value.object.get());
                 for (const ListItem &item : bd->value.items)
@@ -900,6 +952,11 @@ std::optional<CompiledDocument> Generator::run() {
     out.ids = idObjects_;
     out.fileName = options_.fileName;
     out.types = &types_;
+    for (const auto &[name, type] : inlineTypes_)
+        if (type) {
+            out.inlineTypes[name] = type->element;
+            out.inlineDeclared[name] = type->declared;
+        }
     for (const auto &[name, element] : docTypes_.cache)
         if (element) out.documentTypes[name] = *element;
     if (auto self = rootElement()) out.documentTypes.emplace(ownTypeName(), *self);
@@ -910,9 +967,17 @@ std::optional<CompiledDocument> Generator::run() {
 } // namespace
 
 ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatabase &types, const std::string &name,
-                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType) {
+                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &inlineType) {
     ResolvedType r;
     size_t dot = name.rfind('.');
+    // The document's own inline components come before every import.
+    if (dot == std::string::npos && inlineType)
+        if (auto e = inlineType(name)) {
+            r.found = true;
+            r.element = *e;
+            return r;
+        }
     if (dot != std::string::npos) {
         std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
         for (const Import &imp : imports) {
@@ -960,11 +1025,14 @@ ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatab
 
 std::optional<TypeElement> CompiledDocument::typeElement(const std::string &name) const {
     if (!syntax || !types) return std::nullopt;
-    ResolvedType r = resolveTypeName(syntax->imports, *types, name, [&](const std::string &n) -> std::optional<TypeElement> {
-        auto d = documentTypes.find(n);
-        if (d == documentTypes.end()) return std::nullopt;
-        return d->second;
-    });
+    auto in = [](const std::map<std::string, TypeElement> &table) {
+        return [&table](const std::string &n) -> std::optional<TypeElement> {
+            auto found = table.find(n);
+            if (found == table.end()) return std::nullopt;
+            return found->second;
+        };
+    };
+    ResolvedType r = resolveTypeName(syntax->imports, *types, name, in(documentTypes), in(inlineTypes));
     if (!r.found || r.trusted) return std::nullopt;
     return r.element;
 }

@@ -46,6 +46,7 @@ struct Val {
     // Object held in a declared property of the document: only its declared type is known, so its
     // members are read whole, as variants, by name.
     bool untypedMembers = false;
+    std::string inlineType; // untypedMembers: the inline component it was declared as, if one
 };
 
 bool numeric(Kind k) { return k == Kind::Double || k == Kind::Int; }
@@ -289,6 +290,7 @@ private:
             const CompiledLookup &l = take(name);
             Val v = read("scopeRead", l, "", declaredProperty(name, d->second));
             v.untypedMembers = v.kind == Kind::Object;
+            if (v.untypedMembers && doc_.inlineDeclared.count(d->second)) v.inlineType = d->second;
             return v;
         }
         if (!scopeClass_.empty()) {
@@ -360,8 +362,13 @@ private:
         }
         if (base.kind == Kind::Object && (base.untypedMembers || base.object >= 0)) {
             if (base.untypedMembers) {
+                // Whatever the object is, a property its declared type has holds that type.
                 const CompiledLookup &l = take(name);
-                return wholeRead(l, base.var);
+                if (auto c = doc_.inlineDeclared.find(base.inlineType); c != doc_.inlineDeclared.end())
+                    if (auto d = c->second.find(name); d != c->second.end())
+                        return read("memberRead", l, base.var, declaredProperty(name, d->second));
+                const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
+                return wholeRead(l, base.var, p ? p->typeName : std::string());
             }
             // A property the object that the id names declares itself (`control.row`).
             const auto &declared = doc_.objects[size_t(base.object)].declared;

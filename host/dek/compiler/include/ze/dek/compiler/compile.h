@@ -92,8 +92,11 @@ struct ResolvedType {
     TypeElement element;
     std::string error;    // why it was not found
 };
+// `inlineType` names the document's inline components, which come first; `documentType` the
+// module's documents, after the imports.
 ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatabase &types, const std::string &name,
-                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType);
+                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &inlineType = {});
 
 // The laid-out document: the unit, and everything the native generator needs to know about its
 // objects and functions, numbered as the unit numbers them.
@@ -109,6 +112,10 @@ struct CompiledDocument {
     // The module's documents named as types (and the document's own type, whose attached
     // properties are its root's), by name: the element each one's root is built from.
     std::map<std::string, TypeElement> documentTypes;
+    // The document's inline components, by name: the element each one's root is built from, and
+    // the properties each declares (with those of the component it derives from).
+    std::map<std::string, TypeElement> inlineTypes;
+    std::map<std::string, std::map<std::string, std::string>> inlineDeclared;
 
     // A type name as the document resolves it; none when unknown or taken on trust.
     std::optional<TypeElement> typeElement(const std::string &name) const;
