@@ -95,6 +95,7 @@ private:
         std::set<std::string> declared;
         std::map<std::string, uint32_t> groups;   // group name -> object
         std::map<std::string, uint32_t> attached; // attached type -> object
+        std::map<std::string, Location> bound;    // property -> where it is bound
         // The object whose names a binding written here sees unqualified: itself, or for a
         // group or attached object the nearest object that is neither.
         uint32_t scope = 0;
@@ -172,6 +173,13 @@ private:
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
                    std::string resultType, bool handler);
     void addBinding(uint32_t object, ZDekBinding b) { objects_[object].source.push_back(b); }
+    // A property is bound once in an object: false (and the error, naming both places) for a
+    // second binding.
+    bool claimBinding(uint32_t object, const Name &name) {
+        auto [first, fresh] = objects_[object].bound.emplace(name.text, name.loc);
+        if (!fresh) error(name.loc, "property '" + name.text + "' is bound twice" + firstAt("bound", first->second));
+        return fresh;
+    }
 
     // ---- bytecode ----
     CompiledFunction compileFunction(const PendingFunction &p, uint32_t index);
@@ -315,6 +323,9 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
         }
     for (const Member &m : members) {
         if (auto *p = std::get_if<PropertyDecl>(&m)) {
+            // One property per name: an object declares only names its type does not have.
+            if (property(object, p->name.text))
+                error(p->name.loc, "property '" + p->name.text + "' is already a property of " + objects_[object].className);
             uint32_t name = b_.string(p->name.text);
             static const std::map<std::string, CommonType> common = {
                 {"var", CommonType::Var}, {"int", CommonType::Int}, {"bool", CommonType::Bool},
@@ -412,6 +423,7 @@ void Generator::bindObjectFirst(const Binding &binding, const std::string &owner
     uint32_t child = walkValueObject(value, flags, memberType, path);
     uint32_t owner = makeOwner();
     checkProperty(owner, member);
+    if (!binding.isOnAssignment && !claimBinding(owner, member)) return;
     addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
                        0, loc(member.loc), loc(value.loc)});
 }
@@ -499,6 +511,7 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
 void Generator::bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags,
                           uint16_t objectFlags, std::string resultType, bool handler) {
     uint32_t nameIndex = b_.string(name.text);
+    if (value.kind != ValueKind::Group && !(bindingFlags & kBindingOnAssignment) && !claimBinding(object, name)) return;
     ZDekBinding rec{nameIndex, BindingKind::Invalid, bindingFlags, 0, 0, loc(name.loc), loc(value.loc)};
     switch (value.kind) {
     case ValueKind::Number:
@@ -887,29 +900,31 @@ std::optional<CompiledDocument> Generator::run() {
                       (p.values[0] == "Bound" || p.values[0] == "Unbound"));
         if (!known) error(p.loc, "unknown pragma '" + p.name + "'");
     }
-    // Ids are known to every binding, wherever the object holding them is written.
+    // Ids are known to every binding, wherever the object holding them is written. Objects are
+    // visited in the order of the text, so that a duplicate names the earlier place.
     std::vector<const Object *> stack{doc_.root.get()};
     while (!stack.empty()) {
         const Object *o = stack.back();
         stack.pop_back();
         if (o->id) {
             auto [it, fresh] = ids_.emplace(o->id->text, o->id->loc);
-            if (!fresh) error(o->id->loc, "id '" + o->id->text + "' is already used");
+            if (!fresh) error(o->id->loc, "id '" + o->id->text + "' is already used" + firstAt("used", it->second));
         }
+        std::vector<const Object *> inner;
         for (const Member &m : o->members) {
-            if (auto *c = std::get_if<Child>(&m)) stack.push_back(c->object.get());
+            if (auto *c = std::get_if<Child>(&m)) inner.push_back(c->object.get());
             else if (auto *ic = std::get_if<InlineComponent>(&m)) {
-                stack.push_back(ic->root.get());
+                inner.push_back(ic->root.get());
                 inlineDecls_.emplace(ic->name.text, ic);
-            }
-            else if (auto *bd = std::get_if<Binding>(&m)) {
-                if (bd->value.object) stack.push_back(bd->value.object.get());
+            } else if (auto *bd = std::get_if<Binding>(&m)) {
+                if (bd->value.object) inner.push_back(bd->value.object.get());
                 for (const ListItem &item : bd->value.items)
-                    if (item.object) stack.push_back(item.object.get());
+                    if (item.object) inner.push_back(item.object.get());
             } else if (auto *pd = std::get_if<PropertyDecl>(&m)) {
-                if (pd->initializer && pd->initializer->object) stack.push_back(pd->initializer->object.get());
+                if (pd->initializer && pd->initializer->object) inner.push_back(pd->initializer->object.get());
             }
         }
+        stack.insert(stack.end(), inner.rbegin(), inner.rend());
     }
 
     ResolvedType rootType = resolveType(doc_.root->typeName, doc_.root->loc, true);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ze/dek/compiler/lexer.h"
@@ -322,7 +323,7 @@ private:
     void parseObjectBody(Object &obj, bool isGroup) {
         Nesting guard(*this, nesting_, kMaxNestingDepth, cur().loc);
         expect(TokenKind::LBrace, "expected '{' after the type name");
-        std::unordered_set<std::string> declared;
+        std::unordered_map<std::string, Location> declared;
         for (;;) {
             const Token &t = cur();
             if (t.kind == TokenKind::RBrace) {
@@ -338,7 +339,7 @@ private:
         }
     }
 
-    void parseMember(Object &obj, bool isGroup, std::unordered_set<std::string> &declared) {
+    void parseMember(Object &obj, bool isGroup, std::unordered_map<std::string, Location> &declared) {
         const Token &t = cur();
         const std::string_view word = text(t);
         const Token &next = peek(1);
@@ -350,8 +351,8 @@ private:
             next.kind == TokenKind::Identifier) {
             if (isGroup) fail(t.loc, "a group cannot declare properties");
             PropertyDecl decl = parsePropertyDecl();
-            if (!declared.insert(decl.name.text).second)
-                fail(decl.name.loc, "duplicate property declaration '" + decl.name.text + "'");
+            if (auto [first, fresh] = declared.emplace(decl.name.text, decl.name.loc); !fresh)
+                fail(decl.name.loc, "duplicate property declaration '" + decl.name.text + "'" + firstAt("declared", first->second));
             obj.members.emplace_back(std::move(decl));
             return;
         }
@@ -448,8 +449,8 @@ private:
             fail(name.loc, "id '" + name.text + "' must begin with a lower-case letter or '_'");
         if (isReserved(name.text)) fail(name.loc, "'" + name.text + "' cannot be used as an id");
         if (obj.id) fail(loc, "object already has an id");
-        if (!idScopes_.back().insert(name.text).second)
-            fail(name.loc, "duplicate id '" + name.text + "'");
+        if (auto [first, fresh] = idScopes_.back().emplace(name.text, name.loc); !fresh)
+            fail(name.loc, "duplicate id '" + name.text + "'" + firstAt("used", first->second));
         obj.id = Name{name.text, loc};
         endOfLine();
     }
@@ -505,9 +506,9 @@ private:
         c.name = expectName("expected a component name");
         if (!isUpper(c.name.text))
             fail(c.name.loc, "component name '" + c.name.text + "' must begin with an upper-case letter");
-        for (const std::string &n : componentNames_)
-            if (n == c.name.text) fail(c.name.loc, "duplicate component '" + c.name.text + "'");
-        componentNames_.push_back(c.name.text);
+        for (const Name &n : componentNames_)
+            if (n.text == c.name.text) fail(c.name.loc, "duplicate component '" + c.name.text + "'" + firstAt("declared", n.loc));
+        componentNames_.push_back(c.name);
         advance(); // ':'
         if (!looksLikeObject(pos_)) fail(cur().loc, "expected an object after 'component " + c.name.text + ":'");
         // Ids inside an inline component belong to the component, not to the document.
@@ -856,8 +857,8 @@ private:
     unsigned exprRecursion_ = 0;
     bool inComponent_ = false;
     std::unordered_set<std::string> aliases_;
-    std::vector<std::unordered_set<std::string>> idScopes_;
-    std::vector<std::string> componentNames_;
+    std::vector<std::unordered_map<std::string, Location>> idScopes_;
+    std::vector<Name> componentNames_;
 };
 
 template <typename Result, typename Fn>
