@@ -346,3 +346,29 @@ TEST(DekcOutputChecksums, EveryDocumentsUnitTableAndCodeAreUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+// Generated sources are read by people debugging them: each body says which binding it is and
+// where it is written, each table row what its fields are and whose binding it runs, and each
+// binding left to the interpreter why.
+TEST(DekcOutputReadable, BodiesAndRowsSayWhichBindingTheyAre) {
+    const std::string cpp = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents/buttons/Button.cpp");
+    ASSERT_FALSE(cpp.empty());
+    for (const char *label : {"// icon.color (Button.dek:19)\nbool body", "// contentItem.color (Button.dek:30)\nbool body",
+                              "// background.color (Button.dek:38)\nbool body",
+                              "// background.border.color (Button.dek:40)\nbool body"})
+        EXPECT_NE(cpp.find(label), std::string::npos) << label;
+    EXPECT_NE(cpp.find("{.functionIndex = 10, .returnType = ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZVariant>::"
+                       "metaType), .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = &ZeOstel::Aot::thunk<ZVariant, "
+                       "&body10>}, // contentItem.color (Button.dek:30)"),
+              std::string::npos);
+    EXPECT_NE(cpp.find("{.functionIndex = 0, .returnType = ZMetaType(&ostelVoidMetaType), .argumentTypes = {nullptr, "
+                       "nullptr, 0}, .functionPtr = nullptr}, // the end of the table"),
+              std::string::npos);
+    const std::string week = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents/views/WeekNumberColumn.cpp");
+    EXPECT_NE(week.find("// interpreted: function 3 delegate.font (WeekNumberColumn.dek:21): name 'control' cannot be typed"),
+              std::string::npos);
+}
+
+} // namespace

@@ -425,7 +425,7 @@ TEST(NativeBindings, NotesKeepABindingInterpreted) {
     const NativeFixture *f = fixture("NativeEdge");
     ASSERT_NE(f, nullptr);
     for (const ZDekPrivate::AOTBindingEntry *e = f->table; e->functionPtr; ++e) EXPECT_NE(e->functionIndex, 4);
-    EXPECT_NE(std::string(f->interpreted).find("function 4 (verticalPadding): interpreted by the document's notes"),
+    EXPECT_NE(std::string(f->interpreted).find("function 4 verticalPadding (NativeEdge.dek:13): interpreted by the document's notes"),
               std::string::npos)
         << f->interpreted;
     DocumentRun run(*f, true);

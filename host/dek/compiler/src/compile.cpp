@@ -123,9 +123,14 @@ private:
         std::vector<std::vector<std::pair<std::string, uint16_t>>> scopes;
         uint16_t nextLocal = 0;
         bool typed = true;
+        std::string untypedWhy; // the first reason it is not typed
         std::vector<LookupRecord> lookups;
     };
 
+    static void untyped(FunctionState &fs, std::string why) {
+        if (fs.typed) fs.untypedWhy = std::move(why);
+        fs.typed = false;
+    }
     void error(Location l, std::string message) {
         diagnostics.push_back({options_.fileName, l, std::move(message)});
     }
@@ -673,7 +678,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
             f.emitLoadLocal(*slot);
             return;
         }
-        if (!nameIsTyped(fs, e.text)) fs.typed = false;
+        if (!nameIsTyped(fs, e.text)) untyped(fs, "name '" + e.text + "' cannot be typed");
         lookup(fs, LookupKind::ContextName, e.text);
         fs.lookups.back().id = idVisible(fs, e.text);
         return;
@@ -701,7 +706,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         return;
     }
     case ExprKind::Subscript:
-        fs.typed = false; // the element type of an untyped value is not known
+        untyped(fs, "a subscript: the element type of an untyped value is not known");
         expr(fs, *e.operands[0]);
         expr(fs, *e.operands[1]);
         f.emitSubscript();
@@ -725,7 +730,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
     }
     case ExprKind::As: {
         ResolvedType t = resolveType(e.text, e.opLoc, true);
-        if (t.trusted) fs.typed = false;
+        if (t.trusted) untyped(fs, "'as " + e.text + "' names a type taken on trust");
         expr(fs, *e.operands[0]);
         // The type is read like any name (the instruction names it too, for the check).
         {
@@ -871,6 +876,7 @@ CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t i
     cf.propertyName = p.propertyName;
     cf.resultType = p.resultType;
     cf.typed = fs.typed && !p.resultType.empty();
+    cf.untyped = !fs.typed ? fs.untypedWhy : p.resultType.empty() ? "the type of '" + p.propertyName + "' is not known" : "";
     cf.value = p.value;
     cf.loc = p.loc;
     for (const LookupRecord &l : fs.lookups)

@@ -12,6 +12,7 @@
 #include "ze/dek/compiler/nativegen.h"
 
 #include "ze/dek/compiler/typedatabase.h"
+#include "ze/ostel/aotnames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,13 @@
 
 namespace ze::dek::compiler {
 namespace {
+
+// The names of the plugin's helpers, as its header declares them.
+const std::string aot = ZeOstel::AotNames::helpers;
+const std::string arithmetic = ZeOstel::AotNames::arithmetic;
+const std::string typeByName = ZeOstel::AotNames::typeByName;
+const std::string voidMetaType = ZeOstel::AotNames::voidMetaType;
+const std::string componentPointerMetaType = ZeOstel::AotNames::componentPointerMetaType;
 
 // ---------------------------------------------------------------------------------------------
 // Values of a formula and the code that computes them.
@@ -92,7 +100,7 @@ struct NativeOperator {
     const char *helper = nullptr;
 
     std::string apply(const std::string &x, const std::string &y) const {
-        if (helper) return std::string("ZeOstel::Script::") + helper + "(" + x + ", " + y + ")";
+        if (helper) return std::string(arithmetic) + helper + "(" + x + ", " + y + ")";
         return "(" + x + " " + infix + " " + y + ")";
     }
     std::string apply(const std::string &x) const { return *infix ? "(" + std::string(infix) + x + ")" : x; }
@@ -134,17 +142,17 @@ struct PropertyRead {
 
 std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
     const std::string &t = p.typeName;
-    if (t == "double") return PropertyRead{Kind::Double, "double", "ZeOstel::Aot::Builtin<double>{}", {}};
-    if (t == "int") return PropertyRead{Kind::Int, "int", "ZeOstel::Aot::Builtin<int>{}", {}};
-    if (t == "bool") return PropertyRead{Kind::Bool, "bool", "ZeOstel::Aot::Builtin<bool>{}", {}};
-    if (t == "ZString") return PropertyRead{Kind::String, "ZString", "ZeOstel::Aot::Builtin<ZString>{}", {}};
-    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", "ZeOstel::Aot::Builtin<ZUrl>{}", {}};
-    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", "ZeOstel::Aot::Builtin<ZObject *>{}", "ZObject"};
+    if (t == "double") return PropertyRead{Kind::Double, "double", aot + "Builtin<double>{}", {}};
+    if (t == "int") return PropertyRead{Kind::Int, "int", aot + "Builtin<int>{}", {}};
+    if (t == "bool") return PropertyRead{Kind::Bool, "bool", aot + "Builtin<bool>{}", {}};
+    if (t == "ZString") return PropertyRead{Kind::String, "ZString", aot + "Builtin<ZString>{}", {}};
+    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", aot + "Builtin<ZUrl>{}", {}};
+    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", aot + "Builtin<ZObject *>{}", "ZObject"};
     // A property holding any value is read as that value, into a variant that starts empty.
-    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", "ZeOstel::Aot::Builtin<ZVariant>{}", {}};
+    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", aot + "Builtin<ZVariant>{}", {}};
     if (!t.empty() && t.back() == '*') {
         std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
-        return PropertyRead{Kind::Object, "ZObject *", "ZE_AOT_TYPE_BY_NAME(" + cxxString(t) + ")", cls};
+        return PropertyRead{Kind::Object, "ZObject *", typeByName + "(" + cxxString(t) + ")", cls};
     }
     if (t.empty()) return std::nullopt;
     return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
@@ -212,7 +220,7 @@ public:
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1.0 : 0.0)";
         } else if (returnType == "int") {
             if (v.kind == Kind::Int) return v.var;
-            if (v.kind == Kind::Double) return "ZeOstel::Script::toInt32(" + v.var + ")";
+            if (v.kind == Kind::Double) return arithmetic + "toInt32(" + v.var + ")";
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1 : 0)";
         } else if (returnType == "bool") {
             if (v.kind == Kind::Bool) return v.var;
@@ -221,7 +229,7 @@ public:
                 return truth(v);
         } else if (returnType == "ZString") {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
-            if (v.kind == Kind::Variant && v.convertible) return "ZeOstel::Aot::variantToString(c, " + v.var + ")";
+            if (v.kind == Kind::Variant && v.convertible) return aot + "variantToString(c, " + v.var + ")";
             if (v.kind == Kind::Int) return "ZString::number(" + v.var + ")";
         } else if (returnType == "ZUrl") {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
@@ -232,7 +240,7 @@ public:
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
-            if (v.kind == Kind::Object || v.kind == Kind::Null) return "ZeOstel::Aot::objectVariant(" + v.var + ")";
+            if (v.kind == Kind::Object || v.kind == Kind::Null) return aot + "objectVariant(" + v.var + ")";
             // A number or flag kept as any value holds its own type (a model of `count` items).
             if (v.kind == Kind::Int || v.kind == Kind::Double || v.kind == Kind::Bool)
                 return std::string("ZVariant::fromValue<") + cxxType(v.kind) + ">(" + v.var + ")";
@@ -259,10 +267,10 @@ private:
         if (r->kind == Kind::Variant && r->typeSource.empty()) {
             if (object.empty()) throw Failure{"no variant read of a scope property"};
             code += "    ZVariant " + v + ";\n";
-            code += "    if (!ZeOstel::Aot::variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
+            code += "    if (!" + aot + "variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
         } else {
             code += "    " + r->cxx + " " + v + "{};\n";
-            code += "    if (!ZeOstel::Aot::" + helper + "(c, " + at(l) + ", " + (object.empty() ? "" : object + ", ") +
+            code += "    if (!" + aot + helper + "(c, " + at(l) + ", " + (object.empty() ? "" : object + ", ") +
                     r->typeSource + ", &" + v + ")) return false;\n";
         }
         Val out{r->kind, v};
@@ -281,7 +289,7 @@ private:
             if (idClass.empty()) throw Failure{"id '" + name + "' has no known class"};
             std::string v = temp();
             code += "    ZObject *" + v + " = nullptr;\n";
-            code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
+            code += "    if (!" + aot + "idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
             Val out{Kind::Object, v, idClass};
             out.object = int(id->second);
             return out;
@@ -327,8 +335,8 @@ private:
     Val wholeRead(const CompiledLookup &l, const std::string &object, const std::string &typeName = {}) {
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
-        code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + object +
-                ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
+        code += "    if (!" + aot + "memberRead(c, " + at(l) + ", " + object +
+                ", " + aot + "Builtin<ZVariant>{}, &" + v + ")) return false;\n";
         Val out{Kind::Variant, v};
         out.convertible = true;
         out.anyKind = typeName != "double" && typeName != "int" && typeName != "bool";
@@ -356,7 +364,7 @@ private:
             const CompiledLookup &l = take(name);
             std::string v = temp();
             code += "    ZVariant " + v + ";\n";
-            code += "    if (!ZeOstel::Aot::variantMemberRead(c, " + at(l) + ", " + base.var + ", " + cxxString(name) +
+            code += "    if (!" + aot + "variantMemberRead(c, " + at(l) + ", " + base.var + ", " + cxxString(name) +
                     ", &" + v + ")) return false;\n";
             return {Kind::Variant, v};
         }
@@ -383,7 +391,7 @@ private:
                 // `control.ScrollBar`: the attached object of the object read before.
                 std::string a = temp();
                 code += "    ZObject *" + a + " = nullptr;\n";
-                code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
+                code += "    if (!" + aot + "attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
                         base.var + ", &" + a + ")) return false;\n";
                 return {Kind::Object, a, l.attachedClass};
             }
@@ -424,7 +432,7 @@ private:
                         }
                     std::string v = temp();
                     code += "    int " + v + " = 0;\n";
-                    code += "    if (!ZeOstel::Aot::enumRead(c, " + at(l) + ", ZE_AOT_TYPE_BY_NAME(" +
+                    code += "    if (!" + aot + "enumRead(c, " + at(l) + ", " + typeByName + "(" +
                             cxxString(ownerTypeName(*owner)) + "), " + cxxString(enumName) + ", " + cxxString(name) +
                             ", &" + v + ")) return false;\n";
                     return {Kind::Int, v};
@@ -436,7 +444,7 @@ private:
                 if (const TypeProperty *p = types_.findProperty(base.attached, name)) {
                     std::string a = temp();
                     code += "    ZObject *" + a + " = nullptr;\n";
-                    code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(typeLookup) +
+                    code += "    if (!" + aot + "attachedRead(c, " + at(typeLookup) +
                             ", " + base.ns + ", c->thisObject, &" + a + ")) return false;\n";
                     return read("memberRead", l, a, *p);
                 }
@@ -455,14 +463,14 @@ private:
     std::string singleton(const Val &type, const CompiledLookup &l) {
         std::string s = temp();
         code += "    ZObject *" + s + " = nullptr;\n";
-        code += "    if (!ZeOstel::Aot::singletonRead(c, " + at(l) + ", " + type.ns + ", &" + s + ")) return false;\n";
+        code += "    if (!" + aot + "singletonRead(c, " + at(l) + ", " + type.ns + ", &" + s + ")) return false;\n";
         return s;
     }
 
     // The script's ToInt32 of a number, as the bitwise operators take their operands.
     std::string int32(const Val &v) {
         if (v.kind == Kind::Int) return v.var;
-        return "ZeOstel::Script::toInt32(" + number(v) + ")";
+        return arithmetic + "toInt32(" + number(v) + ")";
     }
 
     // `object as Type`: the object when it is of the type, else null. A type without a
@@ -478,7 +486,7 @@ private:
         std::optional<TypeElement> el = doc_.typeElement(e.text);
         if (!el || el->className.empty()) throw Failure{"'as' names a type without a class"};
         std::string v = temp();
-        code += "    ZObject *" + v + " = ZeOstel::Aot::castTo(" + object.var + ", ZE_AOT_TYPE_BY_NAME(" +
+        code += "    ZObject *" + v + " = " + aot + "castTo(" + object.var + ", " + typeByName + "(" +
                 cxxString(el->className + "*") + "));\n";
         return {Kind::Object, v, el->className};
     }
@@ -487,8 +495,8 @@ private:
     // constructor at every evaluation.
     Val colorFromText(const Val &text) {
         std::string v = temp();
-        code += "    ZVariant " + v + " = ZeOstel::Aot::colorFromString(c, ZE_AOT_TYPE_BY_NAME(\"ZTavoColorValueType\"), "
-                "ZE_AOT_TYPE_BY_NAME(\"ZColor\"), " + text.var + ");\n";
+        code += "    ZVariant " + v + " = " + aot + "colorFromString(c, " + typeByName + "(\"ZTavoColorValueType\"), " +
+                typeByName + "(\"ZColor\"), " + text.var + ");\n";
         return {Kind::Variant, v};
     }
 
@@ -498,7 +506,7 @@ private:
         if (v.kind == Kind::Variant && v.convertible) {
             // Converted at once and released before anything else is read.
             std::string n = temp();
-            code += "    const double " + n + " = ZeOstel::Aot::variantToNumber(" + v.var + ");\n";
+            code += "    const double " + n + " = " + aot + "variantToNumber(" + v.var + ");\n";
             code += "    " + v.var + " = ZVariant();\n";
             return n;
         }
@@ -529,7 +537,7 @@ private:
             std::string v = temp();
             std::string list;
             for (size_t i = 0; i < args.size(); ++i) list += (i ? ", " : "") + args[i];
-            code += "    const double " + v + " = ZeOstel::Script::" + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
+            code += "    const double " + v + " = " + arithmetic + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
             return {Kind::Double, v};
         }
         Val target = gen(objectExpr, depth + 1);
@@ -538,7 +546,7 @@ private:
         if (target.kind == Kind::Object && argc == 0 && handler_) {
             const CompiledLookup &l = take(callee.text);
             code += "    {\n        void *args[1] = {nullptr};\n        const ZMetaType types[1] = {ZMetaType()};\n";
-            code += "        if (!ZeOstel::Aot::methodCall(c, " + at(l) + ", " + target.var +
+            code += "        if (!" + aot + "methodCall(c, " + at(l) + ", " + target.var +
                     ", args, types, 0)) return false;\n    }\n";
             return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
         }
@@ -556,8 +564,8 @@ private:
         const CompiledLookup &l = take(callee.text);
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
-        code += "    if (!ZeOstel::Aot::blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
-                ", ZE_AOT_TYPE_BY_NAME(\"ZColor\"), &" + v + ")) return false;\n";
+        code += "    if (!" + aot + "blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
+                ", " + typeByName + "(\"ZColor\"), &" + v + ")) return false;\n";
         return {Kind::Variant, v};
     }
 
@@ -568,7 +576,7 @@ private:
         case Kind::Int:
         case Kind::String:
         case Kind::Object:
-        case Kind::Variant: return "ZeOstel::Aot::truthy(" + v.var + ")";
+        case Kind::Variant: return aot + "truthy(" + v.var + ")";
         case Kind::Null: return "false";
         default: throw Failure{"truthiness of a value without a native form"};
         }
@@ -774,11 +782,29 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     if (t == "ZString") return builtin("ZString", "ZString");
     if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
     // A component is handed on as it was read, under the library's own record of its type.
-    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&ostelComponentPointerMetaType)"};
+    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&" + componentPointerMetaType + ")"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
-    if (t == "void") return ReturnType{"void", "ZMetaType(&ostelVoidMetaType)"}; // a signal handler
+    if (t == "void") return ReturnType{"void", "ZMetaType(&" + voidMetaType + ")"}; // a signal handler
     if (t.empty()) return std::nullopt;
     return builtin("ZVariant", "ZVariant");
+}
+
+std::string joinPath(const std::string &owner, const std::string &member) {
+    return owner.empty() ? member : owner + "." + member;
+}
+
+// Text for a `//` comment of the generated source: no line break, and no backslash that would
+// splice the next line into the comment.
+std::string commentText(std::string text) {
+    for (char &ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == '\\') ch = '?';
+    return text;
+}
+
+// A row of the binding table, its fields labelled: no binding takes arguments.
+std::string tableRow(const std::string &function, const std::string &returnType, const std::string &thunk) {
+    return "{.functionIndex = " + function + ", .returnType = " + returnType +
+           ", .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = " + thunk + "},";
 }
 
 std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
@@ -805,21 +831,27 @@ std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string>
 
 NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native) {
     NativeCode out;
-    out.includes = "#include \"ze/dek/zdekaot.h\"\n#include \"ze/ostel/aot.h\"\n\n#include <limits>\n#include <utility>\n";
-    const std::string terminator = "{0, ZMetaType(&ostelVoidMetaType), {nullptr, nullptr, 0}, nullptr}";
+    out.includes = std::string("#include \"ze/dek/zdekaot.h\"\n#include \"") + ZeOstel::AotNames::header +
+                   "\"\n\n#include <limits>\n#include <utility>\n";
+    const std::string terminator =
+        tableRow("0", "ZMetaType(&" + voidMetaType + ")", "nullptr") + " // the end of the table";
+    const std::string file = commentText(document.fileName.substr(document.fileName.rfind('/') + 1));
     std::set<uint32_t> forced = parseNotes(native.notes, out.noteErrors);
     const TypeDatabase &types = document.types ? *document.types : hostTypeDatabase();
 
     std::vector<std::pair<uint32_t, std::string>> entries;
     for (size_t i = 0; i < document.functions.size(); ++i) {
         const CompiledFunction &f = document.functions[i];
-        std::string label = "function " + std::to_string(f.index) + " (" + f.propertyName + "): ";
+        // Where the binding is written: `contentItem.color (Button.dek:30)`.
+        const std::string where = commentText(joinPath(document.objects[f.object].path, f.propertyName)) + " (" + file +
+                                  ":" + std::to_string(f.loc.line) + ")";
+        std::string label = "function " + std::to_string(f.index) + " " + where + ": ";
         if (forced.count(f.index)) {
             out.interpreted.push_back(label + "interpreted by the document's notes");
             continue;
         }
         if (!f.typed) {
-            out.interpreted.push_back(label + "names that cannot be typed");
+            out.interpreted.push_back(label + f.untyped);
             continue;
         }
         if (!f.value || f.value->kind != ValueKind::Script || !f.value->expr) {
@@ -838,14 +870,14 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
             Val v = gen.gen(*f.value->expr, 0);
             if (gen.consumed() != f.lookups.size())
                 throw Failure{"the formula reads fewer names than the bytecode looks up"};
-            body = "// " + f.propertyName + "\n";
+            body = "// " + where + "\n";
             if (rt->cxx == "void") {
                 // A handler: what it computes is dropped, every read and call is made.
-                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c) {\n" + gen.code +
+                body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c) {\n" + gen.code +
                         "    return true;\n}\n\n";
             } else {
                 std::string result = gen.convert(v, rt->cxx);
-                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c, " + rt->cxx +
+                body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c, " + rt->cxx +
                         " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
             }
         } catch (const Failure &failure) {
@@ -855,10 +887,9 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
         out.definitions += body;
         out.functions.push_back({f.index, rt->cxx});
         const std::string body_ = "&body" + std::to_string(f.index);
-        const std::string thunk = rt->cxx == "void" ? "&ZeOstel::Aot::voidThunk<" + body_ + ">"
-                                                    : "&ZeOstel::Aot::thunk<" + rt->cxx + ", " + body_ + ">";
-        entries.push_back(
-            {f.index, "{" + std::to_string(f.index) + ", " + rt->record + ", {nullptr, nullptr, 0}, " + thunk + "}"});
+        const std::string thunk = rt->cxx == "void" ? "&" + aot + "voidThunk<" + body_ + ">"
+                                                    : "&" + aot + "thunk<" + rt->cxx + ", " + body_ + ">";
+        entries.push_back({f.index, tableRow(std::to_string(f.index), rt->record, thunk) + " // " + where});
     }
     std::sort(entries.begin(), entries.end());
     for (auto &e : entries) out.tableEntries.push_back(std::move(e.second));
@@ -868,7 +899,7 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
 
 std::string nativeBindingTable(const NativeCode &code, const std::string &name) {
     std::string out = "const ZDekPrivate::AOTBindingEntry " + name + "[] = {\n";
-    for (const std::string &e : code.tableEntries) out += "    " + e + ",\n";
+    for (const std::string &e : code.tableEntries) out += "    " + e + "\n";
     return out + "};\n";
 }
 

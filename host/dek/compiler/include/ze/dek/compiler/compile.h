@@ -49,6 +49,7 @@ struct CompiledFunction {
     std::string propertyName;   // as written, e.g. "implicitWidth", "border.color", "onCompleted"
     std::string resultType;     // type name of the bound property; empty when not known
     bool typed = false;         // every name it reads could be typed (a candidate for native code)
+    std::string untyped;        // when not typed, why
     std::vector<CompiledLookup> lookups;
     // The binding's value in the document's syntax tree: a formula (value->expr) or a statement
     // block (value->statements).
