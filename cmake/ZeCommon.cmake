@@ -47,11 +47,23 @@ function(ze_refuse_undefined_symbols target)
     endif()
 endfunction()
 
-# ze_add_module_plugin(TARGET MODULE_DIR <dir below the import dir> SOURCES ... [LIBS ...]):
-# a module's plugin library placed beside a copy of the module's dekdir (from the current
-# source folder), where the engine's import-path search finds both.
+# ze_add_module_plugin(TARGET MODULE_DIR <dir below the import dir> SOURCES ... [LIBS ...]
+#                      [DEKDIR <file>]): a module's plugin library placed beside a copy of the
+# module's dekdir (DEKDIR, by default the dekdir of the current source folder), where the engine's
+# import-path search finds both.
 function(ze_add_module_plugin)
-    cmake_parse_arguments(ARG "" "TARGET;MODULE_DIR" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;MODULE_DIR;DEKDIR" "SOURCES;LIBS" ${ARGN})
+    foreach(required TARGET MODULE_DIR SOURCES)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "ze_add_module_plugin: ${required} is required")
+        endif()
+    endforeach()
+    if(NOT ARG_DEKDIR)
+        set(ARG_DEKDIR ${CMAKE_CURRENT_SOURCE_DIR}/dekdir)
+    endif()
+    if(NOT EXISTS ${ARG_DEKDIR})
+        message(FATAL_ERROR "ze_add_module_plugin(${ARG_TARGET}): the module definition file ${ARG_DEKDIR} is missing")
+    endif()
     set(out ${ZE_IMPORT_DIR}/${ARG_MODULE_DIR})
     add_library(${ARG_TARGET} SHARED ${ARG_SOURCES})
     set_target_properties(${ARG_TARGET} PROPERTIES
@@ -61,8 +73,8 @@ function(ze_add_module_plugin)
     target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBS})
     ze_refuse_undefined_symbols(${ARG_TARGET})
     add_custom_command(OUTPUT ${out}/dekdir
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/dekdir ${out}/dekdir
-        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dekdir
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ARG_DEKDIR} ${out}/dekdir
+        DEPENDS ${ARG_DEKDIR}
         COMMENT "Placing the dekdir of ${ARG_MODULE_DIR} beside its plugin")
     add_custom_target(${ARG_TARGET}_dekdir ALL DEPENDS ${out}/dekdir)
     add_dependencies(${ARG_TARGET} ${ARG_TARGET}_dekdir)

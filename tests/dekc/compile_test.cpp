@@ -46,7 +46,12 @@ const TableTypeDatabase &fixtureTypes() {
                                    {"data", "list"},
                                    {"transform", "list"},
                                    {"x", "double"},
-                                   {"child", "ZTavoItem*"}}});
+                                   {"child", "ZTavoItem*"},
+                                   {"label", "ZString"},
+                                   {"source", "ZUrl"},
+                                   {.name = "mode", .typeName = "FxBox::Mode", .enumeration = true}},
+                    .signals = {"clicked"}});
+        t.addModuleVersion("ZeTavo", 2, 4);
         t.addClass({.name = "FxBorder", .properties = {{"color", "ZColor"}, {"width", "double"}}});
         t.addClass({.name = "FxKeys", .properties = {{"enabled", "bool"}}});
         t.addClass({.name = "FxOverlay", .properties = {{"modal", "ZTavoItem*"}}});
@@ -453,6 +458,24 @@ TEST(DekcRefusals, BadDocumentsGiveFileLineAndColumn) {
         {"pragma Wobbly\nimport ZeTavo\nItem { }\n", 1, 8, "unknown pragma"},
         {"import ZeTavo\nItem {\n    x: [1, 2]\n}\n", 3, 9, "list of values"},
         {"import ZeTavo\nItem { x: (1 +\n", 0, 0, ""}, // the front end's own message
+        // what the engine would refuse at load
+        {"import ZeTavo\nBox {\n    x: \"abc\"\n}\n", 3, 8, "cannot assign this value to x (double)"},
+        {"import ZeTavo\nBox {\n    mode: \"Fancy\"\n}\n", 3, 11, "cannot assign this value to mode (FxBox::Mode)"},
+        {"import ZeTavo\nBox {\n    color: 12\n}\n", 3, 12, "cannot assign this value to color (ZColor)"},
+        {"import ZeTavo\nBox {\n    source: true\n}\n", 3, 13, "cannot assign this value to source (ZUrl)"},
+        {"import ZeTavo\nBox {\n    child: 1\n}\n", 3, 12, "cannot assign this value to child (ZTavoItem*)"},
+        {"import ZeTavo\nBox {\n    border.color: 12\n}\n", 3, 19, "cannot assign this value to color (ZColor)"},
+        {"import ZeTavo\nItem {\n    property real r: \"x\"\n}\n", 3, 22, "cannot assign this value to r (double)"},
+        {"import ZeTavo\nBox {\n    x: Box { }\n}\n", 3, 8, "cannot assign FxBox to x (double)"},
+        {"import ZeTavo\nBox {\n    View.vertical: Box { }\n}\n", 3, 20, "cannot assign FxBox to vertical (FxView*)"},
+        {"import ZeTavo\nBox {\n    x.foo: 1\n}\n", 3, 5, "'x' (double) has no properties to bind"},
+        {"import ZeTavo\nBox {\n    x { foo: 1 }\n}\n", 3, 5, "'x' (double) has no properties to bind"},
+        {"import ZeTavo\nBox {\n    onNoSuchSignal: x\n}\n", 3, 5, "no signal \"noSuchSignal\" for onNoSuchSignal"},
+        {"import ZeTavo\nItem {\n    default property var a\n    default property var b\n}\n", 4, 5,
+         "a second default property 'b': the default property is 'a'"},
+        {"import ZeTavo\nBox {\n    property real x\n}\n", 3, 19, "property 'x' is already declared by FxBox"},
+        {"import ZeTavo 99.0\nItem { }\n", 1, 1, "module ZeTavo has no version 99.0"},
+        {"import ZeTavo 2.5\nItem { }\n", 1, 1, "module ZeTavo has no version 2.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
@@ -480,8 +503,8 @@ TEST(DekcRefusals, DuplicatesNameBothPlaces) {
         const char *message;
     } cases[] = {
         {"import ZeTavo\nBox {\n    x: 1\n    x: 2\n}\n", {4, 5}, {3, 5}, "property 'x' is bound twice"},
-        {"import ZeTavo\nBox {\n    color: 1\n    color: x + 1\n}\n", {4, 5}, {3, 5}, "property 'color' is bound twice"},
-        {"import ZeTavo\nBox {\n    border.color: 1\n    border { color: 2 }\n}\n", {4, 14}, {3, 12},
+        {"import ZeTavo\nBox {\n    color: \"red\"\n    color: x + 1\n}\n", {4, 5}, {3, 5}, "property 'color' is bound twice"},
+        {"import ZeTavo\nBox {\n    border.color: \"red\"\n    border { color: \"blue\" }\n}\n", {4, 14}, {3, 12},
          "property 'color' is bound twice"},
         {"import ZeTavo\nBox {\n    border.width: 1\n    border.width: width\n}\n", {4, 12}, {3, 12},
          "property 'width' is bound twice"},
@@ -513,15 +536,57 @@ TEST(DekcRefusals, DuplicatesNameBothPlaces) {
     // A declared property of a name its class already has.
     CompileResult r = compile("import ZeTavo\nBox {\n    property real width\n}\n", "dup.dek");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.diagnostics.front().format(), "dup.dek:3:19: property 'width' is already a property of FxBox");
+    EXPECT_EQ(r.diagnostics.front().format(), "dup.dek:3:19: property 'width' is already declared by FxBox");
     // Not duplicates: a Behavior on a bound property, the items of one list, two groups' members.
     for (const char *fine : {"import ZeTavo\nBox {\n    x: 1\n    Behavior on x { }\n}\n",
                              "import ZeTavo\nBox {\n    data: [Item {}, Item {}]\n}\n",
-                             "import ZeTavo\nBox {\n    border.color: 1\n    border.width: 2\n    width: 3\n}\n"}) {
+                             "import ZeTavo\nBox {\n    border.color: \"red\"\n    border.width: 2\n    width: 3\n}\n"}) {
         SCOPED_TRACE(fine);
         CompileResult r = compile(fine, "fine.dek");
         EXPECT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
     }
+}
+
+// Every value the engine can set is accepted: the conversions it makes at load.
+TEST(DekcTypes, ValuesThePropertiesTakeAreAccepted) {
+    for (const char *source : {
+             "import ZeTavo 2.4\nBox { x: true; color: \"#fff\"; mode: 1; label: 5; source: \"a.png\" }\n",
+             "import ZeTavo 2\nBox { onClicked: x; border.width: 2; child: Box { }; data: [Box { }] }\n",
+             "import ZeTavo\nView { delegate: Box { }; View.vertical: View { } }\n",
+             "import ZeTavo\nItem { property var v: Box { }; property real r: 1; default property var d }\n",
+             "import Some.Unknown 9.9\nWidget { anything: \"x\" }\n",
+         }) {
+        CompileResult r = compile(source);
+        EXPECT_TRUE(r.ok()) << source << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    }
+}
+
+// An instance of a module document has the properties the document declares, and those of the
+// documents it derives from.
+TEST(DekcTypes, DocumentPropertiesAreTheInstancesProperties) {
+    CompileResult r = compile("import ZeTavo\nItem {\n    Sib { foo: 4 }\n    SibDerived { foo: 1; bar: 2; x: 3 }\n}\n",
+                              kFixtures + "/User.dek");
+    EXPECT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics[0].format());
+    CompileResult bad = compile("import ZeTavo\nItem {\n    Sib { bar: 4 }\n}\n", kFixtures + "/User.dek");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.diagnostics[0].format(), kFixtures + "/User.dek:3:11: unknown property 'bar' of FxBox");
+    CompileResult twice = compile("import ZeTavo\nItem {\n    SibDerived { property int foo }\n}\n",
+                                  kFixtures + "/User.dek");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_EQ(twice.diagnostics[0].format(), kFixtures + "/User.dek:3:31: property 'foo' is already declared by SibDerived");
+}
+
+// A flat sum of any length is one chain, compiled along it; its bytecode is that of the nested form.
+TEST(DekcUnit, FlatSumsOfAnyLengthCompile) {
+    for (size_t terms : {257u, 10000u}) {
+        std::string sum = "1";
+        for (size_t i = 1; i < terms; ++i) sum += i % 2 ? " + x" : " - 1";
+        CompiledDocument doc = mustCompile("import ZeTavo\nBox { x: " + sum + " }\n");
+        ASSERT_EQ(doc.functions.size(), 1u) << terms;
+        EXPECT_EQ(doc.functions[0].lookups.size(), terms / 2) << terms;
+    }
+    EXPECT_EQ(mustCompile("import ZeTavo\nBox { x: 1 + x - 2 || x || 3 }\n").unit,
+              mustCompile("import ZeTavo\nBox { x: (((1 + x) - 2) || x) || 3 }\n").unit);
 }
 
 // A module that publishes no type information is taken on trust; its bindings are untyped.

@@ -27,7 +27,11 @@ const DepthCase kDepthCases[] = {
     {"parentheses", [](size_t n) { return "Item { x: " + repeat("(", n) + "1" + repeat(")", n) + " }"; }},
     {"unary operators", [](size_t n) { return "Item { x: " + repeat("!", n) + "a }"; }},
     {"member chain", [](size_t n) { return "Item { x: a" + repeat(".b", n) + " }"; }},
-    {"left-associative sums", [](size_t n) { return "Item { x: a" + repeat(" + a", n) + " }"; }},
+    {"right-nested sums", [](size_t n) { return "Item { x: " + repeat("a + (", n) + "a" + repeat(")", n) + " }"; }},
+    {"group paths", [](size_t n) { return "Item { " + repeat("a.", n) + "b: 1 }"; }},
+    {"attached paths", [](size_t n) { return "Item { " + repeat("A.", n) + "b: 1 }"; }},
+    {"on-assignment paths", [](size_t n) { return "Item { Behavior on " + repeat("a.", n) + "b {} }"; }},
+    {"paths in group blocks", [](size_t n) { return "Item { " + repeat("g.h { ", n) + repeat("} ", n) + "}"; }},
     {"conditionals", [](size_t n) { return "Item { x: " + repeat("a ? b : ", n) + "c }"; }},
     {"calls", [](size_t n) { return "Item { x: " + repeat("f(", n) + repeat(")", n) + " }"; }},
     {"statement blocks", [](size_t n) { return "Item { x: " + repeat("{ ", n) + repeat("} ", n) + " }"; }},
@@ -76,6 +80,23 @@ TEST(DekFrontendLimits, LargeDocumentsParse) {
         ASSERT_TRUE(r.ok()) << copies;
         EXPECT_EQ(r.document->root->members.size(), 2 * copies);
     }
+}
+
+// A flat chain of left-associative operators is not nesting, however long: it parses, prints
+// and frees without recursing along it.
+TEST(DekFrontendLimits, FlatOperatorChainsAreNotDepth) {
+    for (size_t terms : {257u, 10000u}) {
+        for (const char *op : {" + ", " * ", " || ", " < "}) {
+            const ParseResult r = parseDocument("Item { x: 1" + repeat(op + std::string("1"), terms - 1) + " }");
+            ASSERT_TRUE(r.ok()) << terms << op << r.diagnostics.front().format();
+        }
+    }
+    const ExpressionResult chain = parseExpression("a" + repeat(" + a", 100000));
+    ASSERT_TRUE(chain.ok());
+    const std::string printed = printExpression(*chain.expr);
+    EXPECT_EQ(printed.size(), 100000 * std::string("(+ ").size() + 1 + 100000 * std::string(" a)").size());
+    EXPECT_EQ(printed.substr(0, 9), "(+ (+ (+ ");
+    EXPECT_EQ(printed.substr(printed.size() - 6), " a) a)");
 }
 
 // Long flat inputs are iterated, not recursed: a long list and a long statement list.

@@ -1,7 +1,7 @@
 // The engine on fixture units: values of every binding kind, propagation, removal of a binding
 // by an application's write, loops, errors with defaults, refusal and fallback, the lookup trace.
 #include "enginefixture.h"
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +302,45 @@ void offer(const std::string &url, const std::vector<uint8_t> &bytes) {
     rec.second = {rec.first.data(), nullptr, nullptr};
 }
 
+void setUnitSize(std::vector<uint8_t> &unit, uint32_t size) {
+    std::memcpy(unit.data() + offsetof(dek::unit::UnitHeader, unitSize), &size, sizeof size);
+}
+
+// A unit in the program's loaded image, as a plugin's are: what the segment holds from the unit
+// on bounds the read, whatever the header claims.
+alignas(16) uint8_t imageUnit[4096];
+const ZDekPrivate::PrecompiledUnit imageRecord{imageUnit, nullptr, nullptr};
+const ZDekPrivate::PrecompiledUnit *imageHook(const ZUrl &url) {
+    return url.toString().toUtf8() == "zrc:/test/Image.dek" ? &imageRecord : nullptr;
+}
+
+TEST(EngineLoading, AUnitClaimingMoreThanItsSegmentHoldsIsRefused) {
+    const size_t size = paddingUnit().size();
+    ASSERT_LE(size, sizeof imageUnit);
+    ZDekPrivate::RegisterUnitCacheHook hook{0, &imageHook};
+    ASSERT_GE(ZDekPrivate::dekregister(ZDekPrivate::CompilationUnitCacheHookRegistration, &hook), 0);
+    for (uint32_t claimed : {uint32_t(size), 0x7fffffffu}) {
+        SCOPED_TRACE(claimed);
+        std::vector<uint8_t> unit = paddingUnit();
+        setUnitSize(unit, claimed);
+        std::memcpy(imageUnit, unit.data(), unit.size());
+        ZDekEngine engine;
+        engine.setSourceReader([](const std::string &, std::string *) { return std::optional<std::string>("source"); });
+        engine.setSourceCompiler(
+            [](const std::string &, const std::string &, std::string *) { return std::optional(paddingUnit()); });
+        std::string error;
+        ASSERT_TRUE(engine.create(ZUrl::fromUtf8("zrc:/test/Image.dek"), &error)) << error;
+        if (claimed == size) {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromUnitCache);
+        } else {
+            EXPECT_EQ(engine.unitOrigin("zrc:/test/Image.dek"), ZDekEngine::FromSource);
+            EXPECT_NE(engine.unitRefusal("zrc:/test/Image.dek").find("unit size 2147483647 exceeds the"),
+                      std::string::npos)
+                << engine.unitRefusal("zrc:/test/Image.dek");
+        }
+    }
+}
+
 TEST(EngineLoading, UnitFromTheHookIsUsed) {
     offer("zrc:/test/Good.dek", paddingUnit());
     ZDekEngine engine;
@@ -322,6 +361,9 @@ TEST(EngineLoading, RefusedUnitFallsBackToTheSource) {
         {"zrc:/test/Sum.dek", [](std::vector<uint8_t> &u) { u[u.size() - 3] ^= 0x40; }, "checksum"},
         {"zrc:/test/Hash.dek", [](std::vector<uint8_t> &u) { u[28] = 'x'; }, "hash"},
         {"zrc:/test/Magic.dek", [](std::vector<uint8_t> &u) { u[0] = 'Z'; }, "magic"},
+        // A header claiming more than there is: the checksum must not read past the unit.
+        {"zrc:/test/Size.dek", [](std::vector<uint8_t> &u) { setUnitSize(u, 0x7fffffff); },
+         "unit size 2147483647 exceeds the"},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> bad = paddingUnit();
@@ -597,4 +639,85 @@ TEST(EngineInstances, DeletedInstancesDoNotPileUp) {
     delete previous;
     EXPECT_LE(engine.engineData()->roots.size(), 128u);
     EXPECT_EQ(engine.engineData()->roots.front().data(), kept); // still deleted with the engine
+}
+
+namespace {
+// A box that rings: ring() emits `rung` (and gives 1), dropChild() deletes its child and claim()
+// writes its num as the application would.
+class TBell : public ZObject {
+    ZE_OBJECT
+public:
+    explicit TBell(ZObject *parent = nullptr) : ZObject(parent) {}
+};
+
+ZMetaObject::Data bellData() {
+    ZClassDecl d("TBell", &ZObject::staticMetaObject);
+    d.property<double>("num", 0.0).property("child", ZMetaType(&TBox::pointerMetaType));
+    auto method = [&](const char *name, ZMetaType result, std::function<void(ZObject *)> act) {
+        d.method(ZMetaMethodDecl{name, result, {}, [act](ZObject *self, void **a) {
+                                     act(self);
+                                     if (a[0]) *static_cast<double *>(a[0]) = 1;
+                                     return true;
+                                 }});
+    };
+    method("ring", ZMetaType::fromType<double>(), [](ZObject *self) { self->emitSignal("rung"); });
+    method("dropChild", ZMetaType::fromType<void>(), [](ZObject *self) { delete objectValue(self, "child"); });
+    method("claim", ZMetaType::fromType<void>(),
+           [](ZObject *self) { self->writeProperty(prop(self, "num"), ZVariant::fromValue(42.0)); });
+    d.method(ZMetaMethodDecl{.name = "rung", .isSignal = true});
+    return d.data();
+}
+
+const ZMetaObject TBell::staticMetaObject(bellData());
+ZE_OBJECT_IMPL(TBell, ZObject)
+} // namespace
+
+// A handler that runs inside a binding's evaluation (the binding calls a method that emits the
+// signal) is that evaluation's inner one: what the handler does to the running binding or to what
+// it read is seen by it, as if the binding itself had done it.
+TEST(EngineHandlers, AHandlerRunsInsideTheEvaluationThatEmittedItsSignal) {
+    static const bool registered = [] {
+        dekRegisterElementType({.uri = "Test", .elementName = "Bell", .metaObject = &TBell::staticMetaObject,
+                                .create = [](ZObject *p) -> ZObject * { return new TBell(p); }});
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char *handler; // what the handler calls on the root
+        double num;          // the root's num afterwards
+        bool bound;          // whether num keeps its binding
+    };
+    for (const Case &c : {Case{"dropChild", 5 + 1, true}, Case{"claim", 42, false}}) {
+        // Bell { id: root; child: Box { id: inner; num: 5 }; num: inner.num + root.ring(); onRung: root.<handler>() }
+        UnitFixture u;
+        uint32_t root = u.object("Bell");
+        u.b.object(root).id = u.b.string("root");
+        uint32_t child = u.object();
+        u.b.object(child).id = u.b.string("inner");
+        u.b.addNumber(child, u.b.string("num"), 5, u.loc(), u.loc());
+        u.b.addObjectBinding(root, u.b.string("child"), child, u.loc(), u.loc());
+        u.script(root, "num", [](ZDekFunctionBuilder &f) {
+            f.emitLoadContext("inner");
+            f.emitGetMember("num");
+            f.emitLoadContext("root");
+            f.emitCallMember("ring", 0);
+            f.emitAdd();
+        });
+        u.script(root, "onRung", [&](ZDekFunctionBuilder &f) {
+            f.emitLoadContext("root");
+            f.emitCallMember(c.handler, 0);
+        });
+        Instance in(u.build());
+        ASSERT_TRUE(in.root) << in.error;
+        const int num = prop(in.root, "num");
+        EXPECT_EQ(value<double>(in.root, "num"), c.num) << c.handler;
+        EXPECT_EQ(in.engine.hasBinding(in.root, num), c.bound) << c.handler;
+        if (c.bound) {
+            // The child is gone, and so is the binding's dependency on it.
+            EXPECT_EQ(objectValue(in.root, "child"), nullptr);
+            const ZDekPrivate::Binding *b = in.engine.engineData()->bindingOf(in.root, num, {});
+            ASSERT_TRUE(b);
+            for (const ZDekPrivate::Binding::Dep &dep : b->deps) EXPECT_EQ(dep.object, in.root) << c.handler;
+        }
+    }
 }

@@ -195,6 +195,24 @@ TEST(NativeBindings, EveryDocumentComputesWhatTheInterpreterComputes) {
     }
 }
 
+// Every code unit of a string literal survives into the native code, as the interpreter keeps it.
+TEST(NativeBindings, StringLiteralsKeepEveryCodeUnit) {
+    const NativeFixture *f = fixture("NativeStrings");
+    ASSERT_NE(f, nullptr);
+    const std::u16string withNul(u"xA\0y", 4), withSurrogate(u"\xD800" u"F\u00e9\"\\", 5);
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        DocumentRun run(*f, native);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        const int text = run.root->metaObject()->indexOfProperty("text");
+        EXPECT_EQ(run.engine->valueSource(run.root, text), native ? ZDekEngine::Native : ZDekEngine::Interpreted);
+        EXPECT_EQ(std::u16string(run.root->property("text").value<ZString>().view()), withNul);
+        ASSERT_TRUE(run.engine->setPropertyValue(run.root, "enabled", ZVariant::fromValue(false)));
+        run.engine->reevaluateBindings(run.root);
+        EXPECT_EQ(std::u16string(run.root->property("text").value<ZString>().view()), withSurrogate);
+    }
+}
+
 TEST(NativeBindings, ButtonStatesMatchTheInterpreter) {
     const NativeFixture *f = fixture("Button");
     if (!f) GTEST_SKIP() << "Button.dek is not there yet";

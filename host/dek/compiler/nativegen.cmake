@@ -1,8 +1,6 @@
 # Native code generation for compiled documents (dekc and the tests that generate fixtures).
-if(NOT TARGET ze_dek_nativegen)
-    add_library(ze_dek_nativegen OBJECT ${CMAKE_CURRENT_LIST_DIR}/src/nativegen.cpp)
-    target_include_directories(ze_dek_nativegen PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
-        # The names the generated code uses, as the plugin declares them.
-        ${CMAKE_SOURCE_DIR}/cache/include)
-    target_link_libraries(ze_dek_nativegen PUBLIC ze_dek_compile)
-endif()
+add_library(ze_dek_nativegen OBJECT ${CMAKE_CURRENT_LIST_DIR}/src/nativegen.cpp)
+target_include_directories(ze_dek_nativegen PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
+    # The names the generated code uses, as the plugin declares them.
+    ${CMAKE_SOURCE_DIR}/cache/include)
+target_link_libraries(ze_dek_nativegen PUBLIC ze_dek_compile)

@@ -5,7 +5,7 @@
 // The native retry loop has no bound: an initialisation that cannot make its fast read succeed
 // must leave an error. Besides the checks of each initialisation, an entry initialised again and
 // again without a successful read in between also ends in an error.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/zcolor.h"
 

@@ -1,63 +1,15 @@
 // Live bindings: evaluation (native function from the binding table, else the interpreter),
 // dependency tracking, re-evaluation in creation order, cycle detection, and the removal of a
 // binding when the application writes its property.
-#include "zdekengine_p.h"
-
-#include "ze/zresource.h"
-
-#if defined(ZE_DEK_HAVE_COMPILER)
-#include "ze/dek/compiler/compile.h"
-#endif
+#include "zdekenginedata_p.h"
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <iterator>
 
 namespace ZDekPrivate {
 
 using namespace dek::unit;
-
-EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
-    reader = [](const std::string &url, std::string *error) -> std::optional<std::string> {
-        std::optional<std::string> path = zResourcePathFromLocator(url);
-        if (!path) {
-            if (error) *error = "not a resource URL";
-            return std::nullopt;
-        }
-        std::optional<std::vector<uint8_t>> bytes = zResourceRead(*path, error);
-        if (!bytes) return std::nullopt;
-        return std::string(bytes->begin(), bytes->end());
-    };
-#if defined(ZE_DEK_HAVE_COMPILER)
-    compiler = [](const std::string &source, const std::string &url,
-                  std::string *error) -> std::optional<std::vector<uint8_t>> {
-        ze::dek::compiler::CompileOptions options;
-        options.fileName = url;
-        options.importPaths = zImportPaths();
-        // Sibling documents are read the way this one was: from the resources for a resource URL.
-        options.readSource = [](const std::string &path) -> std::optional<std::string> {
-            std::optional<std::string> resource = zResourcePathFromLocator(path);
-            std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
-            if (!bytes) {
-                std::ifstream in(path, std::ios::binary);
-                if (!in) return std::nullopt;
-                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-            return std::string(bytes->begin(), bytes->end());
-        };
-        ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
-        if (!result.ok()) {
-            if (error) {
-                *error = "compiling its source failed";
-                for (const auto &diag : result.diagnostics) *error += "; " + diag.format();
-            }
-            return std::nullopt;
-        }
-        return std::move(result.document->unit);
-    };
-#endif
-}
 
 EngineData::~EngineData() {
     for (auto &root : roots) delete root.data();
@@ -378,23 +330,14 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
 
 void EngineData::evaluate(Binding *binding) {
     // An error left by an earlier evaluation was reported already; this one starts clean.
-    if (js->hasError()) js->catchError();
-    Evaluation ev;
-    ev.binding = binding;
-    ev.document = binding->document.get();
-    ev.context = binding->context.get();
-    ev.scope = binding->scope;
-    ev.reads.expect(binding->deps, binding->depsVersion);
-    Evaluation *outer = current;
-    ev.outer = outer;
-    current = &ev;
-
+    RunningEvaluation running(*this, binding);
+    Evaluation &ev = running.ev;
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
     ZMetaType targetType = bindingTargetType(binding);
     ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
     ZVariant out;
     bool ok = compute(ev, targetType, &out, &source);
-    current = outer;
+    running.end();
     if (binding->dead) { // replaced while it ran
         delete binding;
         return;
@@ -431,13 +374,12 @@ void EngineData::evaluate(Binding *binding) {
         // What the property stores now (after any setter's adjustment): a later change of the
         // stored value that the engine did not make is the application's write.
         binding->lastWritten = target->storedValue(property);
-        sources[{target, property}] = source;
+        setSource(target, property, source);
     }
 }
 
 void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t function, uint32_t location,
                             const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name) {
-    if (js->hasError()) js->catchError();
     Binding handler;
     handler.target = scope;
     handler.document = doc;
@@ -445,17 +387,11 @@ void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t funct
     handler.location = location;
     handler.context = ctx;
     handler.scope = scope;
-    Evaluation ev;
-    ev.binding = &handler;
-    ev.document = doc.get();
-    ev.context = ctx.get();
-    ev.scope = scope;
-    Evaluation *outer = current;
-    current = &ev;
+    RunningEvaluation running(*this, &handler);
     ZDekEngine::ValueSource source;
     ZVariant out;
-    compute(ev, ZMetaType::fromType<void>(), &out, &source);
-    current = outer;
+    compute(running.ev, ZMetaType::fromType<void>(), &out, &source);
+    running.end();
     if (js->hasError()) {
         std::string message = doc->where(location) + ": " + name + ": " + js->errorMessage().toUtf8();
         js->catchError();
@@ -466,20 +402,11 @@ void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t funct
 bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
     Binding *binding = bindingOf(object, property, std::string());
     if (!binding) return false;
-    if (js->hasError()) js->catchError();
-    Evaluation ev;
-    ev.binding = binding;
-    ev.document = binding->document.get();
-    ev.context = binding->context.get();
-    ev.scope = binding->scope;
-    ev.reads.expect(binding->deps, binding->depsVersion); // compared only, never updated here
-    Evaluation *outer = current;
-    ev.outer = outer;
-    current = &ev;
+    RunningEvaluation running(*this, binding); // its reads are compared only, never kept
     ZDekEngine::ValueSource source;
     ZVariant out;
-    bool ok = compute(ev, bindingTargetType(binding), &out, &source);
-    current = outer;
+    bool ok = compute(running.ev, bindingTargetType(binding), &out, &source);
+    running.end();
     if (binding->dead) { // replaced while it ran
         delete binding;
         return false;
@@ -496,7 +423,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         if (Binding *b = r->plainBinding(propertyIndex);
             b && object->isPropertyWritten(propertyIndex) && !(object->storedValue(propertyIndex) == b->lastWritten)) {
             removeBinding(b);
-            sources[{object, propertyIndex}] = ZDekEngine::Assigned;
+            setSource(object, propertyIndex, ZDekEngine::Assigned);
         }
     }
     if (!r->mayBeRead(propertyIndex)) return;

@@ -1,6 +1,6 @@
 #include "ze/dek/zdekengine.h"
 
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include <algorithm>
 
@@ -161,7 +161,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
         d_->removeBinding(object, index, field);
     }
     if (!object->writeProperty(index, written)) return false;
-    d_->sources[{object, index}] = Assigned;
+    d_->setSource(object, index, Assigned);
     return true;
 }
 
@@ -175,7 +175,7 @@ std::string ZDekEngine::objectId(const ZObject *object) const {
 }
 
 bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
-    return d_->bindingByTarget.count({object, propertyIndex, std::string()}) != 0;
+    return d_->hasBinding(object, propertyIndex);
 }
 
 int ZDekEngine::reevaluateBindings(ZObject *object) {

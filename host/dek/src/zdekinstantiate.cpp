@@ -1,6 +1,6 @@
 // Object trees: objects of every record of a unit with their declared properties, ids and
 // bindings of every kind; component-typed properties and inline components; states.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
 #include "ze/zdeferredupdate.h"
@@ -287,7 +287,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
             return fail(doc->where(b.valueLocation) + ": cannot assign to " + decl->name + "." + field);
         d->removeBinding(target, property, field);
         d->engineWrite(target, property, field, value);
-        d->sources[{target, property}] = ZDekEngine::Constant;
+        d->setSource(target, property, ZDekEngine::Constant);
     }
     return true;
 }
@@ -327,7 +327,7 @@ bool Builder::attachChild(ZObject *target, int property, ZObject *child) {
         return false;
     }
     d->engineWrite(target, property, {}, value);
-    d->sources[{target, property}] = ZDekEngine::Constant;
+    d->setSource(target, property, ZDekEngine::Constant);
     return true;
 }
 
@@ -412,7 +412,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                 ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
                 d->removeBinding(target, property);
                 d->engineWrite(target, property, {}, ZVariant(decl->type, &c));
-                d->sources[{target, property}] = ZDekEngine::Constant;
+                d->setSource(target, property, ZDekEngine::Constant);
                 continue;
             }
             ZObject *child = object(doc, b.value, target, ctx);
@@ -432,7 +432,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                             " to " + name + " (" + describeType(decl->type) + ")");
             d->removeBinding(target, property);
             d->engineWrite(target, property, {}, value);
-            d->sources[{target, property}] = ZDekEngine::Constant;
+            d->setSource(target, property, ZDekEngine::Constant);
             continue;
         }
         ZVariant value;
@@ -441,7 +441,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                         describeType(decl->type) + ")");
         d->removeBinding(target, property);
         d->engineWrite(target, property, {}, value);
-        d->sources[{target, property}] = ZDekEngine::Constant;
+        d->setSource(target, property, ZDekEngine::Constant);
     }
     return true;
 }
@@ -461,10 +461,10 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
         auto it = d->bindings.find(id);
         if (it == d->bindings.end()) continue;
         Binding *b = it->second.get();
-        if (d->bindingByTarget.count({b->target, b->property, b->field})) d->run(b);
+        if (d->hasBinding(b->target, b->property, b->field)) d->run(b);
     }
     for (auto &[obj, p] : required)
-        if (!obj->isPropertyWritten(p) && !d->bindingByTarget.count({obj, p, std::string()}))
+        if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
     // States follow their item from now on; the one chosen now is applied at once.
     for (ZObject *owner : stateOwners) {

@@ -1,7 +1,7 @@
 // The bytecode interpreter and the name reads it shares with the binding context. Every read of
 // a property goes through readTracked, which records the (object, property) pair for the
 // binding's dependencies and the name for the lookup trace.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/dek/zdekscriptmath.h"
 

@@ -1,16 +1,67 @@
 // Loading documents: the precompiled unit from the unit-cache hooks, verified before use, or the
 // source from the resources compiled when no hook answers or the unit is refused; then the
 // document's imports and the types its objects name.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
 #include "ze/zresource.h"
 
+#if defined(ZE_DEK_HAVE_COMPILER)
+#include "ze/dek/compiler/compile.h"
+#endif
+
+#include <link.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace ZDekPrivate {
 
 using namespace dek::unit;
+
+// Documents are read from the resources and compiled with the compiler built into the library
+// (when it is), unless the application sets its own reader or compiler.
+EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
+    reader = [](const std::string &url, std::string *error) -> std::optional<std::string> {
+        std::optional<std::string> path = zResourcePathFromLocator(url);
+        if (!path) {
+            if (error) *error = "not a resource URL";
+            return std::nullopt;
+        }
+        std::optional<std::vector<uint8_t>> bytes = zResourceRead(*path, error);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    };
+#if defined(ZE_DEK_HAVE_COMPILER)
+    compiler = [](const std::string &source, const std::string &url,
+                  std::string *error) -> std::optional<std::vector<uint8_t>> {
+        ze::dek::compiler::CompileOptions options;
+        options.fileName = url;
+        options.importPaths = zImportPaths();
+        // Sibling documents are read the way this one was: from the resources for a resource URL.
+        options.readSource = [](const std::string &path) -> std::optional<std::string> {
+            std::optional<std::string> resource = zResourcePathFromLocator(path);
+            std::optional<std::vector<uint8_t>> bytes = resource ? zResourceRead(*resource) : std::nullopt;
+            if (!bytes) {
+                std::ifstream in(path, std::ios::binary);
+                if (!in) return std::nullopt;
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            return std::string(bytes->begin(), bytes->end());
+        };
+        ze::dek::compiler::CompileResult result = ze::dek::compiler::compileDocument(source, options);
+        if (!result.ok()) {
+            if (error) {
+                *error = "compiling its source failed";
+                for (const auto &diag : result.diagnostics) *error += "; " + diag.format();
+            }
+            return std::nullopt;
+        }
+        return std::move(result.document->unit);
+    };
+#endif
+}
 
 std::string Document::where(uint32_t location) const {
     return url + ":" + std::to_string(locationLine(location)) + ":" + std::to_string(locationColumn(location));
@@ -39,6 +90,34 @@ bool isBuiltinModule(const std::string &uri) {
 std::string directoryOf(const std::string &url) {
     size_t slash = url.rfind('/');
     return slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
+}
+
+// A precompiled unit's record carries no length; the unit's header states it. A plugin's units
+// are in its loaded image, so what the loaded segment holds from the unit on bounds what may be
+// read. A unit outside every loaded segment (one made at run time) is held to a sane maximum.
+constexpr size_t kMaxUnmappedUnitSize = size_t(64) << 20;
+
+size_t bytesLoadedFrom(const void *address) {
+    struct Search {
+        uintptr_t address;
+        size_t available = 0;
+    } search{reinterpret_cast<uintptr_t>(address)};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                const uintptr_t start = info->dlpi_addr + ph.p_vaddr, end = start + ph.p_memsz;
+                if (s->address >= start && s->address < end) {
+                    s->available = end - s->address;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.available ? search.available : kMaxUnmappedUnitSize;
 }
 
 // "zrc:" + the module's preferred resource directory (":/ze/..." -> "zrc:/ze/...").
@@ -92,13 +171,20 @@ std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::
     std::string refusal;
     const PrecompiledUnit *pu = lookupCachedUnit(ZUrl::fromUtf8(url));
     if (pu && pu->unit) {
-        // The unit states its own size; its header says how much there is to verify.
-        UnitHeader header;
-        std::memcpy(&header, pu->unit, sizeof header);
-        if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+        // The unit states its own size; its header says how much there is to verify, as far as
+        // there is anything to read.
+        const size_t available = bytesLoadedFrom(pu->unit);
+        UnitHeader header{};
+        if (available >= sizeof header) std::memcpy(&header, pu->unit, sizeof header);
+        if (available < sizeof header) {
+            refusal = "document " + url + ": precompiled unit refused: unit smaller than its header";
+        } else if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
             refusal = "document " + url + ": precompiled unit refused: bad magic";
         } else if (header.unitSize < sizeof(UnitHeader)) {
             refusal = "document " + url + ": precompiled unit refused: unit size smaller than its header";
+        } else if (header.unitSize > available) {
+            refusal = "document " + url + ": precompiled unit refused: unit size " + std::to_string(header.unitSize) +
+                      " exceeds the " + std::to_string(available) + " bytes that can be read there";
         } else {
             std::string why;
             doc = adoptUnit(static_cast<const uint8_t *>(pu->unit), header.unitSize, false, url,

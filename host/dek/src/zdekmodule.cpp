@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,13 @@ std::optional<ZDekModuleDefinition> zParseModuleDefinition(std::string_view text
         pos = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Names are printed and compared as text: a control character (a NUL) in one is damage.
+        if (auto bad = std::find_if(line.begin(), line.end(), [](char c) { return uint8_t(c) < 0x20 && c != '\t'; });
+            bad != line.end()) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", unsigned(uint8_t(*bad)));
+            return fail(std::string("control character ") + hex + " in the line");
+        }
         auto w = words(line);
         if (w.empty() || w[0].front() == '#') continue;
         std::string_view key = w[0];
@@ -71,6 +79,8 @@ std::optional<ZDekModuleDefinition> zParseModuleDefinition(std::string_view text
             return true;
         };
         if (key == "module") {
+            // One file, one module: a second line would silently decide which.
+            if (!def.module.empty()) return fail("a second 'module' line (the module is " + def.module + ")");
             if (!single(def.module)) return fail("'module' takes one name");
         } else if (key == "linktarget") {
             if (!single(def.linkTarget)) return fail("'linktarget' takes one name");

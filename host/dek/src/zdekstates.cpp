@@ -4,7 +4,7 @@
 // leaving it restores what each property had before: its value, or its binding, which then follows
 // what it reads again. Transitions run at once: there is no clock, so every property simply takes
 // the value it ends at.
-#include "zdekengine_p.h"
+#include "zdekenginedata_p.h"
 
 #include "ze/zobjectlist.h"
 
@@ -110,7 +110,7 @@ ZObject *StateGroup::choose() {
     for (ZObject *s : states) {
         const int when = s->metaObject()->indexOfProperty("when");
         // A `when` that nothing set chooses nothing: the state is then chosen by name only.
-        const bool set = when >= 0 && (s->isPropertyWritten(when) || d_->bindingByTarget.count({s, when, std::string()}));
+        const bool set = when >= 0 && (s->isPropertyWritten(when) || d_->hasBinding(s, when));
         if (set && flagIn(s, "when", false)) {
             activeByWhen_ = true;
             return s;
@@ -203,8 +203,8 @@ void StateGroup::leave() {
             target->resetProperty(s->property);
             --d_->suppressAppWrites;
         }
-        if (s->source) d_->sources[{target, s->property}] = *s->source;
-        else d_->sources.erase({target, s->property});
+        if (s->source) d_->setSource(target, s->property, *s->source);
+        else d_->clearSource(target, s->property);
     }
 }
 
@@ -253,7 +253,7 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
         d_->removeBinding(target, property);
         if (ok) {
             d_->engineWrite(target, property, {}, value);
-            d_->sources[{target, property}] = ZDekEngine::Constant;
+            d_->setSource(target, property, ZDekEngine::Constant);
         }
         return;
     }
@@ -262,7 +262,7 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
         return fail("cannot assign this value to \"" + name + "\"");
     d_->removeBinding(target, property);
     d_->engineWrite(target, property, {}, value);
-    d_->sources[{target, property}] = ZDekEngine::Constant;
+    d_->setSource(target, property, ZDekEngine::Constant);
 }
 
 } // namespace ZDekPrivate

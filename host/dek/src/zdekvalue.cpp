@@ -1,8 +1,9 @@
 // Values of formulas and their conversions to and from the host's typed storage.
-#include "zdekengine_p.h"
+#include "zdekvalue_p.h"
 
 #include "ze/dek/zdekscriptmath.h"
 #include "ze/zcolor.h"
+#include "ze/zurl.h"
 
 #include <cstdio>
 #include <string>

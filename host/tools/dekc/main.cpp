@@ -12,6 +12,7 @@
 #include "ze/dek/zdekmodule.h"
 
 #include "cppwriter.h"
+#include "regularfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,13 +48,16 @@ int help() {
     return 0;
 }
 
-bool readAll(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
+// Reads an input whole; refuses (exit status 1) anything but a regular file.
+bool readInput(const std::string &path, std::string &out) {
+    std::string why;
+    std::optional<std::string> bytes = ze::tools::readRegularFile(path, &why);
+    if (!bytes) {
+        std::cerr << "dekc: cannot read " << path << ": " << why << "\n";
+        return false;
+    }
+    out = std::move(*bytes);
+    return true;
 }
 
 // Writes through a temporary file so that a failed run never leaves a half-written output
@@ -78,7 +82,7 @@ bool validName(const std::string &n) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     using namespace ze::dek::compiler;
     CompileOptions options;
     bool dump = false, ast = false;
@@ -122,10 +126,7 @@ int main(int argc, char **argv) {
     if (!notesFile.empty() && cppFile.empty()) return usage("--notes needs --cpp");
 
     std::string source;
-    if (!readAll(input, source)) {
-        std::cerr << input << ": cannot read the file\n";
-        return 1;
-    }
+    if (!readInput(input, source)) return 1;
     if (ast) {
         ParseResult parsed = parseDocument(source, input);
         for (const Diagnostic &d : parsed.diagnostics) std::cerr << d.format() << "\n";
@@ -154,10 +155,7 @@ int main(int argc, char **argv) {
     }
     if (!cppFile.empty()) {
         NativeOptions native;
-        if (!notesFile.empty() && !readAll(notesFile, native.notes)) {
-            std::cerr << notesFile << ": cannot read the compile notes\n";
-            return 1;
-        }
+        if (!notesFile.empty() && !readInput(notesFile, native.notes)) return 1;
         NativeCode code = generateNativeCode(doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.
         for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
@@ -169,4 +167,13 @@ int main(int argc, char **argv) {
         }
     }
     return 0;
+}
+
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::cerr << "dekc: " << e.what() << "\n";
+        return 1;
+    }
 }

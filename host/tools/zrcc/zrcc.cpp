@@ -11,6 +11,7 @@
 #include "ze/zutf.h"
 #include <ze/zresource.h>
 
+#include "regularfile.h"
 #include "zresourceformat.h"
 
 #include <zlib.h>
@@ -85,10 +86,17 @@ std::u16string toUtf16(const std::string &s) {
     return *wide;
 }
 
+// Reads an input whole; anything but a regular file is refused (exit status 1).
+std::string readInput(const std::string &path) {
+    std::string why;
+    std::optional<std::string> bytes = ze::tools::readRegularFile(path, &why);
+    if (!bytes) die("cannot read " + path + ": " + why);
+    return std::move(*bytes);
+}
+
 std::vector<uint8_t> readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) die("cannot read " + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = readInput(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 uint64_t modifiedMs(const std::string &path) {
@@ -291,7 +299,7 @@ bool isIdentifier(const std::string &s) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -312,8 +320,7 @@ int main(int argc, char **argv) {
     if (o.manifest.empty() || o.output.empty()) usageError("--manifest and --output are needed");
 
     Entry root;
-    std::ifstream manifest(o.manifest);
-    if (!manifest) die("cannot read " + o.manifest);
+    std::istringstream manifest(readInput(o.manifest));
     int lineNo = 0;
     for (std::string line; std::getline(manifest, line);) {
         ++lineNo;
@@ -347,4 +354,12 @@ int main(int argc, char **argv) {
         writeFile(o.blob, blob);
     }
     return 0;
+}
+
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        die(e.what());
+    }
 }

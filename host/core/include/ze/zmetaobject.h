@@ -162,6 +162,8 @@ public:
     const ZMetaEnum *propertyEnum(int index) const;
 
     const ZMetaMethodDecl *findMethod(std::string_view name) const;
+    int ownMethodCount() const noexcept { return int(d_.methods.size()); }
+    const ZMetaMethodDecl &ownMethod(int localIndex) const { return d_.methods[size_t(localIndex)]; }
 
     // The absolute index of the property `name` as declared by this class or a base (overrides
     // not counted); -1 when none declares it. Safe before the lookup tables exist.

@@ -15,6 +15,30 @@ std::string join(const std::vector<Name> &names, size_t from, size_t to) {
 }
 } // namespace
 
+Expr::~Expr() {
+    // Operands with operands of their own are taken apart here, one at a time, so that each
+    // node is destroyed without children that need destroying.
+    std::vector<ExprPtr> pending;
+    auto detach = [&](Expr &e) {
+        for (ExprPtr &op : e.operands)
+            if (op && !op->operands.empty()) pending.push_back(std::move(op));
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        ExprPtr e = std::move(pending.back());
+        pending.pop_back();
+        detach(*e);
+    }
+}
+
+std::vector<const Expr *> leftChain(const Expr &e) {
+    std::vector<const Expr *> chain;
+    for (const Expr *link = &e; link->kind == ExprKind::Binary && !link->operands.empty();
+         link = link->operands[0].get())
+        chain.push_back(link);
+    return chain;
+}
+
 const char *unaryOpText(UnaryOp op) {
     switch (op) {
 #define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \

@@ -153,7 +153,16 @@ std::string printExpression(const Expr &e) {
     case ExprKind::Call: return "(call" + ops(0) + ")";
     case ExprKind::As: return "(as" + ops(0) + " " + e.text + ")";
     case ExprKind::Unary: return std::string("(") + unaryOpText(e.unaryOp) + ops(0) + ")";
-    case ExprKind::Binary: return std::string("(") + binaryOpText(e.binaryOp) + ops(0) + ")";
+    case ExprKind::Binary: {
+        // Along a chain rather than down it: "(+ (+ a b) c)" from the outermost operator in.
+        const std::vector<const Expr *> chain = leftChain(e);
+        std::string s;
+        for (const Expr *link : chain) s += std::string("(") + binaryOpText(link->binaryOp) + " ";
+        s += printExpression(*chain.back()->operands[0]);
+        for (auto link = chain.rbegin(); link != chain.rend(); ++link)
+            s += " " + printExpression(*(*link)->operands[1]) + ")";
+        return s;
+    }
     case ExprKind::Conditional: return "(?" + ops(0) + ")";
     case ExprKind::Assign: return "(=" + ops(0) + ")";
     case ExprKind::Paren: return "(paren" + ops(0) + ")";

@@ -60,10 +60,30 @@ std::string joinPath(const std::string &owner, const std::string &member) {
     return owner.empty() ? member : owner + "." + member;
 }
 
+bool isObjectType(const std::string &hostType) { return !hostType.empty() && hostType.back() == '*'; }
+
+// Whether the engine can set a constant of `kind` on a property of `hostType` at load, as its
+// conversions allow. Types those conversions do not name are left to the engine.
+bool constantFits(ValueKind kind, const std::string &hostType, bool enumeration) {
+    const bool number = kind == ValueKind::Number || kind == ValueKind::Boolean;
+    if (hostType == "double" || hostType == "int" || enumeration) return number;
+    if (hostType == "ZUrl" || hostType == "ZColor") return kind == ValueKind::String;
+    return !isObjectType(hostType);
+}
+
+// Whether a property of `hostType` can hold an object at all: not a plain value.
+bool holdsObjects(const std::string &hostType, bool enumeration) {
+    static const std::set<std::string> values = {"double", "int", "bool", "ZString", "ZUrl", "ZColor"};
+    return !enumeration && !values.count(hostType);
+}
+
+
 // The document types of the module's own documents, by name, resolved by parsing their sources.
 struct DocumentTypes {
     std::vector<std::string> directories;
     std::map<std::string, std::optional<TypeElement>> cache;
+    // The properties each document's root declares, its own and those of the documents it derives from.
+    std::map<std::string, std::set<std::string>> properties;
     std::set<std::string> inProgress;
 };
 
@@ -83,6 +103,9 @@ public:
         return r.element;
     }
 
+    // The properties the root declares, with those of the document it derives from.
+    std::set<std::string> rootProperties();
+
     std::optional<CompiledDocument> run();
 
 private:
@@ -93,6 +116,8 @@ private:
         std::string path; // see LaidOutObject::path
         std::vector<ZDekBinding> source; // source order
         std::set<std::string> declared;
+        std::string document; // the module document it is an instance of, if any
+        const std::set<std::string> *documentProperties = nullptr; // that document's
         std::map<std::string, uint32_t> groups;   // group name -> object
         std::map<std::string, uint32_t> attached; // attached type -> object
         std::map<std::string, Location> bound;    // property -> where it is bound
@@ -151,9 +176,14 @@ private:
         return cls.empty() ? nullptr : types_.findProperty(cls, name);
     }
     bool checkProperty(uint32_t object, const Name &name);
+    // Refuses what the engine would refuse at load: a handler of a signal the object lacks, an
+    // object the property cannot hold.
+    void checkHandler(uint32_t object, const Name &name);
+    void checkObjectValue(const Name &name, uint32_t child, const std::string &hostType, bool enumeration,
+                          Location where);
 
     // ---- declarative part ----
-    uint32_t walkObject(const Object &o, uint16_t flags, const std::string &className, const std::string &path);
+    uint32_t walkObject(const Object &o, uint16_t flags, const ResolvedType &type, const std::string &path);
     uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className, std::string path) {
         uint32_t i = b_.addObject(typeName, loc(l));
         b_.object(i).flags = flags;
@@ -165,6 +195,13 @@ private:
         // A class the database does not describe cannot check the object's bindings.
         if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
         return i;
+    }
+    // An instance of a module document has the properties that document declares.
+    void adoptDocumentProperties(uint32_t object, const ResolvedType &type) {
+        auto p = docTypes_.properties.find(type.document);
+        if (type.document.empty() || p == docTypes_.properties.end()) return;
+        objects_[object].document = type.document;
+        objects_[object].documentProperties = &p->second;
     }
     uint32_t groupObject(uint32_t object, const Name &name, uint16_t flags);
     uint32_t attachedObject(uint32_t object, const Binding &binding, uint16_t flags);
@@ -190,6 +227,7 @@ private:
     CompiledFunction compileFunction(const PendingFunction &p, uint32_t index);
     void expr(FunctionState &fs, const Expr &e);
     void keptExpr(FunctionState &fs, const Expr &e); // a value kept for later: literals to constants
+    void binaryStep(FunctionState &fs, const Expr &e);
     void loadNumber(FunctionState &fs, double v);
     void lookup(FunctionState &fs, LookupKind kind, const std::string &name, int argc = -1);
     void statement(FunctionState &fs, const Stmt &s, uint32_t &statementNumber);
@@ -247,12 +285,25 @@ std::optional<TypeElement> Generator::documentType(const std::string &name) {
             nested.fileName = path;
             Generator g(*parsed.document, nested, types_, docTypes_, depth_ + 1);
             result = g.rootElement();
+            if (result) docTypes_.properties[name] = g.rootProperties();
             docTypes_.inProgress.erase(name);
         }
         break;
     }
     docTypes_.cache[name] = result;
     return result;
+}
+
+std::set<std::string> Generator::rootProperties() {
+    std::set<std::string> names;
+    if (!doc_.root) return names;
+    for (const Member &m : doc_.root->members)
+        if (auto *p = std::get_if<PropertyDecl>(&m)) names.insert(p->name.text);
+    ResolvedType base = resolveType(doc_.root->typeName, doc_.root->loc, /*report=*/false);
+    if (auto inherited = docTypes_.properties.find(base.document);
+        !base.document.empty() && inherited != docTypes_.properties.end())
+        names.insert(inherited->second.begin(), inherited->second.end());
+    return names;
 }
 
 ResolvedType Generator::resolveType(const std::string &name, Location where, bool report) {
@@ -296,18 +347,43 @@ void Generator::addInheritedDeclarations(uint32_t object, const std::string &typ
 bool Generator::checkProperty(uint32_t object, const Name &name) {
     const ObjectState &o = objects_[object];
     if (o.className.empty() || o.declared.count(name.text) || property(object, name.text)) return true;
+    if (o.documentProperties && o.documentProperties->count(name.text)) return true;
     if (const TypeClass *c = types_.findClass(o.className); c && c->bindsOtherObjects) return true;
     error(name.loc, "unknown property '" + name.text + "' of " + o.className);
     return false;
 }
 
+void Generator::checkHandler(uint32_t object, const Name &name) {
+    const ObjectState &o = objects_[object];
+    const std::string &n = name.text;
+    if (o.className.empty() || n.size() < 3 || n[2] < 'A' || n[2] > 'Z' || property(object, n)) return;
+    if (const TypeClass *c = types_.findClass(o.className); !c || c->bindsOtherObjects) return;
+    const std::string signal = char(n[2] - 'A' + 'a') + n.substr(3);
+    if (!types_.hasSignal(o.className, signal))
+        error(name.loc, "no signal \"" + signal + "\" for " + n + " on " + o.className);
+}
+
+void Generator::checkObjectValue(const Name &name, uint32_t child, const std::string &hostType, bool enumeration,
+                                 Location where) {
+    const std::string &cls = objects_[child].className;
+    bool fits = holdsObjects(hostType, enumeration);
+    if (fits && isObjectType(hostType) && hostType != "ZDekComponent*" && !cls.empty()) {
+        // An object pointer takes objects of its class and the classes derived from it.
+        const std::string wanted = hostType.substr(0, hostType.size() - 1);
+        fits = !types_.findClass(wanted) || types_.inherits(cls, wanted);
+    }
+    if (!fits)
+        error(where, "cannot assign " + (cls.empty() ? std::string("an object") : cls) + " to " + name.text + " (" +
+                         hostType + ")");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Declarative part
 
-uint32_t Generator::walkObject(const Object &o, uint16_t flags, const std::string &className,
-                               const std::string &path) {
+uint32_t Generator::walkObject(const Object &o, uint16_t flags, const ResolvedType &type, const std::string &path) {
     // Below the root, an object with an id is found by its id.
-    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, className, o.id && !path.empty() ? o.id->text : path);
+    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, type.className(), o.id && !path.empty() ? o.id->text : path);
+    adoptDocumentProperties(index, type);
     if (o.id) {
         b_.object(index).id = b_.string(o.id->text);
         b_.object(index).idLocation = loc(o.id->loc);
@@ -326,11 +402,19 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             objects_[object].declared.insert(p->name.text);
             objects_[object].declaredTypes[p->name.text] = p->isList ? std::string() : declaredTypeName(p->typeName);
         }
+    const PropertyDecl *defaultDecl = nullptr;
     for (const Member &m : members) {
         if (auto *p = std::get_if<PropertyDecl>(&m)) {
-            // One property per name: an object declares only names its type does not have.
-            if (property(object, p->name.text))
-                error(p->name.loc, "property '" + p->name.text + "' is already a property of " + objects_[object].className);
+            if (p->isDefault && defaultDecl)
+                error(p->loc, "a second default property '" + p->name.text + "': the default property is '" +
+                                  defaultDecl->name.text + "'");
+            if (p->isDefault) defaultDecl = p;
+            // One property per name: the engine refuses a declaration of a name the type has.
+            const ObjectState &o = objects_[object];
+            if (o.documentProperties && o.documentProperties->count(p->name.text))
+                error(p->name.loc, "property '" + p->name.text + "' is already declared by " + o.document);
+            else if (property(object, p->name.text))
+                error(p->name.loc, "property '" + p->name.text + "' is already declared by " + o.className);
             uint32_t name = b_.string(p->name.text);
             static const std::map<std::string, CommonType> common = {
                 {"var", CommonType::Var}, {"int", CommonType::Int}, {"bool", CommonType::Bool},
@@ -356,8 +440,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
                           p->isList ? std::string() : declaredHostType(p->typeName), false);
         } else if (auto *c = std::get_if<Child>(&m)) {
             ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
-            uint32_t child = walkObject(*c->object, flags, t.trusted ? "" : t.element.className,
-                                        joinPath(objects_[object].path, c->object->typeName));
+            uint32_t child = walkObject(*c->object, flags, t, joinPath(objects_[object].path, c->object->typeName));
             addBinding(object, {0, BindingKind::Object, 0, child, 0, loc(c->object->loc), loc(c->object->loc)});
         } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
             ResolvedType t = resolveType(ic->root->typeName, ic->root->loc, true);
@@ -365,8 +448,8 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             int64_t outerComponent = currentComponent_;
             currentComponent_ = int64_t(b_.objectCount());
             inlineComponents_.insert(currentComponent_);
-            uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags,
-                                      t.trusted ? "" : t.element.className, ic->name.text);
+            uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags, t.className(), ic->name.text);
+            adoptDocumentProperties(root, t);
             if (ic->root->id) {
                 b_.object(root).id = b_.string(ic->root->id->text);
                 b_.object(root).idLocation = loc(ic->root->id->loc);
@@ -387,7 +470,11 @@ uint32_t Generator::groupObject(uint32_t object, const Name &name, uint16_t flag
     auto found = objects_[object].groups.find(name.text);
     if (found != objects_[object].groups.end()) return found->second;
     std::string cls;
-    if (const TypeProperty *p = property(object, name.text)) cls = p->objectClass;
+    if (const TypeProperty *p = property(object, name.text)) {
+        cls = p->objectClass;
+        if (cls.empty() && !isObjectType(p->typeName) && !objects_[object].declared.count(name.text))
+            error(name.loc, "'" + name.text + "' (" + p->typeName + ") has no properties to bind");
+    }
     uint32_t nameIndex = b_.string(name.text);
     uint32_t group = newObject(0, name.loc, flags, cls, joinPath(objects_[object].path, name.text));
     objects_[group].scope = objects_[object].scope;
@@ -427,7 +514,9 @@ void Generator::bindObjectFirst(const Binding &binding, const std::string &owner
     const Object &value = *binding.value.object;
     uint32_t child = walkValueObject(value, flags, memberType, path);
     uint32_t owner = makeOwner();
-    checkProperty(owner, member);
+    if (checkProperty(owner, member))
+        if (const TypeProperty *p = property(owner, member.text); p && !binding.isOnAssignment)
+            checkObjectValue(member, child, p->typeName, p->enumeration, value.loc);
     if (!binding.isOnAssignment && !claimBinding(owner, member)) return;
     addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
                        0, loc(member.loc), loc(value.loc)});
@@ -439,7 +528,7 @@ uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const s
     // An object given to a component-typed property (a delegate) is a component of its own.
     int64_t outerComponent = currentComponent_;
     if (propertyType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
-    uint32_t index = walkObject(value, flags, t.trusted ? "" : t.element.className, path);
+    uint32_t index = walkObject(value, flags, t, path);
     currentComponent_ = outerComponent;
     return index;
 }
@@ -480,6 +569,7 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
     bool last = from + 1 == binding.path.size();
     bool handler = last && binding.isSignalHandler;
     if (!handler) checkProperty(object, name);
+    else checkHandler(object, name);
     if (!last) {
         // A group first met with an object binding (`first.handle: Rectangle {}`) is numbered
         // after that object.
@@ -518,6 +608,11 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     uint32_t nameIndex = b_.string(name.text);
     if (value.kind != ValueKind::Group && !(bindingFlags & kBindingOnAssignment) && !claimBinding(object, name)) return;
     ZDekBinding rec{nameIndex, BindingKind::Invalid, bindingFlags, 0, 0, loc(name.loc), loc(value.loc)};
+    const TypeProperty *described = handler ? nullptr : property(object, name.text);
+    const bool enumeration = described && described->enumeration && described->typeName == resultType;
+    if ((value.kind == ValueKind::Number || value.kind == ValueKind::Boolean || value.kind == ValueKind::String) &&
+        !constantFits(value.kind, resultType, enumeration))
+        error(value.loc, "cannot assign this value to " + name.text + " (" + resultType + ")");
     switch (value.kind) {
     case ValueKind::Number:
         rec.kind = BindingKind::Number;
@@ -546,6 +641,8 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         rec.kind = BindingKind::Object;
         rec.value = walkValueObject(*value.object, objectFlags, resultType, joinPath(objects_[object].path, name.text));
         rec.valueLocation = loc(value.object->loc);
+        if (!(bindingFlags & kBindingOnAssignment))
+            checkObjectValue(name, rec.value, resultType, enumeration, value.object->loc);
         break;
     }
     case ValueKind::Group:
@@ -562,7 +659,7 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         for (size_t i = value.items.size(); i-- > 0;) {
             const Object &item = *value.items[i].object;
             ResolvedType t = resolveType(item.typeName, item.loc, true);
-            children[i] = walkObject(item, objectFlags, t.trusted ? "" : t.element.className,
+            children[i] = walkObject(item, objectFlags, t,
                                      joinPath(objects_[object].path, name.text + "[" + std::to_string(i) + "]"));
         }
         // Every item sits at the list's location; only its value location is its own.
@@ -572,7 +669,6 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         return;
     }
     }
-    (void)handler;
     addBinding(object, rec);
 }
 
@@ -760,28 +856,13 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         }
         return;
     case ExprKind::Binary: {
-        // && and || jump over their right operand, keeping the left value, when it decides.
-        switch (e.binaryOp) {
-#define LOGICAL_OPERATOR(name, text, token, precedence, jump) \
-    case BinaryOp::name: {                                  \
-        ZDekLabel end = f.newLabel();                       \
-        expr(fs, *e.operands[0]);                           \
-        f.emit##jump(end);                                  \
-        expr(fs, *e.operands[1]);                           \
-        f.bind(end);                                        \
-        return;                                             \
-    }
-#include "ze/dek/unit/operators.def"
-        default: break;
-        }
-        keptExpr(fs, *e.operands[0]);
-        expr(fs, *e.operands[1]);
-        switch (e.binaryOp) {
-#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
-    case BinaryOp::name: f.emit##instruction(); break;
-#include "ze/dek/unit/operators.def"
-        default: break;
-        }
+        // Along the chain, innermost first: its first operand, then each operator's right one.
+        const std::vector<const Expr *> chain = leftChain(e);
+        const Expr &innermost = *chain.back();
+        const bool logical = innermost.binaryOp == BinaryOp::And || innermost.binaryOp == BinaryOp::Or;
+        if (logical) expr(fs, *innermost.operands[0]);
+        else keptExpr(fs, *innermost.operands[0]);
+        for (auto link = chain.rbegin(); link != chain.rend(); ++link) binaryStep(fs, **link);
         return;
     }
     case ExprKind::Conditional: {
@@ -800,6 +881,31 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         f.emitLoadUndefined();
         return;
     case ExprKind::Paren: expr(fs, *e.operands[0]); return;
+    }
+}
+
+// One operator of a chain whose left operand's value is already on the stack.
+void Generator::binaryStep(FunctionState &fs, const Expr &e) {
+    ZDekFunctionBuilder &f = *fs.f;
+    // && and || jump over their right operand, keeping the left value, when it decides.
+    switch (e.binaryOp) {
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) \
+    case BinaryOp::name: {                                  \
+        ZDekLabel end = f.newLabel();                       \
+        f.emit##jump(end);                                  \
+        expr(fs, *e.operands[1]);                           \
+        f.bind(end);                                        \
+        return;                                             \
+    }
+#include "ze/dek/unit/operators.def"
+    default: break;
+    }
+    expr(fs, *e.operands[1]);
+    switch (e.binaryOp) {
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: f.emit##instruction(); break;
+#include "ze/dek/unit/operators.def"
+    default: break;
     }
 }
 
@@ -899,6 +1005,10 @@ std::optional<CompiledDocument> Generator::run() {
         uint16_t version = kNoVersion;
         if (imp.version) version = uint16_t((imp.version->first & 0xFF) << 8 | (imp.version->second & 0xFF));
         b_.addImport(uri, alias, loc(imp.loc), version);
+        if (imp.version && types_.moduleKnown(imp.uri) &&
+            !types_.moduleVersionKnown(imp.uri, imp.version->first, imp.version->second))
+            error(imp.loc, "module " + imp.uri + " has no version " + std::to_string(imp.version->first) + "." +
+                               std::to_string(imp.version->second));
     }
     for (const Pragma &p : doc_.pragmas) {
         bool known = p.name == "Singleton" ||
@@ -934,7 +1044,7 @@ std::optional<CompiledDocument> Generator::run() {
     }
 
     ResolvedType rootType = resolveType(doc_.root->typeName, doc_.root->loc, true);
-    walkObject(*doc_.root, 0, rootType.trusted ? "" : rootType.element.className, "");
+    walkObject(*doc_.root, 0, rootType, "");
     if (!diagnostics.empty()) return std::nullopt;
 
     // Functions: object by object, and within an object in source order.
@@ -1034,6 +1144,7 @@ ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatab
     if (auto e = documentType ? documentType(name) : std::nullopt) {
         r.found = true;
         r.element = *e;
+        r.document = name;
         return r;
     }
     if (anyUnknown) {

@@ -3,6 +3,7 @@
 #include "ze/dek/compiler/typedatabase.h"
 
 #include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdekregistration.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zmetaobject.h"
 
@@ -39,6 +40,17 @@ public:
         return e;
     }
 
+    bool moduleVersionKnown(const std::string &uri, int major, int minor) const override {
+        std::vector<std::pair<int, int>> listed;
+        for (ZTypeRevision v : ZDekPrivate::registeredModuleVersions(uri))
+            listed.push_back({v.majorVersion(), v.minorVersion()});
+        // A module that registers no versions of its own offers the major versions its types
+        // were added in, with any minor.
+        if (listed.empty())
+            for (const ZDekElementType *t : dekElementTypes(uri)) listed.push_back({t->addedIn.majorVersion(), 255});
+        return versionListed(listed, major, minor);
+    }
+
     const TypeClass *findClass(const std::string &className) const override {
         std::lock_guard lock(mutex_);
         auto c = classes_.find(className);
@@ -61,6 +73,7 @@ private:
             tp.typeName = p->type.name() ? p->type.name() : "";
             tp.readOnly = (p->flags & ZMetaPropertyDecl::Writable) == 0;
             tp.overridable = (p->flags & ZMetaPropertyDecl::Overridable) != 0;
+            tp.enumeration = (p->type.flags() & ZMetaType::IsEnumeration) && p->type.sizeOf() == 4;
             if (const ZMetaObject *pm = p->type.metaObject()) tp.objectClass = describe(pm);
             c.properties.push_back(std::move(tp));
         }
@@ -70,6 +83,8 @@ private:
             for (const ZMetaEnumKey &k : e.keys) te.keys.push_back(k.name ? k.name : "");
             c.enums.push_back(std::move(te));
         }
+        for (int i = 0; i < meta->ownMethodCount(); ++i)
+            if (const ZMetaMethodDecl &m = meta->ownMethod(i); m.isSignal && m.name) c.signals.push_back(m.name);
         if (const ZMetaObject *base = meta->superClass()) {
             c.base = describe(base);
         }

@@ -50,7 +50,7 @@ struct Val {
     // Variant: what it holds is known only when the binding runs (a var: a number, a text, null,
     // undefined...), so only the conversion to a number can be written for it.
     bool anyKind = false;
-    int object = -1;          // Object read by an id: the walk's object, whose declared properties it has
+    int object = -1;          // Object read by an id: its laid-out object, whose declared properties it has
     // Object held in a declared property of the document: only its declared type is known, so its
     // members are read whole, as variants, by name.
     bool untypedMembers = false;
@@ -74,6 +74,31 @@ std::string cxxString(const std::string &utf8) {
         }
     }
     return out + "\"";
+}
+
+// A UTF-16 literal of exactly `text`'s code units, NULs and lone surrogates included: printable
+// ASCII as written, every other unit as a four-digit hex escape (the literal is split after one
+// where a hex digit follows, which would otherwise continue the escape).
+std::string cxxUtf16View(const std::u16string &text) {
+    std::string out = "std::u16string_view(u\"";
+    char buf[8];
+    bool afterEscape = false;
+    for (char16_t ch : text) {
+        const bool hexDigit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        if (afterEscape && hexDigit) out += "\" u\"";
+        afterEscape = false;
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7f) {
+            out += char(ch);
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%04x", unsigned(ch));
+            out += buf;
+            afterEscape = true;
+        }
+    }
+    return out + "\", " + std::to_string(text.size()) + ")";
 }
 
 std::string cxxDouble(double v) {
@@ -191,7 +216,7 @@ public:
         case ExprKind::Boolean: return {Kind::Bool, e.boolean ? "true" : "false"};
         case ExprKind::String: {
             std::string v = temp();
-            code += "    const ZString " + v + " = ZString::fromUtf8(" + cxxString(e.text) + ");\n";
+            code += "    const ZString " + v + "(" + cxxUtf16View(e.text16) + ");\n";
             return {Kind::String, v};
         }
         case ExprKind::Null: return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
@@ -807,8 +832,9 @@ std::string tableRow(const std::string &function, const std::string &returnType,
            ", .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = " + thunk + "},";
 }
 
-std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
-    std::set<uint32_t> interpreted;
+// The functions the notes keep interpreted, each with the line that names it.
+std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
+    std::map<uint32_t, int> interpreted;
     std::istringstream in(notes);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -819,7 +845,7 @@ std::set<uint32_t> parseNotes(const std::string &notes, std::vector<std::string>
         if (!(words >> keyword)) continue;
         if (keyword == "interpret" && (words >> arg) && !(words >> extra) && !arg.empty() && arg.size() <= 9 &&
             std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-            interpreted.insert(uint32_t(std::stoul(arg)));
+            interpreted.emplace(uint32_t(std::stoul(arg)), lineNumber);
             continue;
         }
         errors.push_back("notes line " + std::to_string(lineNumber) + ": expected 'interpret <function index>'");
@@ -836,7 +862,15 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
     const std::string terminator =
         tableRow("0", "ZMetaType(&" + voidMetaType + ")", "nullptr") + " // the end of the table";
     const std::string file = commentText(document.fileName.substr(document.fileName.rfind('/') + 1));
-    std::set<uint32_t> forced = parseNotes(native.notes, out.noteErrors);
+    std::map<uint32_t, int> forced = parseNotes(native.notes, out.noteErrors);
+    // A note about a function the document does not have is out of date: say so.
+    for (const auto &[index, line] : forced) {
+        const bool known = std::any_of(document.functions.begin(), document.functions.end(),
+                                       [&](const CompiledFunction &f) { return f.index == index; });
+        if (!known)
+            out.noteErrors.push_back("notes line " + std::to_string(line) + ": the document has no function " +
+                                     std::to_string(index));
+    }
     const TypeDatabase &types = document.types ? *document.types : hostTypeDatabase();
 
     std::vector<std::pair<uint32_t, std::string>> entries;

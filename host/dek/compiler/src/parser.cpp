@@ -212,16 +212,21 @@ private:
         fail(t.loc, "expected a line break or ';' before " + describe(t));
     }
 
-    // Stack guard for recursive descent; the tree depth itself is bounded separately.
+    // Stack guard for recursive descent; the tree depth itself is bounded separately. A dotted
+    // path counts one level per group it passes through (`a.b.c:` is `a { b { c: } }`).
     struct Nesting {
         Parser &p;
         unsigned &counter;
-        Nesting(Parser &parser, unsigned &c, unsigned limit, Location loc) : p(parser), counter(c) {
-            if (++counter > limit)
+        unsigned levels;
+        Nesting(Parser &parser, unsigned &c, unsigned limit, Location loc, size_t n = 1)
+            : p(parser), counter(c), levels(0) {
+            if (n > limit - std::min(counter, limit))
                 p.fail(loc, "nesting too deep (more than " + std::to_string(kMaxNestingDepth) +
                                 " levels)");
+            levels = unsigned(n);
+            counter += levels;
         }
-        ~Nesting() { --counter; }
+        ~Nesting() { counter -= levels; }
         Nesting(const Nesting &) = delete;
         Nesting &operator=(const Nesting &) = delete;
     };
@@ -367,6 +372,7 @@ private:
             fail(t.loc, "'" + std::string(word) + "' declarations are not supported");
 
         std::vector<Name> path = parseQualified();
+        Nesting groups(*this, nesting_, kMaxNestingDepth, path.front().loc, path.size() - 1);
         if (isWord(cur(), "on") && peek(1).kind == TokenKind::Identifier) {
             // `Behavior on x { }`: an object bound to a property through `on`.
             if (isGroup) fail(path.front().loc, "a group cannot hold objects");
@@ -375,6 +381,7 @@ private:
             advance();
             Binding b;
             b.path = parseQualified();
+            Nesting targetGroups(*this, nesting_, kMaxNestingDepth, b.path.front().loc, b.path.size() - 1);
             b.isOnAssignment = true;
             classifyTarget(b);
             auto value = std::make_unique<Object>();
@@ -686,10 +693,17 @@ private:
 
     // Closes a node: its source range ends at the last token consumed, and its height counts
     // against the depth limit so that later recursive walks stay within the stack.
+    // A chain of left-associative operators (`1 + 1 + ... + 1`) is written flat, so it is not
+    // nesting: a binary operator whose left operand is another one adds no level for it, and
+    // the walkers iterate such a chain instead of recursing along it (see leftChain in ast.h).
     ExprPtr finish(ExprPtr e) {
         e->end = lastEnd_;
         uint32_t depth = 0;
-        for (const ExprPtr &op : e->operands) depth = std::max(depth, op->depth);
+        for (size_t k = 0; k < e->operands.size(); ++k) {
+            const Expr &op = *e->operands[k];
+            const bool chained = k == 0 && e->kind == ExprKind::Binary && op.kind == ExprKind::Binary;
+            depth = std::max(depth, chained ? op.depth - 1 : op.depth);
+        }
         e->depth = depth + 1;
         if (e->depth > kMaxNestingDepth)
             fail(e->loc, "nesting too deep (more than " + std::to_string(kMaxNestingDepth) + " levels)");

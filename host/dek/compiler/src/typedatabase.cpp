@@ -1,33 +1,69 @@
 #include "ze/dek/compiler/typedatabase.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 namespace ze::dek::compiler {
 
-const TypeProperty *TypeDatabase::findProperty(const std::string &className, const std::string &property) const {
-    std::set<std::string> seen; // a database from outside may describe a cycle of bases
-    for (const TypeClass *c = findClass(className); c && seen.insert(c->name).second; c = findClass(c->base))
-        for (const TypeProperty &p : c->properties)
-            if (p.name == property) return &p;
+namespace {
+// The class or the nearest base for which `match` holds, or null. A database from outside may
+// describe a cycle of bases: each class is looked at once.
+template <typename Match>
+const TypeClass *findInBases(const TypeDatabase &db, const std::string &className, Match match) {
+    std::set<std::string> seen;
+    for (const TypeClass *c = db.findClass(className); c && seen.insert(c->name).second; c = db.findClass(c->base))
+        if (match(*c)) return c;
     return nullptr;
+}
+
+bool contains(const std::vector<std::string> &names, const std::string &name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+} // namespace
+
+const TypeProperty *TypeDatabase::findProperty(const std::string &className, const std::string &property) const {
+    const TypeProperty *found = nullptr;
+    findInBases(*this, className, [&](const TypeClass &c) {
+        for (const TypeProperty &p : c.properties)
+            if (p.name == property) {
+                found = &p;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 const TypeClass *TypeDatabase::findEnumKey(const std::string &className, const std::string &key) const {
-    std::set<std::string> seen;
-    for (const TypeClass *c = findClass(className); c && seen.insert(c->name).second; c = findClass(c->base))
-        for (const TypeEnum &e : c->enums)
-            for (const std::string &k : e.keys)
-                if (k == key) return c;
-    return nullptr;
+    return findInBases(*this, className, [&](const TypeClass &c) {
+        return std::any_of(c.enums.begin(), c.enums.end(), [&](const TypeEnum &e) { return contains(e.keys, key); });
+    });
 }
 
 bool TypeDatabase::hasMethod(const std::string &className, const std::string &method) const {
-    std::set<std::string> seen;
-    for (const TypeClass *c = findClass(className); c && seen.insert(c->name).second; c = findClass(c->base))
-        for (const std::string &m : c->methods)
-            if (m == method) return true;
+    return findInBases(*this, className, [&](const TypeClass &c) { return contains(c.methods, method); });
+}
+
+bool TypeDatabase::hasSignal(const std::string &className, const std::string &signal) const {
+    return findInBases(*this, className, [&](const TypeClass &c) { return contains(c.signals, signal); });
+}
+
+bool TypeDatabase::inherits(const std::string &derived, const std::string &base) const {
+    return findInBases(*this, derived, [&](const TypeClass &c) { return c.name == base; });
+}
+
+// A module offers major.minor when it lists that major version with at least that minor.
+bool versionListed(const std::vector<std::pair<int, int>> &listed, int major, int minor) {
+    if (listed.empty()) return true;
+    for (auto [ma, mi] : listed)
+        if (ma == major && (minor < 0 || mi >= minor)) return true;
     return false;
+}
+
+bool TableTypeDatabase::moduleVersionKnown(const std::string &uri, int major, int minor) const {
+    auto v = versions_.find(uri);
+    return v == versions_.end() || versionListed(v->second, major, minor);
 }
 
 std::optional<TypeElement> TableTypeDatabase::element(const std::string &uri, const std::string &name) const {

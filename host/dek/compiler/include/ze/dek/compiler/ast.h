@@ -67,6 +67,11 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
+    Expr() = default;
+    ~Expr(); // frees a long operator chain without recursing along it
+    Expr(const Expr &) = delete;
+    Expr &operator=(const Expr &) = delete;
+
     ExprKind kind = ExprKind::Undefined;
     Location loc;          // first token of the expression
     Location opLoc;        // see ExprKind
@@ -77,11 +82,18 @@ struct Expr {
     double number = 0;
     bool numberIsReal = false; // written with a fraction part or an exponent
     bool boolean = false;
-    uint32_t depth = 1; // height of this subtree; the parser refuses more than kMaxNestingDepth
+    // Nesting of this subtree (a left-associative chain counts once, see leftChain); the
+    // parser refuses more than kMaxNestingDepth.
+    uint32_t depth = 1;
     UnaryOp unaryOp = UnaryOp::Minus;
     BinaryOp binaryOp = BinaryOp::Add;
     std::vector<ExprPtr> operands;
 };
+
+// The binary operators of the left-associative chain that `e` ends (`a + b - c` is
+// `(a + b) - c`), from `e` down to the innermost, whose left operand starts the chain. A flat
+// chain is as long as the text, so a walker goes along it with this instead of recursing.
+std::vector<const Expr *> leftChain(const Expr &e);
 
 // ---------------------------------------------------------------------------------------------
 // Statements (script bindings and signal handlers written as blocks)

@@ -91,7 +91,10 @@ struct ResolvedType {
     bool found = false;
     bool trusted = false; // its module publishes no type information: taken on trust
     TypeElement element;
+    std::string document; // the module's document it names, if it names one
     std::string error;    // why it was not found
+    // The class the object's bindings are checked against: empty when taken on trust.
+    std::string className() const { return trusted ? std::string() : element.className; }
 };
 // `inlineType` names the document's inline components, which come first; `documentType` the
 // module's documents, after the imports.

@@ -18,6 +18,7 @@ struct TypeProperty {
     bool readOnly = false;
     // Derived classes compute it their own way: read through a pointer it is a variant.
     bool overridable = false;
+    bool enumeration = false; // holds an enumeration's values (numbers, not names)
 };
 
 struct TypeEnum {
@@ -31,6 +32,7 @@ struct TypeClass {
     std::vector<TypeProperty> properties;
     std::vector<TypeEnum> enums;
     std::vector<std::string> methods;
+    std::vector<std::string> signals; // what `onName` handlers of the class can follow
     // Bindings of names the class does not declare are changes of other objects' properties
     // (PropertyChanges): they are kept for the engine and not checked against this class. The
     // host's database sets it for the classes whose meta-object (or a base's) says so.
@@ -51,12 +53,21 @@ public:
     virtual bool moduleKnown(const std::string &uri) const = 0;
     virtual std::optional<TypeElement> element(const std::string &uri, const std::string &name) const = 0;
     virtual const TypeClass *findClass(const std::string &className) const = 0;
+    // Whether the module offers version major.minor (minor < 0: any minor); true for modules
+    // that list no versions.
+    virtual bool moduleVersionKnown(const std::string &uri, int major, int minor) const {
+        (void)uri, (void)major, (void)minor;
+        return true;
+    }
 
     // Searches the class, then its bases.
     const TypeProperty *findProperty(const std::string &className, const std::string &property) const;
     // The class (this one or a base) declaring the enumeration that has `key`; null when none.
     const TypeClass *findEnumKey(const std::string &className, const std::string &key) const;
     bool hasMethod(const std::string &className, const std::string &method) const;
+    bool hasSignal(const std::string &className, const std::string &signal) const;
+    // Whether `derived` is `base` or derives from it.
+    bool inherits(const std::string &derived, const std::string &base) const;
 };
 
 // A database held as plain tables.
@@ -65,15 +76,22 @@ public:
     void addModule(const std::string &uri) { modules_[uri]; }
     void addElement(const std::string &uri, const std::string &name, TypeElement e) { modules_[uri][name] = std::move(e); }
     void addClass(TypeClass c) { std::string n = c.name; classes_[n] = std::move(c); }
+    void addModuleVersion(const std::string &uri, int major, int minor) { versions_[uri].push_back({major, minor}); }
 
     bool moduleKnown(const std::string &uri) const override { return modules_.count(uri) != 0; }
     std::optional<TypeElement> element(const std::string &uri, const std::string &name) const override;
     const TypeClass *findClass(const std::string &className) const override;
+    bool moduleVersionKnown(const std::string &uri, int major, int minor) const override;
 
 private:
+    std::map<std::string, std::vector<std::pair<int, int>>> versions_;
     std::map<std::string, std::map<std::string, TypeElement>> modules_;
     std::map<std::string, TypeClass> classes_;
 };
+
+// Whether `listed` (major, minor pairs) offers major.minor: a listed major with at least that
+// minor (minor < 0: any). An empty list offers every version.
+bool versionListed(const std::vector<std::pair<int, int>> &listed, int major, int minor);
 
 // The host type name of a property declared in a document ("real" -> "double", "var" ->
 // "ZVariant", "Component" -> "ZDekComponent*"); the name itself for other types.

@@ -1,0 +1,108 @@
+// A loaded document (its unit, resolved imports, types and lookup entries) and the id scopes of
+// its instances. Private to libZe6Dek.
+#pragma once
+
+#include "ze/dek/unit/instructions.h"
+#include "ze/dek/unit/unitreader.h"
+#include "ze/dek/zdekaot.h"
+#include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodule.h"
+#include "ze/dek/zdektypes.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZDekPrivate {
+
+struct Document;
+
+// How one entry of a unit's lookup table was resolved for native reads.
+struct LookupEntry {
+    enum Kind : uint8_t { Unresolved, Scope, Id, Member, Singleton, Enum, Attached, Call };
+    Kind kind = Unresolved;
+    const ZMetaObject *meta = nullptr; // the class the property was found on
+    int property = -1;
+    ZMetaType resultType;
+    ZObject *singleton = nullptr;
+    int enumValue = 0;
+    const ZDekElementType *attachedType = nullptr;
+    const ZMetaObject *enumOwner = nullptr; // Enum: the class the native code named
+    int initRounds = 0; // initialisations without a successful read in between
+    // Initialised with the variant type for a property of another type: reads wrap the value.
+    bool wrapped = false;
+};
+
+struct TypeRef {
+    enum Kind { None, Element, SubDocument, InlineComponent, ComponentElement };
+    Kind kind = None;
+    const ZDekElementType *element = nullptr;
+    std::shared_ptr<Document> document;
+    uint32_t object = 0; // InlineComponent: the component's root object
+};
+
+struct Document {
+    std::string url;
+    ZDekEngine::UnitOrigin origin = ZDekEngine::FromMemory;
+    std::string refusal;
+    std::vector<uint8_t> owned; // over-allocated; `data` is 16-aligned inside it
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    std::optional<ZDekUnitView> view;
+    std::vector<const AOTBindingEntry *> native;         // by function index; null: interpreted
+    const AOTBindingEntry *table = nullptr;              // the binding table given with the unit
+
+    struct Import {
+        std::string uri;
+        std::string alias;
+        int major = -1, minor = -1;
+        const ZDekModule *module = nullptr; // modules from the import path
+    };
+    std::vector<Import> imports;
+    const ZDekModule *ownModule = nullptr; // the module whose resources hold this document
+
+    std::map<uint32_t, TypeRef> types;                 // by string index of the type name
+    std::vector<LookupEntry> lookups;                  // mutable: resolved on first native use
+    std::map<uint32_t, dek::unit::BytecodeFacts> facts; // by function, for the interpreter
+    // Declared properties: one meta-object per (object record, base class).
+    struct DynamicMeta {
+        std::vector<std::unique_ptr<std::string>> names;
+        std::unique_ptr<ZMetaObject> meta;
+    };
+    std::map<std::pair<uint32_t, const ZMetaObject *>, DynamicMeta> dynamicMetas;
+
+    // A unit string as UTF-8, decoded once per document (names are looked up on every read).
+    const std::string &str(uint32_t index) const {
+        static const std::string none;
+        if (index >= view->stringCount()) return none;
+        if (utf8.empty()) utf8.resize(view->stringCount());
+        std::optional<std::string> &s = utf8[index];
+        if (!s) s = view->stringUtf8(index);
+        return *s;
+    }
+    mutable std::vector<std::optional<std::string>> utf8;
+    // The property index binding `k` of object record `object` names on class `meta`: resolved
+    // once per document and class, not once per instance.
+    int propertyIndex(uint32_t object, uint32_t k, const ZMetaObject *meta, const std::string &name) const;
+    struct ResolvedName {
+        const ZMetaObject *meta = nullptr;
+        int index = -1;
+    };
+    mutable std::vector<uint32_t> firstBinding; // per object record: the slot of its first binding
+    mutable std::vector<ResolvedName> resolvedNames;
+    // "url:line:column" of a location word.
+    std::string where(uint32_t location) const;
+};
+
+// An id scope: one per instantiated document and per component instance.
+struct Context {
+    std::shared_ptr<Document> document;
+    std::map<std::string, ZPointer<ZObject>> ids;
+    ZPointer<ZObject> root;
+    std::map<std::string, ZVariant> contextProperties;
+    std::shared_ptr<Context> parent; // component instances see their outer scope
+};
+
+} // namespace ZDekPrivate
