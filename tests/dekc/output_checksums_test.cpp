@@ -6,6 +6,8 @@
 //   code   the native bodies and thunks, with comment lines and blank lines taken out
 // Labels and comments are for readers and may change freely; everything else may not. After an
 // intended change, ZE_PRINT_CHECKSUMS=1 prints the table to paste below.
+#include "builtdocuments.h"
+
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
@@ -229,12 +231,7 @@ const Checksums kChecksums[] = {
 };
 // clang-format on
 
-std::string readFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using builtdocs::readFile;
 
 std::string sha256(const std::string &bytes) {
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -264,11 +261,8 @@ std::string section(const std::string &text, const std::string &start, const std
 
 // The unit array's bytes.
 std::string unitBytes(const std::string &cpp) {
-    std::string body = section(cpp, "unitData[", "};");
-    std::string out;
-    for (size_t x = body.find("0x"); x != std::string::npos; x = body.find("0x", x + 2))
-        out += char(std::stoul(body.substr(x + 2, 2), nullptr, 16));
-    return out;
+    std::vector<uint8_t> bytes = builtdocs::unitBytes(cpp);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string withoutComments(const std::string &text) {
@@ -299,31 +293,14 @@ std::string nativeCode(const std::string &cpp) {
     return out;
 }
 
-struct Built {
-    std::string group, name;
-};
-
-// Every document the build compiles, by the group lists.
-std::vector<Built> builtDocuments() {
-    std::vector<Built> out;
-    for (const auto &entry : fs::directory_iterator(fs::path(ZE_TEST_SOURCE_DIR) / "documents")) {
-        std::istringstream list(readFile(entry.path() / "documents.txt"));
-        for (std::string line; std::getline(list, line);)
-            if (!line.empty() && line[0] != '#' && line.find(' ') == std::string::npos)
-                out.push_back({entry.path().filename().string(), line});
-    }
-    std::sort(out.begin(), out.end(), [](const Built &a, const Built &b) { return a.name < b.name; });
-    return out;
-}
-
 TEST(DekcOutputChecksums, EveryDocumentsUnitTableAndCodeAreUnchanged) {
     std::map<std::string, const Checksums *> stored;
     for (const Checksums &c : kChecksums) stored[c.document] = &c;
     const bool print = std::getenv("ZE_PRINT_CHECKSUMS") != nullptr;
-    std::vector<Built> docs = builtDocuments();
+    std::vector<builtdocs::Document> docs = builtdocs::builtDocuments();
     EXPECT_EQ(docs.size(), 64u);
     std::string table;
-    for (const Built &d : docs) {
+    for (const builtdocs::Document &d : docs) {
         SCOPED_TRACE(d.name);
         const std::string cpp = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents" / d.group / (d.name + ".cpp"));
         ASSERT_FALSE(cpp.empty()) << "no generated source for " << d.name;
