@@ -29,6 +29,8 @@ RATIOS = [
      "BM_CreateButtons/100/manual_time:per_button", 1.3, True),
     ("palette change per button, 10,000 / 100", "scale_bench", "BM_PaletteChange/10000:per_button",
      "BM_PaletteChange/100:per_button", 1.3, True),
+    ("repeater dots per dot, 10,000 / 1,000", "scale_bench", "BM_PageIndicatorDots/10000/manual_time:per_dot",
+     "BM_PageIndicatorDots/1000/manual_time:per_dot", 1.3, True),
     ("destroying / creating per button at 10,000", "scale_bench", "BM_DestroyButtons/10000/manual_time:per_button",
      "BM_CreateButtons/10000/manual_time:per_button", 1.0, True),
 ]

@@ -2,6 +2,7 @@
 // Per button: instantiation time, the time for one palette change (the `button` role of the
 // window's palette) to reach every button's background, destruction time, and the bytes and
 // allocations one Button tree costs. The per-button figures should stay flat from 10 to 10,000.
+// Likewise a PageIndicator given N pages: the time per dot its repeater makes and its row lays out.
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
@@ -104,6 +105,24 @@ void BM_PaletteChange(benchmark::State &state) {
     perButton(state, n);
 }
 
+// A PageIndicator's count set from 0 to N: N dots made by its repeater and laid out by its row.
+void BM_PageIndicatorDots(benchmark::State &state) {
+    const int n = int(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    ZDekEngine engine;
+    std::unique_ptr<ZObject> indicator(engine.createType("ZeTavo.Controls.Ostel", "PageIndicator", &error));
+    if (!indicator) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine.setPropertyValue(indicator.get(), "count", ZVariant::fromValue(n));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        engine.setPropertyValue(indicator.get(), "count", ZVariant::fromValue(0));
+    }
+    state.counters["per_dot"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
     for (int n : {10, 100, 1000, 10000}) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
@@ -113,4 +132,5 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_CreateButtons)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_DestroyButtons)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_PaletteChange)->Apply(sizes);
+BENCHMARK(BM_PageIndicatorDots)->Apply(sizes)->UseManualTime();
 BENCHMARK_MAIN();

@@ -701,3 +701,47 @@ TEST(PageIndicator, DotsFromTheRepeater) {
         EXPECT_TRUE(d.engine.takeWarnings().empty());
     }
 }
+
+// Announcements of one property of one object (made after it, gone before it).
+struct Announcements : ZPropertyObserver {
+    ZObject *object;
+    int index, count = 0;
+    Announcements(ZObject *o, int i) : object(o), index(i) { o->addPropertyObserver(this, i); }
+    ~Announcements() override { object->removePropertyObserver(this); }
+    void propertyChanged(ZObject *, int changed) override { count += changed == index; }
+};
+
+TEST(PageIndicator, TenThousandDotsAreLaidOutOnce) {
+    for (bool native : modes) {
+        Doc d("PageIndicator", native);
+        ASSERT_NE(d.root, nullptr) << d.error;
+        auto *row = dynamic_cast<ZTavoItem *>(d.at("contentItem"));
+        ASSERT_NE(row, nullptr);
+        Announcements layouts(row, ZTavoItemProperty::indexes().implicitWidth);
+        d.set("count", v(10000));
+        EXPECT_EQ(layouts.count, 1) << "the row lays out its dots once" << mode(native);
+        ASSERT_EQ(row->childItems().size(), 10001u) << "the repeater and its dots";
+        // 8 by 8 dots 6 apart in the row, the row inside the control's paddings of 6.
+        ZTavoItem *first = row->childItems()[1], *last = row->childItems().back();
+        EXPECT_EQ(first->property("index").value<int>(), 0);
+        EXPECT_EQ(last->property("index").value<int>(), 9999);
+        EXPECT_EQ(first->property("x").value<double>(), 0);
+        EXPECT_EQ(last->property("x").value<double>(), 9999 * 14);
+        EXPECT_EQ(last->property("y").value<double>(), 0);
+        EXPECT_EQ(d.num("contentItem", "x"), 6);
+        EXPECT_EQ(d.num("", "implicitWidth"), 6 + 10000 * 8 + 9999 * 6 + 6) << mode(native);
+        // What the dots read of the control still reaches each of them.
+        d.set("currentIndex", v(9999));
+        EXPECT_DOUBLE_EQ(last->property("opacity").value<double>(), 0.95);
+        EXPECT_DOUBLE_EQ(first->property("opacity").value<double>(), 0.45);
+        EXPECT_TRUE(d.engine.takeWarnings().empty());
+
+        // A count beyond the repeater's limit is refused with a warning, not tried.
+        d.set("count", v(2147483647));
+        std::vector<std::string> warnings = d.engine.takeWarnings();
+        ASSERT_EQ(warnings.size(), 1u) << mode(native);
+        EXPECT_NE(warnings[0].find("2147483647"), std::string::npos) << warnings[0];
+        EXPECT_EQ(row->childItems().size(), 1u);
+        EXPECT_EQ(d.num("", "implicitWidth"), 12);
+    }
+}

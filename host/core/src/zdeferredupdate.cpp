@@ -32,6 +32,7 @@ ZDeferredUpdate::Batch::~Batch() {
 }
 
 bool ZDeferredUpdate::inBatch() { return state.depth > 0; }
+bool ZDeferredUpdate::isUpdating() { return state.running; }
 
 bool ZDeferredUpdate::defer(Client *client) {
     if (state.depth == 0 || !client) return false;

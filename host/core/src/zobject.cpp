@@ -3,6 +3,7 @@
 #include "ze/zdeferredupdate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cstring>
 #include <span>
@@ -108,6 +109,13 @@ private:
     std::vector<int> cleared_; // set to null, not announced yet
 };
 
+// Searched from the end: the newest children are the ones that go first (a repeater's instances,
+// a view's delegates), and dropping N of them from the front of the search took N squared steps.
+void leaveSiblings(std::vector<ZObject *> &siblings, ZObject *child) {
+    auto found = std::find(siblings.rbegin(), siblings.rend(), child);
+    if (found != siblings.rend()) siblings.erase(std::next(found).base());
+}
+
 PointeeWatch *pointeeWatch(ZObjectData &d, ZObject *owner) {
     if (!d.pointeeWatch) d.pointeeWatch = new PointeeWatch(owner);
     return static_cast<PointeeWatch *>(d.pointeeWatch);
@@ -135,10 +143,7 @@ ZObject::~ZObject() {
         child->d_->parent = nullptr;
         delete child;
     }
-    if (d_->parent && !d_->parent->d_->deleting) {
-        auto &siblings = d_->parent->d_->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (d_->parent && !d_->parent->d_->deleting) leaveSiblings(d_->parent->d_->children, this);
 }
 
 const ZMetaObject *ZObject::metaObject() const {
@@ -166,10 +171,7 @@ void ZObject::disconnectNotify(int) {}
 
 void ZObject::setParent(ZObject *parent) {
     if (d_->parent == parent) return;
-    if (d_->parent) {
-        auto &siblings = d_->parent->d_->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (d_->parent) leaveSiblings(d_->parent->d_->children, this);
     d_->parent = parent;
     if (parent) parent->d_->children.push_back(this);
 }

@@ -3,9 +3,12 @@
 // binding when the application writes its property.
 #include "zdekenginedata_p.h"
 
+#include "ze/zdeferredupdate.h"
+
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <optional>
 
 namespace ZDekPrivate {
 
@@ -217,21 +220,47 @@ void EngineData::run(Binding *binding) {
 void EngineData::flush() {
     if (flushing) return;
     flushing = true;
-    while (!queue.empty()) {
-        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-        const auto [id, binding] = queue.back();
-        queue.pop_back();
-        binding->queued = false;
-        // Copied, not moved: both vectors keep their storage for the next evaluation.
-        cause.assign(binding->causes.begin(), binding->causes.end());
-        binding->causes.clear();
-        cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
-        evaluate(binding);
+    // Containers lay out their children once a round of the queue is worked through, not after
+    // each binding that changes a child (a repeater's instances evaluate theirs here); what the
+    // layouts change is the next round, and rounds that never settle are a loop through a layout.
+    // Inside a batch (an instantiation) layouts wait for its end anyway, and while its updates run
+    // what they change is evaluated at once, where the loop detection follows the causes.
+    const bool roundsOwnBatches = !ZDeferredUpdate::inBatch() && !ZDeferredUpdate::isUpdating();
+    for (int round = 0; !queue.empty(); ++round) {
+        if (round == kMaxLayoutRounds) {
+            dropQueueAsLayoutLoop();
+            break;
+        }
+        std::optional<ZDeferredUpdate::Batch> batch;
+        if (roundsOwnBatches) batch.emplace();
+        while (!queue.empty()) {
+            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+            const auto [id, binding] = queue.back();
+            queue.pop_back();
+            binding->queued = false;
+            // Copied, not moved: both vectors keep their storage for the next evaluation.
+            cause.assign(binding->causes.begin(), binding->causes.end());
+            binding->causes.clear();
+            cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
+            evaluate(binding);
+        }
+        cause.clear(); // the layouts at the batch's end are caused by the round as a whole
     }
-    cause.clear();
     flushing = false;
     if (!firstError.isNull() && !js->hasError()) js->throwError(firstError);
     firstError = ZString();
+}
+
+void EngineData::dropQueueAsLayoutLoop() {
+    const Binding *first = queue.front().second;
+    const ZMetaPropertyDecl *td = first->target->metaObject()->property(first->property);
+    reportError(first->document->where(first->location) + ": binding loop detected for property \"" +
+                (td ? td->name : "?") + "\" (through the layout of a container)");
+    for (auto &[id, binding] : queue) {
+        binding->queued = false;
+        binding->causes.clear();
+    }
+    queue.clear();
 }
 
 ZMetaType EngineData::bindingTargetType(const Binding *binding) const {

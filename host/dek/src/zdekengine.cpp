@@ -192,6 +192,7 @@ bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *r
 }
 
 std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
+void ZDekEngine::addWarning(std::string message) { d_->warnings.push_back(std::move(message)); }
 void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
 std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return std::exchange(d_->traceLog, {}); }
 

@@ -128,6 +128,9 @@ public:
     void schedule(Binding *binding, const std::vector<uint64_t> &causes);
     std::vector<uint64_t> cause; // of the writes being made now, sorted
     bool flushing = false;
+    // Rounds of one flush, each ending with the layouts its bindings changed; more is a loop.
+    static constexpr int kMaxLayoutRounds = 64;
+    void dropQueueAsLayoutLoop();
     Binding *writingBinding = nullptr;
     int suppressAppWrites = 0;
     ZString firstError;

@@ -208,12 +208,9 @@ ZE_OBJECT_IMPL(ZTavoItemGroup, ZTavoItem)
 
 ZTavoItemGroup::ZTavoItemGroup(ZObject *parent)
     : ZTavoItem(parent), watch_(this, {"width", "height"}, {"implicitWidth", "implicitHeight"},
-                                [this](bool ofChildren) { childrenChanged(ofChildren); }) {}
+                                [this] { layOut(); }) {}
 
-void ZTavoItemGroup::childrenChanged(bool ofChildren) {
-    if (ofChildren)
-        for (int index : {ZTavoItemProperty::indexes().implicitWidth, ZTavoItemProperty::indexes().implicitHeight})
-            notifyPropertyChanged(index);
+void ZTavoItemGroup::layOut() {
     const Geometry over{0, 0, width(), height()};
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }
@@ -226,7 +223,8 @@ ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent) {}
 ZTavoTumblerView::~ZTavoTumblerView() = default; // the instances are children: deleted with the view
 
 void ZTavoTumblerView::rebuild() {
-    for (auto &instance : instances_) delete instance.data();
+    // Newest first: each leaves the end of the view's child lists, a step of its own.
+    for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) delete instance->data();
     instances_.clear();
     ZVariant component = property("delegate");
     auto *delegate = component.isValid() ? *static_cast<ZDekComponent *const *>(component.constData()) : nullptr;

@@ -12,44 +12,31 @@ constexpr int kMaxRounds = 8;
 } // namespace
 
 ZTavoChildrenWatch::ZTavoChildrenWatch(ZTavoItem *container, std::vector<std::string_view> ownProperties,
-                                       std::vector<std::string_view> childProperties, std::function<void(bool)> changed)
+                                       std::vector<std::string_view> childProperties, std::function<void()> layOut)
     : container_(container), own_(std::move(ownProperties)), ofChildren_(std::move(childProperties)),
-      changed_(std::move(changed)) {
+      layOut_(std::move(layOut)) {
     own_.push_back("children");
     container_->addPropertyObserver(this, -1);
+    container_->setChildObserver(this);
+    for (ZTavoItem *child : container_->childItems()) childItemAdded(child);
 }
 
 ZTavoChildrenWatch::~ZTavoChildrenWatch() {
+    container_->setChildObserver(nullptr);
     container_->removePropertyObserver(this);
-    for (ZPointer<ZTavoItem> &child : children_)
-        if (ZTavoItem *c = child.data()) c->removePropertyObserver(this);
+    // The container's list is the record of what is watched: a child leaves it before it goes.
+    for (ZTavoItem *child : container_->childItems()) child->removePropertyObserver(this);
 }
 
-void ZTavoChildrenWatch::watchChildren() {
-    for (ZPointer<ZTavoItem> &child : children_)
-        if (ZTavoItem *c = child.data()) c->removePropertyObserver(this);
-    children_.clear();
-    for (ZTavoItem *c : container_->childItems()) {
-        c->addPropertyObserver(this, -1);
-        children_.emplace_back(c);
-    }
-}
+void ZTavoChildrenWatch::childItemAdded(ZTavoItem *child) { child->addPropertyObserver(this, -1); }
+void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) { child->removePropertyObserver(this); }
 
 void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
     if (object != container_) {
         if (named(object, index, ofChildren_)) run(true);
         return;
     }
-    if (!named(object, index, own_)) return;
-    const bool children = named(object, index, {"children"});
-    if (children) watchChildren();
-    run(children);
-}
-
-void ZTavoChildrenWatch::objectDestroyed(ZObject *object) {
-    children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                   [object](const ZPointer<ZTavoItem> &c) { return !c || c.data() == object; }),
-                    children_.end());
+    if (named(object, index, own_)) run(index == ZTavoItemProperty::indexes().children);
 }
 
 void ZTavoChildrenWatch::deferredUpdate() {
@@ -69,9 +56,17 @@ void ZTavoChildrenWatch::run(bool ofChildren) {
         return;
     }
     running_ = true;
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
     for (int round = 0; round < kMaxRounds; ++round) {
         again_ = againOfChildren_ = false;
-        changed_(ofChildren);
+        if (ofChildren) {
+            for (const int index : {item.implicitWidth, item.implicitHeight}) container_->notifyPropertyChanged(index);
+            // The layout below reads the container afresh: a change of its own properties that
+            // the announcement brought (a width that follows the implicit width) needs no round of
+            // its own; a change of a child does, since the implicit size follows it.
+            again_ = againOfChildren_;
+        }
+        layOut_();
         if (!again_) break;
         ofChildren = againOfChildren_;
     }

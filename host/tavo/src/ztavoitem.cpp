@@ -4,6 +4,8 @@
 #include "ze/zobjectlist.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 ZMetaType itemPointer() { return ZMetaType(&ZTavoItem::pointerMetaType); }
@@ -17,17 +19,22 @@ double numberAt(const ZTavoItem *item, int index) {
     item->readProperty(index, &size);
     return size;
 }
-double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
-    const std::optional<ZTavoItem::Geometry> &laidOut = item->laidOutGeometry();
-    // A layout that places the item but leaves it its size (a positioner's) keeps the implicit size.
+// What a layout decides of an axis the item has not written: a position (0 without a layout), or a
+// size; none where the size is the implicit one (no layout, or a positioner's that places only).
+std::optional<double> laidOutValue(const std::optional<ZTavoItem::Geometry> &laidOut, Axis axis) {
     const bool sized = laidOut && !laidOut->positionOnly;
     switch (axis) {
     case Axis::X: return laidOut ? laidOut->x : 0.0;
     case Axis::Y: return laidOut ? laidOut->y : 0.0;
-    case Axis::Width: return sized ? laidOut->width : numberAt(item, ZTavoItemProperty::indexes().implicitWidth);
-    case Axis::Height: return sized ? laidOut->height : numberAt(item, ZTavoItemProperty::indexes().implicitHeight);
+    case Axis::Width: return sized ? std::optional<double>(laidOut->width) : std::nullopt;
+    case Axis::Height: return sized ? std::optional<double>(laidOut->height) : std::nullopt;
     }
-    return 0.0;
+    return std::nullopt;
+}
+double unwrittenGeometry(const ZTavoItem *item, Axis axis) {
+    if (std::optional<double> laidOut = laidOutValue(item->laidOutGeometry(), axis)) return *laidOut;
+    return numberAt(item, axis == Axis::Width ? ZTavoItemProperty::indexes().implicitWidth
+                                              : ZTavoItemProperty::indexes().implicitHeight);
 }
 template <const char *Name, Axis axis>
 ZMetaPropertyDecl geometryProperty(std::vector<const char *> dependsOn) {
@@ -143,7 +150,7 @@ ZTavoItem::~ZTavoItem() {
     // parts are gone already, and nothing may evaluate against it any more. The parent, alive,
     // tells of its children.
     if (ZTavoItem *old = parentItem()) {
-        old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
+        old->removeChildItem(this);
         old->notifyPropertyChanged(ZTavoItemProperty::indexes().children);
     }
     for (ZTavoItem *child : childItems_) {
@@ -156,6 +163,14 @@ ZTavoItem::~ZTavoItem() {
 
 ZTavoItem *ZTavoItem::parentItem() const { return parentItem_; }
 
+void ZTavoItem::removeChildItem(ZTavoItem *child) {
+    // From the end: the newest children are the ones that go first (a repeater's instances).
+    auto found = std::find(childItems_.rbegin(), childItems_.rend(), child);
+    if (found == childItems_.rend()) return;
+    childItems_.erase(std::next(found).base());
+    if (childObserver_) childObserver_->childItemRemoved(child);
+}
+
 void ZTavoItem::setParentItem(ZTavoItem *parent) {
     ZTavoItem *old = parentItem_;
     int index = metaObject()->indexOfProperty("parent");
@@ -167,8 +182,11 @@ void ZTavoItem::setParentItem(ZTavoItem *parent) {
             setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parentItem_));
             return;
         }
-    if (old) old->childItems_.erase(std::remove(old->childItems_.begin(), old->childItems_.end(), this), old->childItems_.end());
-    if (parent) parent->childItems_.push_back(this);
+    if (old) old->removeChildItem(this);
+    if (parent) {
+        parent->childItems_.push_back(this);
+        if (parent->childObserver_) parent->childObserver_->childItemAdded(this);
+    }
     parentItem_ = parent;
     setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType), &parent));
     notifyPropertyChanged(index);
@@ -179,11 +197,15 @@ void ZTavoItem::setParentItem(ZTavoItem *parent) {
 
 void ZTavoItem::setLaidOutGeometry(std::optional<Geometry> geometry) {
     if (geometry == laidOut_) return;
-    laidOut_ = geometry;
-    // What the item's own bindings or assignments decide does not move.
+    const std::optional<Geometry> before = std::exchange(laidOut_, geometry);
+    // Only what moved is announced (a container that follows its children's sizes would lay
+    // them out again for a size that a layout of positions leaves as it was); what the item's
+    // own bindings or assignments decide does not move.
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
-    for (const int index : {item.x, item.y, item.width, item.height})
-        if (!isPropertyWritten(index)) notifyPropertyChanged(index);
+    const std::pair<int, Axis> axes[] = {{item.x, Axis::X}, {item.y, Axis::Y}, {item.width, Axis::Width}, {item.height, Axis::Height}};
+    for (const auto &[index, axis] : axes)
+        if (!isPropertyWritten(index) && laidOutValue(before, axis) != laidOutValue(laidOut_, axis))
+            notifyPropertyChanged(index);
 }
 
 double ZTavoItem::width() const { return numberAt(this, ZTavoItemProperty::indexes().width); }

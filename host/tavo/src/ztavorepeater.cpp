@@ -2,50 +2,68 @@
 #include "ze/tavo/ztavoscene.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekengine.h"
+#include "ze/zdeferredupdate.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace {
-// The number of items a model stands for: a count; none for anything else.
-int itemCount(const ZVariant &model) {
+// The number of items a model stands for: a count (a fraction cut off); none for anything else.
+double itemCount(const ZVariant &model) {
     const ZVariant *inner = model.get<ZVariant>();
     const ZVariant &m = inner ? *inner : model;
     if (const int *n = m.get<int>()) return *n > 0 ? *n : 0;
-    if (const double *d = m.get<double>()) return std::isfinite(*d) && *d >= 1 ? int(std::min(*d, double(INT_MAX))) : 0;
+    if (const double *d = m.get<double>()) return std::isfinite(*d) && *d >= 1 ? std::floor(*d) : 0;
     return 0;
 }
 } // namespace
 
 ZTavoRepeater::ZTavoRepeater(ZObject *parent) : ZTavoItem(parent) {}
 
-ZTavoRepeater::~ZTavoRepeater() {
-    for (auto &instance : instances_) delete instance.data();
-}
+ZTavoRepeater::~ZTavoRepeater() { dropInstances(); }
 
 ZObject *ZTavoRepeater::itemAt(int index) const {
     return index >= 0 && size_t(index) < instances_.size() ? instances_[size_t(index)].data() : nullptr;
 }
 
+void ZTavoRepeater::dropInstances() {
+    // Newest first: each leaves the end of its holder's child lists, a step of its own.
+    for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) delete instance->data();
+    instances_.clear();
+}
+
 void ZTavoRepeater::regenerate() {
     if (regenerating_) return; // an instance that writes the model back waits for the next change
     regenerating_ = true;
-    for (auto &instance : instances_) delete instance.data();
-    instances_.clear();
-    ZVariant model = property("model");
-    ZVariant d = property("delegate");
-    auto *delegate = d.isValid() && (d.metaType().flags() & ZMetaType::PointerToZObject)
-                         ? ze_objectcast<ZDekComponent>(*static_cast<ZObject *const *>(d.constData()))
-                         : nullptr;
-    int count = delegate ? itemCount(model) : 0;
-    // The instances sit beside the repeater, in the item that holds it (a row lays them out).
-    ZTavoItem *holder = parentItem() ? parentItem() : this;
-    for (int i = 0; i < count; ++i) {
-        ZObject *instance = delegate->create(holder, {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}});
-        if (!instance) break; // the engine holds the error
-        if (auto *item = ze_objectcast<ZTavoItem>(instance)) item->setParentItem(holder);
-        instances_.push_back(ZPointer<ZObject>(instance));
+    {
+        // The holder lays its children out once, when they are all made, not after each of them.
+        ZDeferredUpdate::Batch batch;
+        dropInstances();
+        ZVariant model = property("model");
+        ZVariant d = property("delegate");
+        auto *delegate = d.isValid() && (d.metaType().flags() & ZMetaType::PointerToZObject)
+                             ? ze_objectcast<ZDekComponent>(*static_cast<ZObject *const *>(d.constData()))
+                             : nullptr;
+        const double items = delegate ? itemCount(model) : 0;
+        if (items > kMaxCount && delegate->engine()) {
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "Repeater: a model of %.15g items is more than the %d a repeater makes; it makes none", items,
+                          kMaxCount);
+            delegate->engine()->addWarning(message);
+        }
+        const int count = items > kMaxCount ? 0 : int(items);
+        instances_.reserve(size_t(count));
+        // The instances sit beside the repeater, in the item that holds it (a row lays them out).
+        ZTavoItem *holder = parentItem() ? parentItem() : this;
+        for (int i = 0; i < count; ++i) {
+            ZObject *instance =
+                delegate->create(holder, {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}});
+            if (!instance) break; // the engine holds the error
+            if (auto *item = ze_objectcast<ZTavoItem>(instance)) item->setParentItem(holder);
+            instances_.push_back(ZPointer<ZObject>(instance));
+        }
     }
     int index = metaObject()->indexOfProperty("count");
     setStoredValue(index, ZVariant::fromValue(int(instances_.size())));

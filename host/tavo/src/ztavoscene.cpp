@@ -635,7 +635,7 @@ bool placed(const ZTavoItem *child) {
 ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
     : ZTavoItem(parent), flow_(flow),
       watch_(this, {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection"},
-             {"width", "height", "visible"}, [this](bool ofChildren) { layOut(ofChildren); }) {}
+             {"width", "height", "visible"}, [this] { layOut(); }) {}
 
 ZTavoPositioner::Extent ZTavoPositioner::extent() const {
     Extent e;
@@ -652,10 +652,8 @@ ZTavoPositioner::Extent ZTavoPositioner::extent() const {
     return e;
 }
 
-void ZTavoPositioner::layOut(bool ofChildren) {
+void ZTavoPositioner::layOut() {
     if (flow_ == Flow::None) return;
-    if (ofChildren)
-        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
     const bool horizontal = flow_ == Flow::Horizontal;
     const bool rightToLeft =
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");

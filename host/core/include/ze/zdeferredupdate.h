@@ -35,4 +35,7 @@ public:
     // caller updates now.
     static bool defer(Client *client);
     static bool inBatch();
+    // Whether the clients of an ended batch are being updated now (a batch opened meanwhile only
+    // adds to them).
+    static bool isUpdating();
 };

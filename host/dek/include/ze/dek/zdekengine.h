@@ -108,6 +108,8 @@ public:
     bool evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result = nullptr);
     // Errors reported while evaluating bindings since the last call (also left in jsEngine()).
     std::vector<std::string> takeWarnings();
+    // A warning of host code (a repeater refusing its model), kept with those errors.
+    void addWarning(std::string message);
 
     // Lookup trace: every name a binding reads, by which kind of read, in order, with the
     // binding that read it (its target object and property, "font.pixelSize" for a field).

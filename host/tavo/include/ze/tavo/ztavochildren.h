@@ -1,8 +1,11 @@
 // ZTavoChildrenWatch: what a container that sizes itself from its child items, or lays them out,
-// follows. It calls `changed` when a child item comes or goes, when one of `childProperties` of a
-// child changes (then with `ofChildren` true), or when one of `ownProperties` of the container
-// changes. A change announced while `changed` runs makes it run once more afterwards, not within
-// itself; inside a batch of deferred updates it runs once when the batch ends.
+// follows. It calls `layOut` when a child item comes or goes, when one of `childProperties` of a
+// child changes, or when one of `ownProperties` of the container changes. In the first two cases
+// it first announces the container's implicit width and height as changed, since they derive from
+// the children. A change announced while `layOut` runs makes it run once more afterwards, not
+// within itself; inside a batch of deferred updates it runs once when the batch ends. It follows
+// the children one at a time as they come and go, so a container of N children costs N steps to
+// fill, and one layout per batch.
 #pragma once
 
 #include "ze/tavo/ztavoitem.h"
@@ -12,25 +15,24 @@
 #include <string_view>
 #include <vector>
 
-class ZTavoChildrenWatch : public ZPropertyObserver, private ZDeferredUpdate::Client {
+class ZTavoChildrenWatch : public ZPropertyObserver, private ZTavoItem::ChildObserver, private ZDeferredUpdate::Client {
 public:
     ZTavoChildrenWatch(ZTavoItem *container, std::vector<std::string_view> ownProperties,
-                       std::vector<std::string_view> childProperties, std::function<void(bool ofChildren)> changed);
+                       std::vector<std::string_view> childProperties, std::function<void()> layOut);
     ~ZTavoChildrenWatch() override;
     ZTavoChildrenWatch(const ZTavoChildrenWatch &) = delete;
     ZTavoChildrenWatch &operator=(const ZTavoChildrenWatch &) = delete;
 
 private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
-    void objectDestroyed(ZObject *object) override;
-    void watchChildren();
+    void childItemAdded(ZTavoItem *child) override;
+    void childItemRemoved(ZTavoItem *child) override;
     void run(bool ofChildren);
     // While an engine builds a tree the container follows its children once, at the end.
     void deferredUpdate() override;
 
     ZTavoItem *container_;
     std::vector<std::string_view> own_, ofChildren_;
-    std::function<void(bool)> changed_;
-    std::vector<ZPointer<ZTavoItem>> children_;
+    std::function<void()> layOut_;
     bool running_ = false, again_ = false, againOfChildren_ = false, deferredOfChildren_ = false;
 };

@@ -20,6 +20,20 @@ public:
     void setParentItem(ZTavoItem *parent);
     const std::vector<ZTavoItem *> &childItems() const { return childItems_; }
 
+    // Told which child item came or went, as the child list changes and before the item announces
+    // `children` changed, so that a container following its children (ZTavoChildrenWatch) keeps
+    // up with one child at a time instead of walking them all. It must not change the item tree.
+    class ChildObserver {
+    public:
+        virtual void childItemAdded(ZTavoItem *child) = 0;
+        virtual void childItemRemoved(ZTavoItem *child) = 0;
+
+    protected:
+        ~ChildObserver() = default;
+    };
+    // One per item: the behaviour of its own class; null to stop.
+    void setChildObserver(ChildObserver *observer) { childObserver_ = observer; }
+
     // Where the item's container (a control, a positioner) lays it out. Each of x, y, width and
     // height that the item's own binding or an assignment wrote keeps that value; the others follow
     // the layout. Without a layout the position is 0 and the size the implicit size, and so is the
@@ -38,10 +52,12 @@ public:
     bool isEnabled() const;
 
 private:
+    void removeChildItem(ZTavoItem *child);
     // The parent whose child list holds this item: the `parent` property may be written before
     // the lists follow (a binding's write, then its setter), so the lists keep their own record.
     ZTavoItem *parentItem_ = nullptr;
     std::vector<ZTavoItem *> childItems_;
+    ChildObserver *childObserver_ = nullptr;
     std::optional<Geometry> laidOut_;
 };
 

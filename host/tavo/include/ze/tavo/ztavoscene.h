@@ -55,7 +55,7 @@ public:
     Extent extent() const;
 
 private:
-    void layOut(bool ofChildren);
+    void layOut();
     Flow flow_;
     ZTavoChildrenWatch watch_;
 };
@@ -73,10 +73,14 @@ public:
 };
 ZE_TAVO_CLASS(ZTavoGrid, ZTavoPositioner)
 // Makes one instance of its delegate per model item (the model is a number of items),
-// each given its `index` and `modelData`, as children of the repeater's parent item.
+// each given its `index` and `modelData`, as children of the repeater's parent item, which lays
+// them out once they are all made. A repeater is for the items a control shows (a page
+// indicator's dots): a model of more than kMaxCount items is refused with a warning (the engine's
+// takeWarnings), and the repeater makes no instances for it.
 class ZTavoRepeater : public ZTavoItem {
     ZE_OBJECT
 public:
+    static constexpr int kMaxCount = 100000;
     explicit ZTavoRepeater(ZObject *parent = nullptr);
     ~ZTavoRepeater() override;
     static const ZMetaTypeInterface pointerMetaType;
@@ -85,6 +89,7 @@ public:
     void regenerate();
 
 private:
+    void dropInstances();
     std::vector<ZPointer<ZObject>> instances_;
     bool regenerating_ = false;
 };

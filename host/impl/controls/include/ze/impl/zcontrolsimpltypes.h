@@ -41,7 +41,7 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
 
 private:
-    void childrenChanged(bool ofChildren);
+    void layOut(); // every child over the whole group
     ZTavoChildrenWatch watch_;
 };
 ZE_TAVO_CLASS(ZTavoPlaceholderText, ZTavoText)
