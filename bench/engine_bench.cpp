@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #if defined(ZE_DEK_HAVE_COMPILER)
 #include "ze/dek/compiler/compile.h"
 #endif
@@ -118,6 +122,40 @@ void BM_ParseLargeDocument(benchmark::State &state) {
                                                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseLargeDocument)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// One change reaching about N bindings in a diamond: N/3 levels on one Box, each level
+//   property real a<i>: p<i-1> + 1;  property real b<i>: p<i-1> - 1;  property real p<i>: (a<i> + b<i>) / 2
+// so that every level changes with p0. The `per_binding` time should stay flat from 100 to 10,000:
+// a change costs the bindings it reaches, each evaluated once.
+void BM_DiamondChange(benchmark::State &state) {
+    registerTestTypes();
+    const int levels = int(state.range(0) / 3);
+    std::string source = "import Test\nBox {\n    property real p0: 0\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string p = "p" + std::to_string(i - 1), n = std::to_string(i);
+        source += "    property real a" + n + ": " + p + " + 1\n    property real b" + n + ": " + p + " - 1\n" +
+                  "    property real p" + n + ": (a" + n + " + b" + n + ") / 2\n";
+    }
+    source += "}\n";
+    ZDekEngine engine;
+    engine.setSourceReader([&](const std::string &, std::string *) { return std::optional<std::string>(source); });
+    std::string error;
+    std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/bench/Diamond.dek"), &error));
+    if (!root) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int p0 = prop(root.get(), "p0"), last = prop(root.get(), ("p" + std::to_string(levels)).c_str());
+    double v = 0;
+    for (auto _ : state) {
+        v += 1;
+        root->writeProperty(p0, ZVariant::fromValue(v));
+    }
+    if (root->readProperty(last).value<double>() != v) state.SkipWithError("the change did not reach the last level");
+    state.counters["per_binding"] =
+        benchmark::Counter(double(3 * levels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DiamondChange)->Arg(100)->Arg(1000)->Arg(10000);
 #endif
 
 } // namespace

@@ -14,21 +14,27 @@ import shutil
 import subprocess
 import sys
 
-# (what, numerator, denominator, aim, whether the ratio must be at most (True) or at least the aim)
+# (what, program, numerator, denominator, aim, whether the figure must be at most (True) or at least
+# the aim). A denominator of None holds the numerator itself to the aim.
 RATIOS = [
     ("native evaluation / hand-written", "native_bench", "BM_ImplicitWidthNative", "BM_ImplicitWidthHandWritten", 1.3, True),
     ("interpreted / native evaluation", "native_bench", "BM_ImplicitWidthInterpreted", "BM_ImplicitWidthNative", 8.0, False),
     ("re-evaluation / evaluation", "native_bench", "BM_ImplicitWidthReevaluateNative", "BM_ImplicitWidthNative", 2.0, True),
     ("hook / bare lookup", "native_bench", "BM_FindPrecompiledUnitHit", "BM_BareLookupCleanPath", 2.0, True),
     ("Control: source / unit", "loading_bench", "BM_ControlFromSource", "BM_ControlFromUnit", 10.0, False),
-    ("Button: source / unit", "loading_bench", "BM_ButtonFromSource", "BM_ButtonFromUnit", 10.0, False),
-    ("module: source / unit", "loading_bench", "BM_ModuleFromSource", "BM_ModuleFromUnit", 10.0, False),
-    ("Button: unit / hand-built, time", "loading_bench", "BM_ButtonFromUnit", "BM_ButtonHandBuilt", 3.0, True),
-    ("Button: unit / hand-built, bytes", "loading_bench", "BM_ButtonFromUnit:bytes", "BM_ButtonHandBuilt:bytes", 2.0, True),
+    ("Button: source / unit", "loading_bench", "BM_ButtonFromSource", "BM_ButtonFromUnit", 12.0, False),
+    ("module: source / unit", "loading_bench", "BM_ModuleFromSource", "BM_ModuleFromUnit", 12.0, False),
+    ("Button: unit / hand-built, time", "loading_bench", "BM_ButtonFromUnit", "BM_ButtonHandBuilt", 2.0, True),
+    ("Button: unit / hand-built, bytes", "loading_bench", "BM_ButtonFromUnit:bytes", "BM_ButtonHandBuilt:bytes", 1.3, True),
+    ("Button: unit / hand-built, allocations", "loading_bench", "BM_ButtonFromUnit:allocs", "BM_ButtonHandBuilt:allocs",
+     1.5, True),
+    ("Button hand-built, bytes", "loading_bench", "BM_ButtonHandBuilt:bytes", None, 10240, True),
     ("creation per button, 10,000 / 100", "scale_bench", "BM_CreateButtons/10000/manual_time:per_button",
      "BM_CreateButtons/100/manual_time:per_button", 1.3, True),
     ("palette change per button, 10,000 / 100", "scale_bench", "BM_PaletteChange/10000:per_button",
      "BM_PaletteChange/100:per_button", 1.3, True),
+    ("change per binding in a diamond, 10,000 / 100", "engine_bench", "BM_DiamondChange/10000:per_binding",
+     "BM_DiamondChange/100:per_binding", 1.3, True),
     ("repeater dots per dot, 10,000 / 1,000", "scale_bench", "BM_PageIndicatorDots/10000/manual_time:per_dot",
      "BM_PageIndicatorDots/1000/manual_time:per_dot", 1.3, True),
     ("destroying / creating per button at 10,000", "scale_bench", "BM_DestroyButtons/10000/manual_time:per_button",
@@ -65,14 +71,16 @@ def main():
             run(program, args.build, args.core, fastest)
     failed = 0
     for what, program, top, bottom, aim, at_most in RATIOS:
-        a, b = results[program].get(top), results[program].get(bottom)
+        a = results[program].get(top)
+        b = results[program].get(bottom) if bottom else 1.0
         if a is None or b is None or b == 0:
             print(f"{what:45s} (not measured)")
             continue
         ratio = a / b
         met = ratio <= aim if at_most else ratio >= aim
         failed += not met
-        print(f"{what:45s} {ratio:7.2f}   aim {'<=' if at_most else '>='} {aim:<5g} {'met' if met else 'not met'}")
+        figures = f"{a:.4g} / {b:.4g}" if bottom else ""
+        print(f"{what:45s} {ratio:9.2f}   aim {'<=' if at_most else '>='} {aim:<6g} {'met' if met else 'not met':8s} {figures}")
     return 0 if failed == 0 else 1
 
 

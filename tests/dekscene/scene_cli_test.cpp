@@ -91,12 +91,11 @@ TEST(SceneCommandLine, RefusedAssignments) {
         {{"Button", "--set", "autoRepeatDelay=3000000000"}, 2, "'3000000000' is beyond the range of an int", ""},
         {{"Button", "--set", "background.color=red"}, 2, "'red' is not a colour (ZColor): write #rrggbb or #aarrggbb", ""},
         {{"Button", "--set", "background.color=#fff"}, 2, "'#fff' is not a colour (ZColor)", ""},
-        // Enumerations: keys and values the enumeration does not have.
+        // Enumerations: keys the enumeration does not have (any number is a value).
         {{"Button", "--set", "display=Icon"}, 2,
          "'Icon' is not a key of the enumeration Display (did you mean IconOnly?): write one of IconOnly (0), TextOnly (1), "
          "TextBesideIcon (2) or TextUnderIcon (3)", ""},
-        {{"Button", "--set", "display=7"}, 2, "'7' is not a value of the enumeration Display", ""},
-        {{"CheckBox", "--set", "checkState=5"}, 2, "'5' is not a value of the enumeration CheckState: write one of Unchecked (0)", ""},
+        {{"Button", "--set", "display=3000000000"}, 2, "'3000000000' is beyond the range of an int", ""},
         {{"Button", "--set", "contentItem.alignment=AlignLeft|Middle"}, 2, "'Middle' is not a key of the enumeration AlignmentFlag", ""},
         // Types that cannot be set whole, objects, null where no object is held.
         {{"Button", "--set", "font=20"}, 2,
@@ -105,7 +104,8 @@ TEST(SceneCommandLine, RefusedAssignments) {
         {{"Button", "--set", "font.pixelsize=20"}, 2, "ZFont has no field 'pixelsize'; did you mean pixelSize?", ""},
         {{"Button", "--set", "font.pixelSize.x=1"}, 2, "'pixelSize' of 'font' is a field of a ZFont: it has no 'x'", ""},
         {{"Button", "--set", "font.pixelSize=big"}, 2, "cannot set 'font.pixelSize': 'big' is not an integer (int)", ""},
-        {{"Button", "--set", "background=#ffffff"}, 2, "it holds an object (ZTavoItem*): only null can be set here", ""},
+        {{"Button", "--set", "background=#ffffff"}, 2,
+         "it holds an object (ZTavoItem*): write null, or @PATH for another object of the tree (@contentItem, @ for the root)", ""},
         {{"Button", "--set", "padding=null"}, 2, "null can only be set on a property that holds an object; this one is a double", ""},
         {{"Button", "--set", "padding.x=1"}, 2, "'padding' of the root ZTavoButton is a double: it has no 'x'", ""},
         {{"Button", "--set", "indicator.width=40"}, 2, "'indicator' of the root ZTavoButton is null: it has no 'width'", ""},

@@ -17,6 +17,8 @@ using namespace scenetest;
 using json = nlohmann::ordered_json; // fields in the order the tool writes them
 
 namespace {
+std::string example(const char *file) { return std::string(ZE_SCENE_EXAMPLES) + "/" + file; }
+
 struct GoldenCase {
     const char *name;
     std::vector<std::string> args;
@@ -38,6 +40,16 @@ const std::vector<GoldenCase> &goldenCases() {
         {"TextField-focused-centred",
          {"TextField", "--set", "placeholderText=Name", "--set", "activeFocus=true", "--set",
           "horizontalAlignment=AlignHCenter"}},
+        // The example scenes: documents of their own composing the module's controls.
+        {"scene-page-with-toolbar", {example("page-with-toolbar.dek")}},
+        {"scene-split-view", {example("split-view.dek")}},
+        {"scene-column-of-controls", {example("column-of-controls.dek")}},
+        {"scene-window-with-combobox", {example("window-with-combobox.dek")}},
+        {"scene-objects-given-objects", {example("objects-given-objects.dek")}},
+        // Writes by path inside a scene: a field of a control in the column, an enumeration key.
+        {"scene-column-edited",
+         {example("column-of-controls.dek"), "--set", "send.down=true", "--set", "volume.orientation=Vertical", "--set",
+          "name.text=Ada"}},
     };
     return cases;
 }
@@ -70,6 +82,13 @@ std::string firstDifference(const std::string &want, const std::string &got) {
     }
 }
 
+// The output of a scene names its file: the checkout's place is written $EXAMPLES.
+std::string withoutSourceDirectory(std::string text) {
+    const std::string dir = ZE_SCENE_EXAMPLES;
+    for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "$EXAMPLES");
+    return text;
+}
+
 std::vector<std::string> withJson(std::vector<std::string> args) {
     args.push_back("--json");
     return args;
@@ -81,6 +100,7 @@ TEST(SceneGolden, OutputMatchesTheGoldenFiles) {
         for (bool asJson : {false, true}) {
             ToolResult r = runScene(asJson ? withJson(c.args) : c.args);
             ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+            r.out = withoutSourceDirectory(r.out);
             std::string path = goldenPath(c, asJson ? ".json" : ".txt");
             if (updating()) {
                 std::ofstream(path, std::ios::binary | std::ios::trunc) << r.out;
@@ -94,10 +114,30 @@ TEST(SceneGolden, OutputMatchesTheGoldenFiles) {
 }
 
 namespace {
-// Checks one text row's value against the JSON value of the same property.
-void expectSameValue(const std::string &type, const json &value, const std::string &text, const std::string &where) {
+// The text of an object value: CLASS (PATH), "root" for the root's path.
+std::string objectText(const json &value) {
+    std::string text = value.at("type").get<std::string>();
+    if (value.contains("path")) {
+        std::string path = value.at("path").get<std::string>();
+        text += " (" + (path.empty() ? std::string("root") : path) + ")";
+    }
+    return text;
+}
+
+// Checks one text row's value against the JSON value of the same property (`key`: its
+// enumeration key, which the text shows after the number).
+void expectSameValue(const std::string &type, const json &value, std::string text, const std::string &where,
+                     const std::string &key = {}) {
     SCOPED_TRACE(where + " = " + text);
-    if (value.is_number()) {
+    if (!key.empty()) {
+        ASSERT_TRUE(text.ends_with(" (" + key + ")")) << text;
+        text.resize(text.size() - key.size() - 3);
+    }
+    if (value.is_array()) {
+        std::string want = "[";
+        for (size_t i = 0; i < value.size(); ++i) want += (i ? ", " : "") + objectText(value[i]);
+        EXPECT_EQ(text, want + "]");
+    } else if (value.is_number()) {
         double want = value.get<double>();
         char *end = nullptr;
         double got = std::strtod(text.c_str(), &end);
@@ -118,13 +158,9 @@ void expectSameValue(const std::string &type, const json &value, const std::stri
             }
             EXPECT_TRUE(text == s || json::parse(text, nullptr, false) == value);
         }
-    } else if (value.is_object() && value.contains("type") && value.size() <= 2 && type.ends_with("*")) {
-        std::string want = value.at("type").get<std::string>();
-        if (value.contains("path")) {
-            std::string path = value.at("path").get<std::string>();
-            want += " (" + (path.empty() ? std::string("root") : path) + ")";
-        }
-        EXPECT_EQ(text, want);
+    } else if (value.is_object() && value.contains("type") && value.size() <= 2 && !text.starts_with("{")) {
+        // An object, held by a pointer or by a var.
+        EXPECT_EQ(text, objectText(value));
     } else if (value.is_object()) {
         // A value type: its fields in order.
         ASSERT_TRUE(text.starts_with("{") && text.ends_with("}"));
@@ -159,7 +195,8 @@ void expectSameNode(const json &node, int depth, const std::vector<std::string> 
         std::string value = line.substr(pad.size() + 2 + name.size(), line.size() - pad.size() - 2 - name.size() - source.size());
         value.erase(0, value.find_first_not_of(' '));
         value.erase(value.find_last_not_of(' ') + 1);
-        expectSameValue(p.at("type"), p.at("value"), value, node.at("path").get<std::string>() + "." + name);
+        expectSameValue(p.at("type"), p.at("value"), value, node.at("path").get<std::string>() + "." + name,
+                        p.value("key", std::string()));
     }
     for (const json &child : node.at("children")) expectSameNode(child, depth + 1, lines, at);
 }
@@ -173,11 +210,18 @@ TEST(SceneGolden, JsonReadsBackAsTheTextForm) {
         ASSERT_EQ(js.status, 0);
         json scene = json::parse(js.out);
         EXPECT_EQ(scene.at("document"), c.args[0]);
+        EXPECT_EQ(scene.at("set").size(), size_t(std::count(c.args.begin(), c.args.end(), "--set")));
         std::vector<std::string> lines;
         std::istringstream in(text.out);
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         size_t at = 0;
         expectSameNode(scene.at("root"), 0, lines, &at);
+        // Detached objects follow the tree, each under the path it had.
+        for (const json &d : scene.value("detached", json::array())) {
+            ASSERT_LT(at, lines.size());
+            EXPECT_EQ(lines[at++], "detached (was " + d.at("was").get<std::string>() + ")");
+            expectSameNode(d.at("node"), 1, lines, &at);
+        }
         // The trace follows the tree in text; in JSON it is its own member.
         bool traced = std::find(c.args.begin(), c.args.end(), "--trace") != c.args.end();
         EXPECT_EQ(scene.contains("trace"), traced);

@@ -98,6 +98,13 @@ TEST(SceneText, StringsAreQuotedWithJsonEscapes) {
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
         {"\x1b", "\"\\u001b\""},
         {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
+        // Bytes that start no valid UTF-8 sequence (a lone continuation, a truncated sequence, an
+        // overlong form, a surrogate) become U+FFFD each: the result stays valid JSON.
+        {"a\x80z", "\"a\xef\xbf\xbdz\""},
+        {"caf\xc3", "\"caf\xef\xbf\xbd\""},
+        {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xed\xa0\x80!", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!\""},
+        {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
     };
     for (const Case &c : cases) EXPECT_EQ(zJsonQuoted(c.text), c.quoted);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ std::string readAll(const std::string &path) {
 }
 } // namespace
 
-ToolResult runTool(const std::string &program, const std::vector<std::string> &args) {
+ToolResult runTool(const std::string &program, const std::vector<std::string> &args, const std::string &input) {
     char outPath[] = "/tmp/scenetest-out-XXXXXX", errPath[] = "/tmp/scenetest-err-XXXXXX";
     int outFd = mkstemp(outPath), errFd = mkstemp(errPath);
     ToolResult r;
@@ -30,6 +31,7 @@ ToolResult runTool(const std::string &program, const std::vector<std::string> &a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -49,7 +51,7 @@ ToolResult runTool(const std::string &program, const std::vector<std::string> &a
     return r;
 }
 
-ToolResult runScene(const std::vector<std::string> &args) { return runTool(ZE_DEKSCENE, args); }
+ToolResult runScene(const std::vector<std::string> &args, const std::string &input) { return runTool(ZE_DEKSCENE, args, input); }
 
 const nlohmann::ordered_json *findNode(const nlohmann::ordered_json &node, const std::string &path) {
     if (node.value("path", std::string("?")) == path) return &node;

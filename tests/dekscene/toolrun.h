@@ -12,8 +12,9 @@ struct ToolResult {
     int status = -1; // the exit status; -1 when the program did not exit normally
     std::string out, err;
 };
-ToolResult runTool(const std::string &program, const std::vector<std::string> &args);
-ToolResult runScene(const std::vector<std::string> &args); // dekscene
+// `input`: a file given as standard input (none: the test's own).
+ToolResult runTool(const std::string &program, const std::vector<std::string> &args, const std::string &input = {});
+ToolResult runScene(const std::vector<std::string> &args, const std::string &input = {}); // dekscene
 
 // The node of a --json scene at `path` ("" for the root); null when there is none.
 const nlohmann::ordered_json *findNode(const nlohmann::ordered_json &node, const std::string &path);

@@ -7,8 +7,10 @@
 
 #include "ze/dek/zdekregistration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -138,6 +140,50 @@ TEST(EngineBindings, EachDependentRunsOncePerChange) {
                                                 {"scope", "leftPadding", in.root, "width"},
                                                 {"call", "max", in.root, "width"}};
     EXPECT_EQ(trace, want);
+}
+
+// Every run of a binding numbers its reads: the reads of one evaluation share a number, the next
+// evaluation of the same binding has a greater one, even when nothing ran between them.
+TEST(EngineBindings, TheTraceNumbersEachEvaluation) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root);
+    in.engine.setLookupTrace(true);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(2.0));
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(3.0));
+    auto trace = in.engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 8u);
+    std::vector<uint64_t> left, width;
+    for (const ZDekEngine::TraceEntry &e : trace) (e.property == "leftPadding" ? left : width).push_back(e.evaluation);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_LT(left[0], left[1]);
+    ASSERT_EQ(width.size(), 6u);
+    EXPECT_EQ(width[0], width[2]); // Math, leftPadding and max of one evaluation
+    EXPECT_LT(width[2], width[3]);
+    EXPECT_EQ(width[3], width[5]);
+    EXPECT_NE(left[0], width[0]);
+}
+
+// A name that cannot be read is in the trace, marked failed; a destroyed object's reads keep its
+// class and lose its address, which a later object may take.
+TEST(EngineBindings, TheTraceKeepsFailedReadsAndForgetsDestroyedAddresses) {
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.script(root, "leftPadding", [&](ZDekFunctionBuilder &fn) { fn.emitLoadContext("noSuchName"); });
+    auto unit = u.build();
+    ZDekEngine engine;
+    engine.setLookupTrace(true);
+    std::string error;
+    ZObject *object = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Failing.dek", nullptr, &error);
+    ASSERT_TRUE(object) << error;
+    const char *className = object->metaObject()->className();
+    delete object;
+    auto trace = engine.takeLookupTrace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].name, "noSuchName");
+    EXPECT_TRUE(trace[0].failed);
+    EXPECT_EQ(trace[0].object, nullptr);
+    EXPECT_EQ(trace[0].destroyedClass, className);
+    EXPECT_EQ(trace[0].property, "leftPadding");
 }
 
 TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
@@ -718,6 +764,64 @@ TEST(EngineHandlers, AHandlerRunsInsideTheEvaluationThatEmittedItsSignal) {
             const ZDekPrivate::Binding *b = in.engine.engineData()->bindingOf(in.root, num, {});
             ASSERT_TRUE(b);
             for (const ZDekPrivate::Binding::Dep &dep : b->deps) EXPECT_EQ(dep.object, in.root) << c.handler;
+        }
+    }
+}
+
+namespace {
+// A diamond of `levels` levels on one Box: a constant p0, then per level i
+//   property real a<i>: p<i-1> + p<i-1>;  property real b<i>: p<i-1> * 1;  property real p<i>: a<i> + b<i>
+// with every property defined before its use, or each level's after the next one's.
+std::string diamondSource(int levels, bool definedBeforeUse) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= levels; ++i) {
+        const std::string p = "p" + std::to_string(i - 1), n = std::to_string(i);
+        lines.push_back("    property real a" + n + ": " + p + " + " + p + "\n" + "    property real b" + n + ": " + p +
+                        " * 1\n" + "    property real p" + n + ": a" + n + " + b" + n + "\n");
+    }
+    if (!definedBeforeUse) std::reverse(lines.begin(), lines.end());
+    std::string source = "import Test\nBox {\n    property real p0: 1\n";
+    for (const std::string &l : lines) source += l;
+    return source + "}\n";
+}
+
+// How many names each binding of `root` read, by its property's name.
+std::map<std::string, int> readsByBinding(const std::vector<ZDekEngine::TraceEntry> &trace, const ZObject *root) {
+    std::map<std::string, int> reads;
+    for (const ZDekEngine::TraceEntry &e : trace)
+        if (e.object == root) ++reads[e.property];
+    return reads;
+}
+} // namespace
+
+// Each binding runs once when the document is created and once per change that reaches it, in
+// whatever order the document defines them: at 30 levels, running each level's bindings once per
+// run of the level above would take about 10^9 evaluations.
+TEST(EngineBindings, ADiamondRunsEachBindingOncePerChange) {
+    constexpr int kLevels = 30;
+    registerTestTypes();
+    for (bool definedBeforeUse : {true, false}) {
+        const std::string source = diamondSource(kLevels, definedBeforeUse);
+        ZDekEngine engine;
+        engine.setSourceReader([&](const std::string &, std::string *) { return std::optional<std::string>(source); });
+        engine.setLookupTrace(true);
+        std::string error;
+        std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/test/Diamond.dek"), &error));
+        ASSERT_TRUE(root) << error;
+        for (const char *step : {"created", "changed"}) {
+            const double p0 = step == std::string("created") ? 1 : 2;
+            const std::map<std::string, int> reads = readsByBinding(engine.takeLookupTrace(), root.get());
+            for (int i = 1; i <= kLevels; ++i) {
+                const std::string n = std::to_string(i);
+                // a reads p<i-1> twice, b once and p reads a and b: each evaluation's reads.
+                EXPECT_EQ(reads.at("a" + n), 2) << step << " " << definedBeforeUse << " a" << n;
+                EXPECT_EQ(reads.at("b" + n), 1) << step << " " << definedBeforeUse << " b" << n;
+                EXPECT_EQ(reads.at("p" + n), 2) << step << " " << definedBeforeUse << " p" << n;
+            }
+            EXPECT_EQ(value<double>(root.get(), ("p" + std::to_string(kLevels)).c_str()), p0 * std::pow(3.0, kLevels));
+            if (p0 == 1) {
+                ASSERT_TRUE(engine.setPropertyValue(root.get(), "p0", ZVariant::fromValue(2.0)));
+            }
         }
     }
 }

@@ -14,6 +14,7 @@ struct ZMetaObject::Index {
     std::vector<const ZMetaObject *> owners;           // the declaring class, by absolute index
     Flat flat;                                         // views of the two above
     std::unordered_map<std::string_view, int> byName;  // the most derived declaration of each name
+    std::vector<int> computed; // the properties whose getters name others (dependsOn), ascending
     // Filled per property on its first change; guarded by `mutex` (readers of a filled entry
     // find it through `ready`).
     std::vector<std::vector<int>> dependents;
@@ -93,6 +94,8 @@ const ZMetaObject::Index &ZMetaObject::index() const {
                 if (p.name) idx->byName.emplace(p.name, absolute);
             }
         }
+        for (int i = 0; i < count; ++i)
+            if (idx->properties[size_t(i)] && !idx->properties[size_t(i)]->dependsOn.empty()) idx->computed.push_back(i);
         idx->dependents.resize(size_t(count));
         idx->ready = std::make_unique<std::atomic<bool>[]>(size_t(count));
         idx->flat = Flat{idx->properties.data(), idx->owners.data(), unsigned(count)};
@@ -114,13 +117,11 @@ const std::vector<int> &ZMetaObject::propertyAndDependents(int index) const {
     if (ready.load(std::memory_order_relaxed)) return list;
     // Breadth first from the property: each property whose getter names one already reached.
     std::vector<int> changed{index};
-    const int count = int(idx.properties.size());
     for (size_t k = 0; k < changed.size(); ++k) {
         const ZMetaPropertyDecl *source = idx.properties[size_t(changed[k])];
         if (!source || !source->name) continue;
-        for (int i = 0; i < count; ++i) {
+        for (int i : idx.computed) {
             const ZMetaPropertyDecl *decl = idx.properties[size_t(i)];
-            if (!decl || decl->dependsOn.empty()) continue;
             if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
             for (const char *dep : decl->dependsOn)
                 if (dep && std::strcmp(dep, source->name) == 0) {

@@ -29,7 +29,8 @@ const std::string &lookupName(const NativeFrame *f, unsigned index) {
 constexpr int kMaxInitRounds = 3;
 
 // Starts an initialisation: false (with the error left) when the entry cannot be resolved.
-bool beginInit(const NativeFrame *f, unsigned index, LookupEntry **out) {
+// `kind`: the read's, for the trace when it fails because its rounds ran out.
+bool beginInit(const NativeFrame *f, unsigned index, LookupEntry **out, const char *kind) {
     LookupEntry *e = entry(f, index);
     if (!e) {
         f->engine->throwError(ZJSEngine::ReferenceError, ZStringLiteral("lookup index out of range"));
@@ -37,6 +38,7 @@ bool beginInit(const NativeFrame *f, unsigned index, LookupEntry **out) {
     }
     if (++e->initRounds > kMaxInitRounds) {
         e->initRounds = 0;
+        f->d->traceFailed(kind, lookupName(f, index));
         f->engine->throwError(ZJSEngine::TypeError,
                               ZString::fromUtf8("lookup of " + lookupName(f, index) + " cannot be resolved"));
         return false;
@@ -108,7 +110,7 @@ bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *tar
 void AOTCompiledContext::initLoadScopeObjectPropertyLookup(unsigned index, ZMetaType type) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "scope")) return;
     if (!thisObject) {
         engine->throwError(ZJSEngine::TypeError, ZStringLiteral("binding has no scope object"));
         return;
@@ -132,9 +134,10 @@ bool AOTCompiledContext::loadContextIdLookup(unsigned index, void *target) const
 void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "id")) return;
     const std::string &name = lookupName(f, index);
     if (!f->d->findId(f->evaluation->context, name)) {
+        f->d->traceFailed("id", name);
         engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
         return;
     }
@@ -155,9 +158,10 @@ bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *
 void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZMetaType type) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "member")) return;
     std::string name = lookupName(f, index);
     if (!object) {
+        f->d->traceFailed("member", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of null"));
         return;
     }
@@ -179,7 +183,7 @@ bool AOTCompiledContext::loadSingletonLookup(unsigned index, void *target) const
 void AOTCompiledContext::initLoadSingletonLookup(unsigned index, unsigned importNamespace) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "singleton")) return;
     std::string name = lookupName(f, index);
     Document *doc = documentOf(f);
     std::string alias = importNamespace == NoImportNamespace ? std::string() : doc->str(importNamespace);
@@ -193,6 +197,7 @@ void AOTCompiledContext::initLoadSingletonLookup(unsigned index, unsigned import
             return;
         }
     }
+    f->d->traceFailed("singleton", name);
     engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not a singleton of the imports"));
 }
 
@@ -210,7 +215,7 @@ void AOTCompiledContext::initGetEnumLookup(unsigned index, const ZMetaObject *me
                                            const char *enumValue) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "enum")) return;
     if (!metaObject || !enumName || !enumValue) {
         engine->throwError(ZJSEngine::TypeError, ZStringLiteral("enumeration owner unknown"));
         return;
@@ -243,9 +248,10 @@ bool AOTCompiledContext::loadAttachedLookup(unsigned index, ZObject *object, voi
 void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importNamespace, ZObject *object) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "attached")) return;
     std::string name = lookupName(f, index);
     if (!object) {
+        f->d->traceFailed("attached", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read attached " + name + " of null"));
         return;
     }
@@ -267,6 +273,7 @@ bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *objec
     std::string name = lookupName(f, index);
     // What cannot succeed is an error here: the initialisation has no object to check.
     if (!object) {
+        f->d->traceFailed("call", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of null"));
         return false;
     }
@@ -321,7 +328,7 @@ bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *objec
 void AOTCompiledContext::initCallObjectPropertyLookup(unsigned index) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = nullptr;
-    if (!beginInit(f, index, &e)) return;
+    if (!beginInit(f, index, &e, "call")) return;
     e->kind = LookupEntry::Call;
 }
 

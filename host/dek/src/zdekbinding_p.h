@@ -17,8 +17,11 @@ namespace ZDekPrivate {
 
 struct WatchedObject;
 
+inline constexpr uint32_t kCauseNone = UINT32_MAX;
+
 struct Binding {
     uint64_t id = 0;
+    uint32_t slot = 0; // in the engine's table of live bindings
     ZObject *target = nullptr;
     int property = -1;
     std::string field; // a field of a value-type property (font.pixelSize)
@@ -40,10 +43,71 @@ struct Binding {
     std::vector<Dep> deps;
     uint32_t depsVersion = 0; // bumped on every change of deps
     ZVariant lastWritten;
-    // Waiting in the engine's queue, and the bindings whose writes put it there (sorted ids).
+    // Its place in dependency order: above every binding of a property it read, so that the
+    // bindings a change reaches run after what they read, each once. Only ever raised.
+    uint32_t rank = 0;
+    bool ranked = false; // it has been ranked after a first evaluation
+    // Waiting in the engine's queue: `ticket` names its current entry there (others are stale),
+    // and `causes` the evaluations whose writes put it there (the first of their links in the
+    // engine's cause graph, kCauseNone when the application's did).
     bool queued = false;
-    std::vector<uint64_t> causes;
+    uint32_t ticket = 0;
+    uint32_t queueEntries = 0; // its entries in the queue, current or stale
+    uint32_t causes = kCauseNone;
+    uint32_t lastFlush = 0; // the engine's flush in which it last ran
+    uint32_t running = 0; // evaluations of it in progress
     bool dead = false;
+};
+
+// Who reads which property of one object: one flat list (no list per property to allocate), and
+// a mask of the properties read (by index modulo 64) so that a change nobody reads ends at once. A
+// long list (a window palette read by every control, a root with hundreds of bindings) also chains
+// the readers of each property, so that a change visits its own readers only.
+class ReaderList {
+public:
+    struct Reader {
+        Binding *binding;
+        uint32_t dep; // index in binding->deps
+        int property;
+    };
+    size_t size() const noexcept { return readers_.size(); }
+    const Reader &operator[](size_t i) const noexcept { return readers_[i]; }
+    const Reader *begin() const noexcept { return readers_.data(); }
+    const Reader *end() const noexcept { return readers_.data() + readers_.size(); }
+    bool mayBeRead(int property) const noexcept { return mask_ & maskBit(property); }
+
+    // Adds a reader at the end (index size() - 1).
+    void add(Binding *binding, uint32_t dep, int property);
+    // Removes the reader at `index`; the last one takes its place (its owner updates its link).
+    void remove(uint32_t index);
+    // Calls fn(reader) for every reader of `property`; fn must not change the list.
+    template <typename F> void forEachOf(int property, F &&fn) const {
+        if (!mayBeRead(property)) return;
+        if (!chains_) {
+            for (const Reader &r : readers_)
+                if (r.property == property) fn(r);
+            return;
+        }
+        if (property < 0 || size_t(property) >= chains_->heads.size()) return;
+        for (uint32_t i = chains_->heads[size_t(property)]; i != kNone; i = chains_->links[i].next) fn(readers_[i]);
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr size_t kChainAt = 32; // the length from which each property's readers are chained
+    static uint64_t maskBit(int property) { return uint64_t(1) << (unsigned(property) & 63u); }
+    void chain(uint32_t index);
+    void unchain(uint32_t index);
+    std::vector<Reader> readers_;
+    uint64_t mask_ = 0; // bits are set as readers come, never cleared: a hint, not a count
+    struct Link {
+        uint32_t prev, next;
+    };
+    struct Chains {
+        std::vector<uint32_t> heads; // by property: its first reader
+        std::vector<Link> links;     // beside readers_
+    };
+    std::unique_ptr<Chains> chains_; // null while the list is short
 };
 
 // The engine's bookkeeping of one object it watches, kept in the object's own data: its
@@ -51,33 +115,39 @@ struct Binding {
 // property got its value and its attached objects. Every lookup by object is O(1).
 struct WatchedObject {
     ZObject *object = nullptr;
-    size_t slot = 0;                // its place in the engine's list of records
+    size_t slot = 0;                 // its place in the engine's list of records
     std::vector<Binding *> bindings; // bindings whose target is this object
     std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
-    // Who reads which property: one flat list (no list per property to allocate), and a mask
-    // of the properties read (by index modulo 64) so that a change nobody reads ends at once.
-    struct Reader {
-        Binding *binding;
-        uint32_t dep; // index in binding->deps
-        int property;
-    };
-    std::vector<Reader> readers;
-    uint64_t readMask = 0; // bits are set as readers come, never cleared: a hint, not a count
-    static uint64_t maskBit(int property) { return uint64_t(1) << (unsigned(property) & 63u); }
-    bool mayBeRead(int property) const { return readMask & maskBit(property); }
+    ReaderList readers;
+    uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
     std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
     std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
     ZObject *attachedTo = nullptr; // for an attached object: its attachee
 
+    void addBinding(Binding *binding);
+    void removeBinding(const Binding *binding);
     Binding *binding(int property, const std::string &field) const {
+        if (field.empty()) return plainBinding(property);
         for (Binding *b : bindings)
             if (b->property == property && b->field == field) return b;
         return nullptr;
     }
     Binding *plainBinding(int property) const {
+        if (plainByProperty_)
+            return property >= 0 && size_t(property) < plainByProperty_->size() ? (*plainByProperty_)[size_t(property)]
+                                                                               : nullptr;
         for (Binding *b : bindings)
             if (b->property == property && b->field.empty()) return b;
         return nullptr;
+    }
+    // Calls fn(binding) for each binding of `property`: of the whole value and of its fields.
+    template <typename F> void forEachBindingOf(int property, F &&fn) const {
+        if (!plainByProperty_ || fieldBindings_ > 0) {
+            for (Binding *b : bindings)
+                if (b->property == property) fn(b);
+        } else if (Binding *b = plainBinding(property)) {
+            fn(b);
+        }
     }
     void setSource(int property, ZDekEngine::ValueSource value) {
         if (property < 0) return;
@@ -94,11 +164,19 @@ struct WatchedObject {
         return property >= 0 && size_t(property) < sources.size() ? ZDekEngine::ValueSource(sources[size_t(property)])
                                                                    : ZDekEngine::Default;
     }
+
+private:
+    // An object with many bindings (a root declaring hundreds of properties) also keeps its plain
+    // bindings by property index, so that finding one does not search them all.
+    static constexpr size_t kIndexAt = 32;
+    std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
+    uint32_t fieldBindings_ = 0;
 };
 
 // One evaluation in progress: what it read, where it is.
 struct Evaluation {
     Evaluation *outer = nullptr; // the evaluation this one runs inside
+    uint64_t serial = 0;         // numbers its reads in the lookup trace
     Binding *binding = nullptr;
     Document *document = nullptr;
     Context *context = nullptr;
@@ -112,35 +190,54 @@ struct Evaluation {
         Reads() = default;
         Reads(const Reads &) = delete; // data_ may point into the object itself
         Reads &operator=(const Reads &) = delete;
+        // The reads, once written out (materialize()).
         const Read *begin() const noexcept { return data_; }
         const Read *end() const noexcept { return data_ + size_; }
         size_t size() const noexcept { return size_; }
         // The reads of the binding's last evaluation, in order: while this one reads the same
-        // sequence, each read is known to be new without a search. `version` counts the changes
-        // of `previous`: a change while this evaluation runs (a nested evaluation of the same
-        // binding, a destroyed object) ends the comparison.
+        // sequence, a read is only counted (nothing is noted: the binding's dependencies stand as
+        // they are). `version` counts the changes of `previous`: a change while this evaluation
+        // runs (a nested evaluation of the same binding, a destroyed object) ends the comparison,
+        // and whoever changes it writes this evaluation's reads out first.
         void expect(const std::vector<Binding::Dep> &previous, const uint32_t &version) noexcept {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
+            following_ = true;
         }
         // Whether every read so far, and nothing else, matched the expected sequence.
-        bool matchedExpected() const noexcept {
-            return expecting() && matched_ == expected_->size() && size_ == matched_;
+        bool matchedExpected() const noexcept { return following_ && expecting() && matched_ == expected_->size(); }
+        // Writes the counted reads out: from here on every read is noted.
+        void materialize() {
+            if (!following_) return;
+            following_ = false;
+            if (!expected_) return;
+            for (size_t i = 0; i < matched_; ++i) append({(*expected_)[i].object, (*expected_)[i].property});
+        }
+        bool contains(ZObject *object, int property) const noexcept {
+            const Read key{object, property};
+            if (following_ && expected_)
+                for (size_t i = 0; i < matched_; ++i)
+                    if ((*expected_)[i].object == object && (*expected_)[i].property == property) return true;
+            return std::find(begin(), end(), key) != end();
         }
         // An object read so far was destroyed: its reads go, and the expected order no longer holds.
-        void forget(const ZObject *object) noexcept {
+        void forget(const ZObject *object) {
+            materialize();
             size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.first == object; }) - data_);
             expected_ = nullptr;
         }
         void note(ZObject *object, int property) {
-            const Read key{object, property};
-            if (matched_ == size_ && expecting() && size_ < expected_->size() && (*expected_)[size_].object == object &&
-                (*expected_)[size_].property == property) {
-                ++matched_;
-                append(key);
-                return;
+            if (following_) {
+                if (expecting() && matched_ < expected_->size() && (*expected_)[matched_].object == object &&
+                    (*expected_)[matched_].property == property) {
+                    ++matched_;
+                    return;
+                }
+                if (contains(object, property)) return; // read again: still the same sequence
+                materialize();
             }
+            const Read key{object, property};
             if (std::find(begin(), end(), key) != end()) return;
             append(key);
         }
@@ -168,7 +265,8 @@ struct Evaluation {
         const std::vector<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
-        size_t matched_ = 0; // leading reads equal to the expected ones
+        size_t matched_ = 0;     // leading reads equal to the expected ones
+        bool following_ = false; // only counted so far (the reads are the expected ones)
     };
     Reads reads;
     void noteRead(ZObject *object, int property) { reads.note(object, property); }

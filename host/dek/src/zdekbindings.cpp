@@ -1,6 +1,6 @@
 // Live bindings: evaluation (native function from the binding table, else the interpreter),
-// dependency tracking, re-evaluation in creation order, cycle detection, and the removal of a
-// binding when the application writes its property.
+// dependency tracking, re-evaluation in dependency order (each binding once per change), cycle
+// detection, and the removal of a binding when the application writes its property.
 #include "zdekenginedata_p.h"
 
 #include "ze/zdeferredupdate.h"
@@ -73,14 +73,110 @@ Binding *EngineData::addBinding(ZObject *target, int property, std::string field
     b->location = location;
     b->context = ctx;
     b->scope = scope;
-    Binding *raw = b.get();
-    bindings.emplace(raw->id, std::move(b));
+    Binding *raw = adoptBinding(std::move(b));
     enterTables(raw);
     return raw;
 }
 
+Binding *EngineData::adoptBinding(std::unique_ptr<Binding> binding) {
+    Binding *raw = binding.get();
+    if (freeBindingSlots.empty()) {
+        binding->slot = uint32_t(bindingSlots.size());
+        bindingSlots.push_back(std::move(binding));
+    } else {
+        binding->slot = freeBindingSlots.back();
+        freeBindingSlots.pop_back();
+        bindingSlots[binding->slot] = std::move(binding);
+    }
+    ++liveBindings;
+    return raw;
+}
+
+void ReaderList::add(Binding *binding, uint32_t dep, int property) {
+    readers_.push_back({binding, dep, property});
+    mask_ |= maskBit(property);
+    if (chains_) {
+        chains_->links.push_back({kNone, kNone});
+        chain(uint32_t(readers_.size() - 1));
+    } else if (readers_.size() >= kChainAt) {
+        chains_ = std::make_unique<Chains>();
+        chains_->links.assign(readers_.size(), {kNone, kNone});
+        for (uint32_t i = 0; i < readers_.size(); ++i) chain(i);
+    }
+}
+
+void ReaderList::remove(uint32_t index) {
+    const uint32_t last = uint32_t(readers_.size() - 1);
+    if (chains_) {
+        unchain(index);
+        if (index != last) {
+            // The last reader moves to `index`: its neighbours (or its property's head) follow.
+            const Link moved = chains_->links[last];
+            chains_->links[index] = moved;
+            if (moved.prev != kNone) chains_->links[moved.prev].next = index;
+            else if (readers_[last].property >= 0) chains_->heads[size_t(readers_[last].property)] = index;
+            if (moved.next != kNone) chains_->links[moved.next].prev = index;
+        }
+        chains_->links.pop_back();
+    }
+    readers_[index] = readers_[last];
+    readers_.pop_back();
+}
+
+// Puts the reader at `index` first among its property's readers.
+void ReaderList::chain(uint32_t index) {
+    const int property = readers_[index].property;
+    if (property < 0) return; // never looked for (no property has a negative index)
+    if (chains_->heads.size() <= size_t(property)) chains_->heads.resize(size_t(property) + 1, kNone);
+    const uint32_t head = chains_->heads[size_t(property)];
+    chains_->links[index] = {kNone, head};
+    if (head != kNone) chains_->links[head].prev = index;
+    chains_->heads[size_t(property)] = index;
+}
+
+void ReaderList::unchain(uint32_t index) {
+    const int property = readers_[index].property;
+    if (property < 0) return;
+    const Link l = chains_->links[index];
+    if (l.prev != kNone) chains_->links[l.prev].next = l.next;
+    else chains_->heads[size_t(property)] = l.next;
+    if (l.next != kNone) chains_->links[l.next].prev = l.prev;
+}
+
+void WatchedObject::addBinding(Binding *binding) {
+    bindings.push_back(binding);
+    if (!binding->field.empty()) ++fieldBindings_;
+    if (plainByProperty_) {
+        if (binding->field.empty() && binding->property >= 0) {
+            if (plainByProperty_->size() <= size_t(binding->property)) plainByProperty_->resize(size_t(binding->property) + 1);
+            (*plainByProperty_)[size_t(binding->property)] = binding;
+        }
+    } else if (bindings.size() >= kIndexAt) {
+        const int count = object->metaObject()->propertyCount();
+        plainByProperty_ = std::make_unique<std::vector<Binding *>>();
+        plainByProperty_->assign(size_t(std::max(count, 1)), nullptr);
+        for (Binding *b : bindings)
+            if (b->field.empty() && b->property >= 0) {
+                if (plainByProperty_->size() <= size_t(b->property)) plainByProperty_->resize(size_t(b->property) + 1);
+                (*plainByProperty_)[size_t(b->property)] = b;
+            }
+    }
+}
+
+void WatchedObject::removeBinding(const Binding *binding) {
+    auto it = std::find(bindings.begin(), bindings.end(), binding);
+    if (it == bindings.end()) return;
+    *it = bindings.back();
+    bindings.pop_back();
+    if (!binding->field.empty()) --fieldBindings_;
+    if (plainByProperty_ && binding->field.empty() && binding->property >= 0 &&
+        size_t(binding->property) < plainByProperty_->size() &&
+        (*plainByProperty_)[size_t(binding->property)] == binding)
+        (*plainByProperty_)[size_t(binding->property)] = nullptr;
+}
+
 void EngineData::enterTables(Binding *binding) {
-    recordFor(binding->target).bindings.push_back(binding);
+    recordFor(binding->target).addBinding(binding);
     if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
 }
 
@@ -97,41 +193,63 @@ void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
 }
 } // namespace
 
+bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
+    const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
+    for (const Evaluation *ev = current; ev; ev = ev->outer)
+        if (ev->binding == binding && ev->reads.contains(key.first, key.second)) return true;
+    return false;
+}
+
 void EngineData::leaveTables(Binding *binding) {
     unlinkDeps(binding);
+    WatchedObject *target = recordOf(binding->target);
     if (binding->queued) {
         binding->queued = false;
-        binding->causes.clear();
-        std::erase_if(queue, [&](const auto &entry) { return entry.second == binding; });
+        binding->causes = kCauseNone;
+        --queuedBindings;
+        if (target) --target->queuedBindings;
+    }
+    if (binding->queueEntries) {
+        binding->queueEntries = 0;
+        std::erase_if(queue, [&](const QueueEntry &entry) { return entry.binding == binding; });
         std::make_heap(queue.begin(), queue.end(), std::greater<>());
     }
-    if (WatchedObject *r = recordOf(binding->target)) eraseOne(r->bindings, binding);
+    if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
         if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
 }
 
 void EngineData::removeBinding(Binding *binding) {
     leaveTables(binding);
-    auto b = bindings.find(binding->id);
-    if (b == bindings.end()) return;
+    std::unique_ptr<Binding> owned = releaseBinding(binding);
+    if (!owned) return;
     // A binding may be removed while it runs (its own write replaced it): keep it until then.
     for (Evaluation *ev = current; ev; ev = ev->outer)
         if (ev->binding == binding) {
             binding->dead = true;
-            b->second.release(); // freed by the evaluation that runs it
+            owned.release(); // freed by the evaluation that runs it
             break;
         }
-    bindings.erase(b);
+}
+
+std::unique_ptr<Binding> EngineData::releaseBinding(Binding *binding) {
+    if (!isLive(binding)) return nullptr;
+    std::unique_ptr<Binding> owned = std::move(bindingSlots[binding->slot]);
+    freeBindingSlots.push_back(binding->slot);
+    --liveBindings;
+    return owned;
 }
 
 // Takes the binding off every reader list it is on.
 void EngineData::unlinkDeps(Binding *binding) {
+    // A running evaluation of it that has only counted its reads writes them out first.
+    for (Evaluation *ev = current; ev; ev = ev->outer)
+        if (ev->binding == binding) ev->reads.materialize();
     for (Binding::Dep &dep : binding->deps) {
         if (!dep.record) continue;
-        auto &links = dep.record->readers;
-        WatchedObject::Reader moved = links.back();
-        links[dep.link] = moved;
-        links.pop_back();
+        ReaderList &readers = dep.record->readers;
+        const ReaderList::Reader moved = readers[readers.size() - 1];
+        readers.remove(dep.link);
         if (moved.binding != binding || moved.dep != uint32_t(&dep - binding->deps.data()))
             moved.binding->deps[moved.dep].link = dep.link;
     }
@@ -145,10 +263,44 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     for (const auto &[object, property] : reads) {
         WatchedObject &r = recordFor(object);
         binding->deps.push_back({object, property, &r, uint32_t(r.readers.size())});
-        r.readers.push_back({binding, uint32_t(binding->deps.size() - 1), property});
-        r.readMask |= WatchedObject::maskBit(property);
+        r.readers.add(binding, uint32_t(binding->deps.size() - 1), property);
     }
     ++binding->depsVersion;
+    rankAfterReads(binding);
+}
+
+void EngineData::rankAfterReads(Binding *binding) {
+    uint32_t rank = binding->rank;
+    for (const Binding::Dep &dep : binding->deps)
+        if (dep.record)
+            dep.record->forEachBindingOf(dep.property, [&](const Binding *w) {
+                if (w != binding) rank = std::max(rank, w->rank + 1);
+            });
+    // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
+    // would raise them for ever.
+    const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings, UINT32_MAX - 1));
+    std::vector<Binding *> raised;
+    auto raise = [&](Binding *b, uint32_t to) {
+        to = std::min(to, ceiling);
+        if (to <= b->rank) return;
+        b->rank = to;
+        if (b->queued) enqueue(b); // its entry moves to its new place
+        raised.push_back(b);
+    };
+    raise(binding, rank);
+    if (!binding->ranked) {
+        // Its first evaluation: bindings that read its property before it ran go above it.
+        binding->ranked = true;
+        raised.push_back(binding);
+    }
+    while (!raised.empty()) {
+        Binding *b = raised.back();
+        raised.pop_back();
+        if (WatchedObject *r = recordOf(b->target))
+            r->readers.forEachOf(b->property, [&](const ReaderList::Reader &reader) {
+                if (reader.binding != b) raise(reader.binding, b->rank + 1);
+            });
+    }
 }
 
 void EngineData::reportError(const std::string &message) {
@@ -196,24 +348,86 @@ ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *ty
     return a;
 }
 
-void EngineData::schedule(Binding *binding, const std::vector<uint64_t> &causes) {
-    if (!causes.empty() && binding->causes.empty()) {
-        binding->causes.assign(causes.begin(), causes.end()); // reuses what the binding holds
-    } else if (!causes.empty()) {
-        std::vector<uint64_t> merged;
-        merged.reserve(binding->causes.size() + causes.size());
-        std::set_union(binding->causes.begin(), binding->causes.end(), causes.begin(), causes.end(),
-                       std::back_inserter(merged));
-        binding->causes = std::move(merged);
+void EngineData::schedule(Binding *binding, uint32_t byCause) {
+    if (byCause != kCauseNone &&
+        (binding->causes == kCauseNone || causeLinks[binding->causes].node != byCause)) {
+        causeLinks.push_back({byCause, binding->causes});
+        binding->causes = uint32_t(causeLinks.size() - 1);
     }
     if (binding->queued) return;
     binding->queued = true;
-    queue.emplace_back(binding->id, binding);
+    ++queuedBindings;
+    if (WatchedObject *r = recordOf(binding->target)) ++r->queuedBindings;
+    enqueue(binding);
+}
+
+void EngineData::enqueue(Binding *binding) {
+    ++binding->ticket;
+    ++binding->queueEntries;
+    queue.push_back({binding->rank, binding->ticket, binding->id, binding});
     std::push_heap(queue.begin(), queue.end(), std::greater<>());
 }
 
+void EngineData::runQueued(Binding *binding) {
+    binding->queued = false;
+    --queuedBindings;
+    if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
+    causeNodes.push_back({binding->id, binding->causes, 0});
+    binding->causes = kCauseNone;
+    binding->lastFlush = flushSerial;
+    cause = uint32_t(causeNodes.size() - 1);
+    evaluate(binding);
+}
+
+bool EngineData::causedBy(const Binding *binding) {
+    // Only a binding that ran in this flush can be among the causes: the search is rare.
+    const uint32_t mark = ++causeMark;
+    causeSearch.assign(1, cause);
+    causeNodes[cause].mark = mark;
+    while (!causeSearch.empty()) {
+        CauseNode &node = causeNodes[causeSearch.back()];
+        causeSearch.pop_back();
+        if (node.binding == binding->id) return true;
+        for (uint32_t l = node.from; l != kCauseNone; l = causeLinks[l].next) {
+            CauseNode &from = causeNodes[causeLinks[l].node];
+            if (from.mark == mark) continue;
+            from.mark = mark;
+            causeSearch.push_back(causeLinks[l].node);
+        }
+    }
+    return false;
+}
+
+bool EngineData::settle(ZObject *object, int property) {
+    WatchedObject *r = flushing ? recordOf(object) : nullptr;
+    if (!r || !r->queuedBindings || settleDepth >= kMaxSettleDepth) return true;
+    ZPointer<ZObject> alive(object);
+    for (;;) {
+        Binding *waiting = nullptr;
+        r->forEachBindingOf(property, [&](Binding *b) {
+            if (b->queued && !waiting) waiting = b;
+        });
+        if (!waiting) return true;
+        // Its writes have their own causes, and its failure is its own (reported as it fails):
+        // the running evaluation's causes and error come back after it.
+        const uint32_t outerCause = cause;
+        const bool outerFailed = js->hasError();
+        const ZJSEngine::ErrorType errorType = js->errorType();
+        const ZString error = outerFailed ? js->errorMessage() : ZString();
+        ++settleDepth;
+        runQueued(waiting);
+        --settleDepth;
+        cause = outerCause;
+        if (js->hasError()) js->catchError();
+        if (outerFailed) js->throwError(errorType, error);
+        if (!alive) return false;
+        r = recordOf(object);
+        if (!r || !r->queuedBindings) return true;
+    }
+}
+
 void EngineData::run(Binding *binding) {
-    schedule(binding, {});
+    schedule(binding, kCauseNone);
     flush();
 }
 
@@ -235,30 +449,41 @@ void EngineData::flush() {
         if (roundsOwnBatches) batch.emplace();
         while (!queue.empty()) {
             std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-            const auto [id, binding] = queue.back();
+            const QueueEntry entry = queue.back();
             queue.pop_back();
-            binding->queued = false;
-            // Copied, not moved: both vectors keep their storage for the next evaluation.
-            cause.assign(binding->causes.begin(), binding->causes.end());
-            binding->causes.clear();
-            cause.insert(std::lower_bound(cause.begin(), cause.end(), id), id);
-            evaluate(binding);
+            Binding *binding = entry.binding;
+            --binding->queueEntries;
+            if (binding->queued && entry.ticket == binding->ticket) runQueued(binding);
         }
-        cause.clear(); // the layouts at the batch's end are caused by the round as a whole
+        cause = kCauseNone; // the layouts at the batch's end are caused by the round as a whole
     }
+    causeNodes.clear();
+    causeLinks.clear();
+    ++flushSerial;
     flushing = false;
     if (!firstError.isNull() && !js->hasError()) js->throwError(firstError);
     firstError = ZString();
 }
 
 void EngineData::dropQueueAsLayoutLoop() {
-    const Binding *first = queue.front().second;
-    const ZMetaPropertyDecl *td = first->target->metaObject()->property(first->property);
-    reportError(first->document->where(first->location) + ": binding loop detected for property \"" +
-                (td ? td->name : "?") + "\" (through the layout of a container)");
-    for (auto &[id, binding] : queue) {
+    // The loop is reported at the binding that would have run next.
+    const QueueEntry *next = nullptr;
+    for (const QueueEntry &entry : queue)
+        if (entry.binding->queued && entry.ticket == entry.binding->ticket && (!next || *next > entry)) next = &entry;
+    if (next) {
+        const Binding *first = next->binding;
+        const ZMetaPropertyDecl *td = first->target->metaObject()->property(first->property);
+        reportError(first->document->where(first->location) + ": binding loop detected for property \"" +
+                    (td ? td->name : "?") + "\" (through the layout of a container)");
+    }
+    for (const QueueEntry &entry : queue) {
+        Binding *binding = entry.binding;
+        binding->queueEntries = 0;
+        if (!binding->queued) continue;
         binding->queued = false;
-        binding->causes.clear();
+        binding->causes = kCauseNone;
+        --queuedBindings;
+        if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
     }
     queue.clear();
 }
@@ -386,20 +611,22 @@ void EngineData::evaluate(Binding *binding) {
     // Dependencies are what this evaluation read, in its order. A re-evaluation usually reads
     // what it read before, in the same order: then the bookkeeping stands as it is.
     if (!ev.reads.matchedExpected()) {
+        ev.reads.materialize();
         unlinkDeps(binding);
         linkDeps(binding, ev.reads);
     }
     if (!ok) return;
     Binding *outerWriting = writingBinding;
     writingBinding = binding;
-    uint64_t id = binding->id;
+    const uint64_t id = binding->id;
+    const uint32_t slot = binding->slot;
     ZObject *target = binding->target;
     int property = binding->property;
     // An undefined value resets the property, as an application's reset would.
     if (ev.resetTarget) target->resetProperty(property);
     else engineWrite(target, property, binding->field, out);
     writingBinding = outerWriting;
-    if (bindings.count(id)) {
+    if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment): a later change of the
         // stored value that the engine did not make is the application's write.
         binding->lastWritten = target->storedValue(property);
@@ -455,29 +682,36 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
             setSource(object, propertyIndex, ZDekEngine::Assigned);
         }
     }
-    if (!r->mayBeRead(propertyIndex)) return;
+    if (!r->readers.mayBeRead(propertyIndex)) return;
     // Scheduling changes no reader list: the bindings run in flush(), after this loop.
-    const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
     bool any = false;
-    for (const WatchedObject::Reader &reader : r->readers) {
-        if (reader.property != propertyIndex) continue;
+    r->readers.forEachOf(propertyIndex, [&](const ReaderList::Reader &reader) {
         any = true;
         Binding *b = reader.binding;
-        if (!cause.empty() && std::binary_search(cause.begin(), cause.end(), b->id)) {
+        // A binding that is running and has not read the property yet reads the new value.
+        if (b->running && !readNow(b, object, propertyIndex)) return;
+        if (b->lastFlush == flushSerial && cause != kCauseNone && causedBy(b)) {
             // The binding's own write, directly or through others, changed what it read.
+            const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
             reportError(b->document->where(b->location) + ": binding loop detected for property \"" +
                         (td ? td->name : "?") + "\" (through " + (decl ? decl->name : "?") + ")");
-            continue;
+            return;
         }
         schedule(b, cause);
-    }
+    });
     if (any) flush();
 }
 
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
     objectIds.erase(object);
+    if (auto traced = tracedObjects.empty() ? tracedObjects.end() : tracedObjects.find(object); traced != tracedObjects.end()) {
+        // Its reads stay in the trace under its class, not under an address another object may take.
+        for (ZDekEngine::TraceEntry &e : traceLog)
+            if (e.object == object) e.object = nullptr, e.destroyedClass = traced->second;
+        tracedObjects.erase(traced);
+    }
     WatchedObject *r = recordOf(object);
     if (!r) return;
     // Evaluations in progress forget what they read of it: its address may be reused.
@@ -487,7 +721,7 @@ void EngineData::objectDestroyed(ZObject *object) {
     while (!r->scoped.empty()) removeBinding(r->scoped.back());
     // The bindings that read it keep their other dependencies; the order they read in is no
     // longer known (another object may come to live at the same address).
-    for (const WatchedObject::Reader &reader : r->readers) {
+    for (const ReaderList::Reader &reader : r->readers) {
         Binding &binding = *reader.binding;
         binding.deps[reader.dep].record = nullptr;
         binding.deps[reader.dep].object = nullptr;

@@ -65,7 +65,8 @@ struct Document {
 
     std::map<uint32_t, TypeRef> types;                 // by string index of the type name
     std::vector<LookupEntry> lookups;                  // mutable: resolved on first native use
-    std::map<uint32_t, dek::unit::BytecodeFacts> facts; // by function, for the interpreter
+    std::vector<std::optional<dek::unit::BytecodeFacts>> facts; // by function, once checked by the interpreter
+    std::vector<uint32_t> lookupWords;                  // the unit's lookup table, for checking its functions
     // Declared properties: one meta-object per (object record, base class).
     struct DynamicMeta {
         std::vector<std::unique_ptr<std::string>> names;
@@ -92,6 +93,16 @@ struct Document {
     };
     mutable std::vector<uint32_t> firstBinding; // per object record: the slot of its first binding
     mutable std::vector<ResolvedName> resolvedNames;
+    // The property index the name of lookup entry `lookup` has on class `meta` (the interpreter's
+    // scope reads): resolved once per entry and class, not once per read.
+    int scopePropertyIndex(uint32_t lookup, const ZMetaObject *meta, const std::string &name) const {
+        if (lookup >= view->lookupCount()) return meta->indexOfProperty(name);
+        if (scopeNames.empty()) scopeNames.resize(view->lookupCount());
+        ResolvedName &r = scopeNames[lookup];
+        if (r.meta != meta) r = {meta, meta->indexOfProperty(name)};
+        return r.index;
+    }
+    mutable std::vector<ResolvedName> scopeNames;
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };

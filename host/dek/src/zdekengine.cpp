@@ -182,7 +182,7 @@ int ZDekEngine::reevaluateBindings(ZObject *object) {
     ZDekPrivate::WatchedObject *r = object ? d_->recordOf(object) : nullptr;
     if (!r) return 0;
     const int n = int(r->bindings.size());
-    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, {});
+    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, ZDekPrivate::kCauseNone);
     d_->flush(); // may change the record, or end it
     return n;
 }
@@ -194,7 +194,10 @@ bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *r
 std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
 void ZDekEngine::addWarning(std::string message) { d_->warnings.push_back(std::move(message)); }
 void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
-std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return std::exchange(d_->traceLog, {}); }
+std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() {
+    d_->tracedObjects.clear();
+    return std::exchange(d_->traceLog, {});
+}
 
 bool ZDekEngine::ensureModuleRegistered(const std::string &uri) {
     static std::mutex mutex;

@@ -41,6 +41,10 @@ public:
     bool useTables = true;
     bool trace = false;
     std::vector<ZDekEngine::TraceEntry> traceLog;
+    uint64_t evaluations = 0; // evaluations begun, for their serials
+    // Objects the trace names, with their class (read while they live): their entries lose the
+    // address when they go.
+    std::unordered_map<const ZObject *, const char *> tracedObjects;
     std::vector<std::string> warnings;
 
     std::map<std::string, std::shared_ptr<Document>> documents;
@@ -81,7 +85,22 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
-    std::unordered_map<uint64_t, std::unique_ptr<Binding>> bindings;
+    // The live bindings, each in a slot it keeps for its life (a freed slot is reused): a binding
+    // is found again by its slot and id, with no map node of its own.
+    std::vector<std::unique_ptr<Binding>> bindingSlots;
+    std::vector<uint32_t> freeBindingSlots;
+    size_t liveBindings = 0;
+    // The binding made with `id` in `slot`, when it still lives.
+    Binding *liveBinding(uint32_t slot, uint64_t id) const {
+        return slot < bindingSlots.size() && bindingSlots[slot] && bindingSlots[slot]->id == id ? bindingSlots[slot].get()
+                                                                                               : nullptr;
+    }
+    bool isLive(const Binding *binding) const {
+        return binding->slot < bindingSlots.size() && bindingSlots[binding->slot].get() == binding;
+    }
+    Binding *adoptBinding(std::unique_ptr<Binding> binding);
+    // Gives up the ownership of a live binding (null when it is not one) and frees its slot.
+    std::unique_ptr<Binding> releaseBinding(Binding *binding);
     // The records of the watched objects; an object whose record slot another engine holds has
     // its record in `foreignRecords`.
     std::vector<WatchedObject *> records;
@@ -122,11 +141,58 @@ public:
         return bindingOf(target, property, field) != nullptr;
     }
 
-    // Bindings waiting to run, a heap with the smallest id (creation order) on top; a binding
-    // leaves it when it is removed. The causes of a queued binding wait in the binding itself.
-    std::vector<std::pair<uint64_t, Binding *>> queue;
-    void schedule(Binding *binding, const std::vector<uint64_t> &causes);
-    std::vector<uint64_t> cause; // of the writes being made now, sorted
+    // Bindings waiting to run: a heap in dependency order (the lowest rank on top, then the
+    // smallest id, which is creation order), so that a binding runs after the bindings whose
+    // properties it read. A binding leaves it when it is removed; an entry whose ticket is not its
+    // binding's current one is stale (the binding ran early, or its rank rose) and is skipped. The
+    // causes of a queued binding wait in the binding itself.
+    struct QueueEntry {
+        uint32_t rank;
+        uint32_t ticket;
+        uint64_t id;
+        Binding *binding;
+        bool operator>(const QueueEntry &o) const noexcept { return rank != o.rank ? rank > o.rank : id > o.id; }
+    };
+    std::vector<QueueEntry> queue;
+    size_t queuedBindings = 0; // bindings waiting (the queue may also hold stale entries)
+    void schedule(Binding *binding, uint32_t byCause);
+    void enqueue(Binding *binding);
+    // Takes a queued binding out of the queue and evaluates it, its causes being the cause of its writes.
+    void runQueued(Binding *binding);
+    // A read of (object, property) while its own binding waits in the queue: that binding runs
+    // first, so that the read sees its value and its reader need not run again (at creation, where
+    // the bindings of a tree wait together, and wherever a change reaches a binding before what
+    // it reads). Nested up to a depth; false when the object went meanwhile.
+    bool settle(ZObject *object, int property);
+    int settleDepth = 0;
+    static constexpr int kMaxSettleDepth = 64;
+    // Whether a running evaluation of `binding` has read (object, property) so far.
+    bool readNow(const Binding *binding, const ZObject *object, int property) const;
+    // A binding's rank is above that of every binding whose property it read; a raised rank
+    // raises its readers' in turn.
+    void rankAfterReads(Binding *binding);
+    // Why bindings run during a flush: one node per evaluation, linked to the nodes of the
+    // evaluations whose writes queued it. A binding that a write would queue again although its
+    // own evaluation led to that write is a loop. The graph lives for one flush and keeps its
+    // storage; unlike sets of causes copied from binding to binding, a long chain of bindings
+    // costs one node per binding.
+    struct CauseNode {
+        uint64_t binding; // its id (an address may be reused within a flush)
+        uint32_t from;    // its first link
+        uint32_t mark;    // of the last search that reached it
+    };
+    struct CauseLink {
+        uint32_t node;
+        uint32_t next;
+    };
+    std::vector<CauseNode> causeNodes;
+    std::vector<CauseLink> causeLinks;
+    std::vector<uint32_t> causeSearch;
+    uint32_t causeMark = 0;
+    uint32_t cause = kCauseNone; // the node of the evaluation whose writes are being made now
+    uint32_t flushSerial = 1;
+    // Whether `binding`'s evaluation in this flush led to the writes being made now.
+    bool causedBy(const Binding *binding);
     bool flushing = false;
     // Rounds of one flush, each ending with the layouts its bindings changed; more is a loop.
     static constexpr int kMaxLayoutRounds = 64;
@@ -169,17 +235,21 @@ public:
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
 
     // ---- reads shared by the interpreter and the binding context ----
-    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr);
+    void traceRead(const char *kind, const std::string &name, const char *owner = nullptr, bool failed = false);
+    void traceFailed(const char *kind, const std::string &name) { traceRead(kind, name, nullptr, true); }
     bool readTracked(ZObject *object, int property, Value *out);
     // Inline: every native read comes through here.
     [[gnu::always_inline]] bool readTrackedInto(ZObject *object, int property, void *out) {
         if (!object) return false;
         if (object != lastObserved) observe(object);
+        if (queuedBindings && !settle(object, property)) return false;
         if (current) current->noteRead(object, property);
         return object->readProperty(property, out);
     }
     // Resolves an unqualified name in the evaluation's scope.
-    bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false);
+    // `lookup`: the unit's lookup entry that names it, when there is one.
+    bool lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope = false,
+                    uint32_t lookup = UINT32_MAX);
     bool getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out);
     bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
     ZObject *findId(const Context *ctx, const std::string &name) const;
@@ -212,7 +282,9 @@ public:
         ev.scope = binding->scope;
         ev.reads.expect(binding->deps, binding->depsVersion);
         ev.outer = d.current;
+        ev.serial = ++d.evaluations;
         d.current = &ev;
+        ++binding->running;
     }
     ~RunningEvaluation() { end(); }
     RunningEvaluation(const RunningEvaluation &) = delete;
@@ -220,6 +292,7 @@ public:
     // It is the current evaluation no longer; what it computed stays readable in `ev`.
     void end() noexcept {
         if (!d_) return;
+        --ev.binding->running;
         d_->current = ev.outer;
         d_ = nullptr;
     }

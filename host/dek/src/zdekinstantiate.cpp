@@ -7,6 +7,8 @@
 #include "ze/zobjectlist.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace ZDekPrivate {
 
@@ -23,7 +25,7 @@ bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObj
 // later binding of the same property (or a constant written over it) removes an earlier one.
 struct Builder {
     EngineData *d;
-    std::vector<uint64_t> bindings;
+    std::vector<std::pair<uint32_t, uint64_t>> bindings; // (slot, id)
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -31,6 +33,7 @@ struct Builder {
     std::string error;
     int depth = 0;
 
+    void keepBinding(const Binding *b) { bindings.emplace_back(b->slot, b->id); }
     bool fail(const std::string &message) {
         if (error.empty()) error = message;
         return false;
@@ -132,18 +135,19 @@ const ZMetaObject *Builder::dynamicMeta(Document &doc, uint32_t index, const ZMe
     std::string docName = doc.url.substr(doc.url.rfind('/') + 1);
     data.className = keep(std::string(base->className()) + "_" + docName + "_" + std::to_string(index));
     data.superClass = base;
+    std::unordered_set<std::string_view> declared; // names kept in dm.names
     for (uint32_t p = 0; p < r.propertyCount; ++p) {
         PropertyRecord pr = v.property(index, p);
         // One property per name: a document declares only names its type does not have.
         std::string name = doc.str(pr.name);
-        auto twice = [&](const ZMetaPropertyDecl &d) { return d.name && name == d.name; };
-        if (base->indexOfProperty(name) >= 0 || std::any_of(data.properties.begin(), data.properties.end(), twice)) {
+        if (base->indexOfProperty(name) >= 0 || declared.count(name)) {
             fail(doc.where(pr.location) + ": property \"" + name + "\" is already declared by " +
                  (base->indexOfProperty(name) >= 0 ? base->className() : "this object"));
             return nullptr;
         }
         ZMetaPropertyDecl decl;
         decl.name = keep(std::move(name));
+        declared.insert(decl.name);
         decl.type = (pr.typeWord & kTypeList) ? ZMetaType::fromType<ZVariant>() : declaredType(doc, pr.typeWord);
         decl.flags = (pr.typeWord & kTypeReadOnly) ? ZMetaPropertyDecl::ReadOnly : ZMetaPropertyDecl::Default;
         if (pr.typeWord & kTypeRequired) decl.flags |= ZMetaPropertyDecl::Required;
@@ -279,7 +283,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope)->id);
+            keepBinding(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope));
             continue;
         }
         ZVariant value;
@@ -395,7 +399,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            bindings.push_back(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope)->id);
+            keepBinding(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope));
             continue;
         }
         if (kind == BindingKind::Object) {
@@ -456,13 +460,12 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
         ZVariant value;
         if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
     }
-    // By id: a later binding of the same property replaces (and frees) an earlier one.
-    for (uint64_t id : bindings) {
-        auto it = d->bindings.find(id);
-        if (it == d->bindings.end()) continue;
-        Binding *b = it->second.get();
-        if (d->hasBinding(b->target, b->property, b->field)) d->run(b);
-    }
+    // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
+    // bindings wait together, so that one that reads a property whose binding has not run yet
+    // runs that binding first instead of running again after it.
+    for (auto [slot, id] : bindings)
+        if (Binding *b = d->liveBinding(slot, id)) d->schedule(b, kCauseNone);
+    d->flush();
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");

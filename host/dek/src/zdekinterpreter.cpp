@@ -11,7 +11,7 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
-void EngineData::traceRead(const char *kind, const std::string &name, const char *owner) {
+void EngineData::traceRead(const char *kind, const std::string &name, const char *owner, bool failed) {
     if (!trace) return;
     ZDekEngine::TraceEntry entry{kind, name};
     if (const Binding *b = current ? current->binding : nullptr) {
@@ -19,8 +19,11 @@ void EngineData::traceRead(const char *kind, const std::string &name, const char
         entry.object = b->target;
         entry.property = decl ? decl->name : "";
         if (!b->field.empty()) entry.property += "." + b->field;
+        if (b->target) tracedObjects.emplace(b->target, b->target->metaObject()->className());
     }
+    if (current) entry.evaluation = current->serial;
     if (owner) entry.owner = owner;
+    entry.failed = failed;
     traceLog.push_back(std::move(entry));
 }
 
@@ -28,6 +31,7 @@ bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;
     observe(object);
+    if (queuedBindings && !settle(object, property)) return false;
     if (current) current->noteRead(object, property);
     ZVariant v = object->readProperty(property);
     if (!v.isValid()) {
@@ -47,11 +51,11 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
     return nullptr;
 }
 
-bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope) {
+bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
     Document &doc = *ev.document;
     if (attachedScope) {
-        traceRead("attached", name);
         const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
+        traceRead("attached", name, nullptr, !t || !t->attachedCreate);
         if (!t || !t->attachedCreate) {
             js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
             return false;
@@ -73,7 +77,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
         }
     }
     if (ev.scope) {
-        int index = ev.scope->metaObject()->indexOfProperty(name);
+        int index = doc.scopePropertyIndex(lookup, ev.scope->metaObject(), name);
         if (index >= 0) {
             traceRead("scope", name);
             return readTracked(ev.scope, index, out);
@@ -122,6 +126,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
             *out = ns;
             return true;
         }
+    traceFailed("scope", name);
     js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
     return false;
 }
@@ -191,7 +196,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
                 return readTracked(attachedObject(ev.scope, base.type), index, out);
             }
         }
-        traceRead("enum", name);
+        traceFailed("enum", name);
         js->throwError(ZJSEngine::TypeError,
                        ZString::fromUtf8(base.type->elementName + " has no member " + name));
         return false;
@@ -217,6 +222,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     }
     case Value::Undefined:
     case Value::Null:
+        traceFailed("member", name);
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
                                                                (base.kind == Value::Null ? "null" : "undefined")));
         return false;
@@ -385,11 +391,12 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         return false;
     }
     std::span<const uint8_t> code = unit.bytecode(function);
-    auto factsIt = doc.facts.find(function);
-    if (factsIt == doc.facts.end()) {
+    if (doc.facts.size() != unit.functionCount()) doc.facts.resize(unit.functionCount());
+    std::optional<BytecodeFacts> &checked = doc.facts[function];
+    if (!checked) {
         BytecodeLimits limits;
-        std::vector<uint32_t> words = unit.lookups();
-        limits.lookups = words;
+        if (doc.lookupWords.size() != unit.lookupCount()) doc.lookupWords = unit.lookups();
+        limits.lookups = doc.lookupWords;
         limits.constantCount = unit.constantCount();
         limits.stringCount = unit.stringCount();
         BytecodeFacts facts;
@@ -397,11 +404,11 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
             return false;
         }
-        factsIt = doc.facts.emplace(function, std::move(facts)).first;
+        checked = std::move(facts);
     }
     std::vector<Value> stack;
-    stack.reserve(factsIt->second.maxStackDepth + 1);
-    std::vector<Value> locals(factsIt->second.localSlots);
+    stack.reserve(checked->maxStackDepth + 1);
+    std::vector<Value> locals(checked->localSlots);
     auto pop = [&]() {
         Value v = std::move(stack.back());
         stack.pop_back();
@@ -437,7 +444,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             return true;
         case Op::LoadContext: {
             Value v;
-            if (!lookupName(ev, name(in->operand), &v)) return false;
+            if (!lookupName(ev, name(in->operand), &v, false, uint32_t(in->operand))) return false;
             stack.push_back(std::move(v));
             break;
         }

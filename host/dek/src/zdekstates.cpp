@@ -32,10 +32,8 @@ bool flagIn(const ZObject *o, const char *name, bool fallback) { return o->prope
 std::unique_ptr<Binding> EngineData::detachBinding(const ZObject *target, int property) {
     Binding *raw = bindingOf(target, property, std::string());
     if (!raw) return nullptr;
-    auto b = bindings.find(raw->id);
-    if (b == bindings.end()) return nullptr;
-    std::unique_ptr<Binding> binding = std::move(b->second);
-    bindings.erase(b);
+    std::unique_ptr<Binding> binding = releaseBinding(raw);
+    if (!binding) return nullptr;
     // What it read is read afresh when it comes back.
     leaveTables(raw);
     return binding;
@@ -44,8 +42,7 @@ std::unique_ptr<Binding> EngineData::detachBinding(const ZObject *target, int pr
 void EngineData::reattachBinding(std::unique_ptr<Binding> binding) {
     if (!binding) return;
     removeBinding(binding->target, binding->property, binding->field);
-    Binding *raw = binding.get();
-    bindings.emplace(raw->id, std::move(binding));
+    Binding *raw = adoptBinding(std::move(binding));
     enterTables(raw);
     run(raw);
 }

@@ -13,9 +13,14 @@
 #include "ze/zcolor.h"
 #include "ze/zconfig.h"
 #include "ze/zresource.h"
+#include "ze/zurl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,7 +32,7 @@ using namespace dekscene;
 namespace {
 constexpr char moduleUri[] = "ZeTavo.Controls.Ostel";
 
-constexpr char helpText[] = R"HELP(usage: dekscene NAME [--set PATH=VALUE]... [--json] [--trace] [--interpret] [--import-path DIR]...
+constexpr char helpText[] = R"HELP(usage: dekscene NAME|FILE.dek|- [--set PATH=VALUE]... [--json] [--trace] [--interpret] [--import-path DIR]...
        dekscene --list [--json] [--import-path DIR]...
        dekscene --style [--json] [--import-path DIR]...
        dekscene --resources [--import-path DIR]...
@@ -39,20 +44,35 @@ unit-cache hook, compiled unit, binding table), applies the style to the theme, 
 document NAME, applies each --set in order and prints the object tree: every object with how it
 is reached, every property with its value and how it was computed.
 
+A scene of your own: FILE.dek (any path ending in .dek or holding a /), or - for standard input,
+is a document that imports ZeTavo.Controls.Ostel and composes its controls, with any item as root
+(ApplicationWindow { width: 400; height: 400; ComboBox { model: 3 } }). The engine compiles it
+from its source as an application's own document; the module's controls in it come from their
+precompiled units. Other documents beside the file are not read: a scene composes the module's
+controls and the host's types. Examples ship in host/tools/dekscene/examples/.
+
   --set PATH=VALUE   an application's write, made after the document is created, so that the
                      bindings that read the property are evaluated again; repeatable. PATH is a
                      property of the root (down), of an object below it (indicator.width,
                      background.color, palette.button, contentItem.text, indicator[0].color)
                      or a field of a value type (font.pixelSize, icon.name). VALUE by type:
                        double   6, -2.5, 1e3, inf, -inf, nan (also Infinity, NaN)
-                       int      300, -1; an enumeration by key or value (display=IconOnly,
-                                checkState=2); flags as keys joined by | (AlignLeft|AlignTop)
+                       int      300, -1; an enumeration by key or by any integer, one it lacks
+                                included (display=IconOnly, display=7); flags as keys joined
+                                by | (AlignLeft|AlignTop)
                        bool     true, false
-                       colour   #rrggbb, #aarrggbb
+                       colour   #rrggbb, #aarrggbb; null: no colour (undefined)
                        string   as given (text=Hello); url as given
-                       object   null (indicator=null)
+                       object   null (indicator=null), or @PATH: another object of the tree by
+                                its path (header=@toolbar, contentItem=@[0], @ for the root)
+                       value type, var   null: undefined (font=null)
+                     A palette role set to null reads as undefined (palette.link=null);
+                     palette=null makes the control's palette unreadable (its bindings' reads
+                     of it fail, as for a control without one). Every --set is tried: a refused
+                     one is reported, the others take effect and the tree is printed (status 2).
   --json             the same as JSON (schema below)
-  --trace            also the names each binding read, grouped by object and binding
+  --trace            also the names each binding read: by object and binding, one list per
+                     evaluation, a read that failed marked (failed)
   --interpret        ignore the binding tables: every binding runs in the interpreter
   --list             the module's documents, their versions and whether each is present
   --style            the style's name, the module's versions, the theme palette, the Ostel colours
@@ -65,36 +85,50 @@ is reached, every property with its value and how it was computed.
 Text output: one line per object, "LABEL: CLASS (id ID)", then one row per property: name,
 value, source. Children are labelled with the property that holds them (contentItem,
 background, indicator, palette, border), else their id, else [n], their position among the
-children no property holds; the same labels make the paths of --set.
+children no property holds; the same labels make the paths of --set. An object a --set takes
+out of the tree (indicator=null, header=@other) keeps its place in no path: it is printed after
+the tree as "detached (was PATH)" and the paths of the others stay as they were. An object
+another property comes to hold is labelled by that property.
 Values: numbers in the shortest form that reads back to the same double, and NaN, Infinity,
--Infinity, -0; strings in double quotes with JSON escapes; colours #aarrggbb; objects as
-CLASS (PATH), with "root" for the root; value types as {field: value, ...}; undefined; null.
+-Infinity, -0; an enumeration's value with its key, "0 (IconOnly)", "33 (AlignLeft|AlignTop)";
+strings in double quotes with JSON escapes; colours #aarrggbb; objects as CLASS (PATH), with
+"root" for the root; lists of objects as [CLASS (PATH), ...]; value types as {field: value,
+...}; undefined; null.
 Sources: constant, native, interpreted (a binding), assigned (--set), derived (computed by the
 host from other properties), default.
+Warnings given more than once are printed once, with "(N times)".
 
-JSON output (--json), one object:
+JSON output (--json), one object, its strings always valid UTF-8 (a byte that is not becomes U+FFFD):
   {"document": NAME, "set": [ASSIGNMENT...], "warnings": [MESSAGE...],
-   "root": NODE, "trace": [TRACED...]}               ("trace" only with --trace)
+   "root": NODE, "detached": [{"was": PATH, "node": NODE}...], "trace": [TRACED...]}
+  ("detached" only when a --set took an object out of the tree, "trace" only with --trace)
   NODE:    {"label": LABEL ("" for the root), "path": PATH ("" for the root), "type": CLASS,
             "id": ID (when it has one), "properties": [PROPERTY...], "children": [NODE...]}
   PROPERTY: {"name": NAME, "type": TYPE (double, int, bool, ZString, ZColor, ZTavoItem*, ...),
-            "value": VALUE, "source": SOURCE}
+            "value": VALUE, "key": KEY (an enumeration's value that has one),
+            "keys": {FIELD: KEY...} (a value type's fields that have one), "source": SOURCE}
   VALUE:   a number (-0 as -0.0, so that it reads back as a negative zero); "NaN",
            "Infinity" or "-Infinity" (strings) for the non-finite numbers;
            true/false; a string; a colour as "#aarrggbb"; an object as {"type": CLASS,
-           "path": PATH} ("path" when the tree holds it); a value type as {FIELD: VALUE, ...};
-           null for undefined, a null object and a colour that is not set
-  TRACED:  {"path": PATH or null (outside the tree), "type": CLASS or null,
+           "path": PATH} ("path" when the tree holds it); a list of objects as an array of
+           those; a value type as {FIELD: VALUE, ...}; null for undefined, a null object and a
+           colour that is not set
+  TRACED:  {"where": "tree" | "detached" | "destroyed" | "elsewhere", "path": PATH (in the
+            tree or, detached, where it was) or null, "type": CLASS,
             "bindings": [{"property": NAME ("font.pixelSize" for a field),
-                          "evaluations": [[{"kind": KIND, "name": NAME}...]...]}...]}
-           KIND: scope, id, member, singleton, enum, attached, call, type, context
+                          "evaluations": [[{"kind": KIND, "name": NAME, "failed": true (a read
+                                            that failed only)}...]...]}...]}
+           one list per evaluation; "destroyed": an object made and gone since, "elsewhere":
+           one the engine made that the tree does not hold
+           KIND: scope, id, member, singleton, enum, attached, call, type, context, as
 --list --json: {"module": URI, "documents": [{"name": NAME, "file": FILE, "versions":
   ["2.0", "6.0"], "singleton": BOOL, "present": BOOL}...]}
 --style --json: {"style": NAME, "module": URI, "directory": DIR, "versions": ["2.0", ...],
   "palette": {GROUP: {ROLE: {"color": "#aarrggbb", "set": BOOL}}}, "ostel": {NAME: "#aarrggbb"}}
 
-Exit status: 0 on success, 1 when the module or the document cannot be loaded, 2 for a usage
-error (an unknown option or document, a missing or misplaced argument, a --set that is refused).
+Exit status: 0 on success, 1 when the module, the document or the scene file cannot be loaded,
+2 for a usage error (an unknown option or document, a missing or misplaced argument, a --set
+that is refused: the tree is still printed).
 Messages go to standard error; warnings of bindings as "warning: ...".
 )HELP";
 
@@ -161,7 +195,7 @@ std::optional<int> parseArguments(int argc, char **argv, Options *o) {
             std::fputs(helpText, stdout);
             return 0;
         }
-        if (a.empty() || a[0] != '-') {
+        if (a.empty() || a[0] != '-' || a == "-") {
             if (!o->name.empty()) return usageError("more than one document named ('" + o->name + "' and '" + a + "')");
             o->name = a;
             continue;
@@ -427,20 +461,30 @@ ZObject *singletonOf(ZDekEngine &engine, const ListedDocument &doc, std::string 
 
 // The document with the required properties of its root given as a view would give them: the
 // value of a `--set NAME=VALUE` of that name (a number, true/false or text), else undefined, else 0;
-// each given value is told as a note.
-ZObject *createWithRequired(ZDekEngine &engine, const Options &o, std::string *error, std::vector<std::string> *notes) {
+// each given value is told as a note. A value the property refuses is replaced by 0; the --set
+// itself is applied again after creation, where it is refused with its reason.
+ZObject *createWithRequired(ZDekEngine &engine, const std::function<ZObject *(const ZDekEngine::InitialProperties &, std::string *)> &create,
+                            const Options &o, std::string *error, std::vector<std::string> *notes) {
     const std::string marker = "Required property ", tail = " was not initialized";
     ZDekEngine::InitialProperties initial;
+    std::set<std::string> zeroed;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if (ZObject *root = engine.createType(moduleUri, o.name, error, initial)) return root;
+        // What a refused attempt read and warned of is not the scene's.
+        engine.takeLookupTrace();
+        engine.takeWarnings();
+        if (ZObject *root = create(initial, error)) return root;
         const size_t at = error->find(marker), end = error->find(tail);
         if (at == std::string::npos || end == std::string::npos || end < at) return nullptr;
         const std::string name = error->substr(at + marker.size(), end - at - marker.size());
         auto given = initial.find(name);
         if (given != initial.end()) {
-            if (!given->second.isValid()) given->second = ZVariant::fromValue(0);
-            else return nullptr; // given and still refused: the error stands
-            notes->back() = name + " is required; dekscene gave it 0 (set it with --set " + name + "=...)";
+            if (!zeroed.insert(name).second) return nullptr; // 0 refused too: the error stands
+            const bool wasGiven = given->second.isValid();
+            given->second = ZVariant::fromValue(0);
+            for (std::string &n : *notes)
+                if (n.starts_with(name + " is required;"))
+                    n = name + " is required; dekscene gave it 0 (" +
+                        (wasGiven ? "the value given is refused" : "set it with --set " + name + "=...") + ")";
             continue;
         }
         ZVariant value;
@@ -460,22 +504,63 @@ ZObject *createWithRequired(ZDekEngine &engine, const Options &o, std::string *e
     return nullptr;
 }
 
-int runScene(const Options &o) {
-    const ZDekModule *module = importStyleModule(o.importPaths);
-    if (!module) return 1;
-    std::vector<ListedDocument> docs = listedDocuments(*module);
+// Up to this many bytes of a scene document are read.
+constexpr size_t maxSceneSize = 16 << 20;
+
+// Whether the name given is a scene document of the user's (a file, or - for standard input)
+// rather than a document of the module.
+bool isSceneFile(const std::string &name) { return name == "-" || name.ends_with(".dek") || name.find('/') != std::string::npos; }
+
+// The scene document's text; nothing after printing why when it cannot be read.
+std::optional<std::string> readScene(const std::string &name) {
+    auto refuse = [&](const std::string &why) {
+        loadError("cannot read " + name + (why.empty() ? "" : ": " + why));
+        return std::nullopt;
+    };
+    std::FILE *in = stdin;
+    if (name != "-") {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(name, ec))
+            return refuse(std::filesystem::exists(name, ec) ? "not a regular file" : "no such file");
+        in = std::fopen(name.c_str(), "rb");
+        if (!in) return refuse(std::strerror(errno));
+    }
+    std::string text;
+    char buffer[65536];
+    size_t n = 0;
+    while (text.size() <= maxSceneSize && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(in);
+    if (in != stdin) std::fclose(in);
+    if (failed) return refuse("");
+    if (text.size() > maxSceneSize) return refuse("larger than " + std::to_string(maxSceneSize >> 20) + " MiB");
+    return text;
+}
+
+// The URL a scene document is known by: its file's, or one for standard input. Only this URL is
+// answered from the scene; every other document is read as the engine reads it, from the resources.
+std::string sceneUrl(const std::string &name) {
+    if (name == "-") return "file:///dev/stdin";
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(name, ec);
+    return ZUrl::fromUtf8("file://" + (ec ? std::filesystem::path(name) : path).lexically_normal().string()).toString().toUtf8();
+}
+
+// The module's document `name`, checked against what the module lists; an exit status when it
+// cannot be shown.
+std::optional<int> checkModuleDocument(const ZDekModule &module, const std::string &name, ListedDocument *found) {
+    std::vector<ListedDocument> docs = listedDocuments(module);
     const ListedDocument *doc = nullptr;
     for (const ListedDocument &d : docs)
-        if (d.name == o.name) doc = &d;
+        if (d.name == name) doc = &d;
     if (!doc) {
         std::vector<std::string> names, present;
         for (const ListedDocument &d : docs) {
             names.push_back(d.name);
             if (d.present) present.push_back(d.name);
         }
-        std::vector<std::string> close = closestNames(o.name, names);
+        std::vector<std::string> close = closestNames(name, names);
         std::sort(present.begin(), present.end());
-        return usageError(std::string(moduleUri) + " has no document '" + o.name + "'" +
+        return usageError(std::string(moduleUri) + " has no document '" + name + "'" +
                               (close.empty() ? "" : "; did you mean " + listOr(close) + "?") +
                               "\ndocuments present: " + listAnd(present) + " (dekscene --list shows every listed one)",
                           false);
@@ -483,8 +568,34 @@ int runScene(const Options &o) {
     if (!doc->present) {
         std::string versions;
         for (const std::string &v : doc->versions) versions += (versions.empty() ? "" : ", ") + v;
-        return loadError(o.name + " is listed by " + moduleUri + " (" + versions + ") but its document " + doc->file +
+        return loadError(name + " is listed by " + moduleUri + " (" + versions + ") but its document " + doc->file +
                          " is not present in this build (dekscene --list shows which documents are)");
+    }
+    *found = *doc;
+    return std::nullopt;
+}
+
+// Each warning once, with how many times it was given when more than once.
+std::vector<std::string> counted(const std::vector<std::string> &warnings) {
+    std::vector<std::string> order;
+    std::map<std::string, int> times;
+    for (const std::string &w : warnings)
+        if (times[w]++ == 0) order.push_back(w);
+    for (std::string &w : order)
+        if (int n = times[w]; n > 1) w += " (" + std::to_string(n) + " times)";
+    return order;
+}
+
+int runScene(const Options &o) {
+    const ZDekModule *module = importStyleModule(o.importPaths);
+    if (!module) return 1;
+    const bool fromFile = isSceneFile(o.name);
+    ListedDocument doc;
+    std::optional<std::string> source;
+    if (fromFile) {
+        if (!(source = readScene(o.name))) return 1;
+    } else if (std::optional<int> status = checkModuleDocument(*module, o.name, &doc)) {
+        return *status;
     }
     if (auto *style = ze_objectcast<ZTavoStylePlugin>(module->plugin)) style->setUpTheme(ZTavoTheme::instance());
 
@@ -493,23 +604,52 @@ int runScene(const Options &o) {
     engine.setLookupTrace(o.trace);
     std::string error;
     std::vector<std::string> notes;
-    ZObject *root = doc->singleton ? singletonOf(engine, *doc, &error) : createWithRequired(engine, o, &error, &notes);
+    ZObject *root = nullptr;
+    if (fromFile) {
+        // The scene is the application's own document, compiled from its source by the engine; the
+        // module's controls it composes come from their precompiled units.
+        const std::string url = sceneUrl(o.name);
+        engine.setSourceReader([url, text = *source](const std::string &asked, std::string *why) -> std::optional<std::string> {
+            if (asked == url) return text;
+            std::optional<std::string> path = zResourcePathFromLocator(asked);
+            std::optional<std::vector<uint8_t>> bytes = path ? zResourceRead(*path, why) : std::nullopt;
+            if (!path && why) *why = "not a resource URL";
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        });
+        root = createWithRequired(
+            engine, [&](const ZDekEngine::InitialProperties &initial, std::string *why) { return engine.create(ZUrl::fromUtf8(url), why, initial); },
+            o, &error, &notes);
+    } else if (doc.singleton) {
+        root = singletonOf(engine, doc, &error);
+    } else {
+        root = createWithRequired(
+            engine, [&](const ZDekEngine::InitialProperties &initial, std::string *why) { return engine.createType(moduleUri, o.name, why, initial); },
+            o, &error, &notes);
+    }
     if (!root) return loadError(error);
+    // Every --set is tried: a refused one is reported and the others still take effect.
+    DetachedList detached;
+    bool refused = false;
     for (const std::string &s : o.sets)
-        if (!applyAssignment(engine, root, s, &error)) return usageError(error, false);
+        if (!applyAssignment(engine, root, s, &error, &detached)) {
+            std::fprintf(stderr, "dekscene: %s\n", error.c_str());
+            refused = true;
+        }
 
     std::vector<std::string> warnings = notes;
     for (std::string &w : engine.takeWarnings()) warnings.push_back(std::move(w));
+    warnings = counted(warnings);
     for (const std::string &w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     std::vector<ZDekEngine::TraceEntry> trace;
     if (o.trace) trace = engine.takeLookupTrace();
-    Scene scene = captureScene(engine, root, o.trace ? &trace : nullptr);
+    Scene scene = captureScene(engine, root, o.trace ? &trace : nullptr, detached);
     scene.document = o.name;
     scene.assignments = o.sets;
     scene.warnings = warnings;
     if (o.json) printJson(scene, stdout);
     else printText(scene, stdout);
-    return 0;
+    return refused ? 2 : 0;
 }
 } // namespace
 

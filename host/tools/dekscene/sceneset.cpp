@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <functional>
 
 namespace dekscene {
 
@@ -52,18 +53,15 @@ bool isHex(std::string_view s) {
     return true;
 }
 
-// An enumeration value by key ("IconOnly"), by keys joined with '|' for flags, or by number.
+// An enumeration value by key ("IconOnly"), by keys joined with '|' for flags, or by number (any
+// integer).
 bool parseEnum(const ZMetaEnum &e, std::string_view text, int *value, std::string *why) {
     bool outOfRange = false;
     int number = 0;
-    if (parseInt(text, &number, &outOfRange)) {
-        int all = 0;
-        for (const ZMetaEnumKey &k : e.keys) {
-            if (k.value == number) return *value = number, true;
-            all |= k.value;
-        }
-        if (e.isFlag && (number & ~all) == 0) return *value = number, true;
-        *why = "'" + std::string(text) + "' is not a value of the enumeration " + e.name + ": write one of " + enumKeys(e);
+    // A number is taken as it is, a value the enumeration lacks included: documents meet those too.
+    if (parseInt(text, &number, &outOfRange)) return *value = number, true;
+    if (outOfRange) {
+        *why = "'" + std::string(text) + "' is beyond the range of an int";
         return false;
     }
     int combined = 0;
@@ -89,21 +87,47 @@ bool parseEnum(const ZMetaEnum &e, std::string_view text, int *value, std::strin
     return true;
 }
 
+// Finds the object a path names ("" the root), for `@PATH` values.
+using ObjectResolver = std::function<ZObject *(const std::string &path, std::string *why)>;
+
+// Whether `null` resets a property of `type` to undefined: a value type, a colour (a palette
+// role) or an untyped property, which a binding then reads as an application would see them.
+bool resettableToUndefined(ZMetaType type) {
+    return valueTypeFields(type) || type == ZMetaType::fromType<ZColor>() || type == ZMetaType::fromType<ZVariant>();
+}
+
 // VALUE for a property or field of `type` (`e`: the enumeration an integer holds, if any).
-bool parseValue(ZMetaType type, const ZMetaEnum *e, std::string_view text, ZVariant *out, std::string *why) {
+bool parseValue(ZMetaType type, const ZMetaEnum *e, std::string_view text, ZVariant *out, std::string *why,
+                const ObjectResolver &resolve = {}) {
     const std::string quotedText = "'" + std::string(text) + "'";
     bool outOfRange = false;
     if (holdsObject(type)) {
-        if (text != "null") {
-            *why = "it holds an object (" + typeName(type) + "): only null can be set here; set a property of the object "
-                   "with a dotted path instead";
+        if (text == "null") {
+            *out = ZVariant(type); // a null pointer
+            return true;
+        }
+        if (!text.starts_with("@") || !resolve) {
+            *why = "it holds an object (" + typeName(type) + "): write null, or @PATH for another object of the tree "
+                   "(@contentItem, @ for the root); set a property of the object with a dotted path instead";
             return false;
         }
-        *out = ZVariant(type); // a null pointer
+        ZObject *object = resolve(std::string(text.substr(1)), why);
+        if (!object) return false;
+        const ZMetaObject *wanted = type.metaObject();
+        if (wanted && !object->metaObject()->inherits(wanted)) {
+            *why = quotedText + " is a " + object->metaObject()->className() + ", not a " + wanted->className();
+            return false;
+        }
+        *out = ZVariant(type, &object);
         return true;
     }
     if (text == "null") {
-        *why = "null can only be set on a property that holds an object; this one is a " + typeName(type);
+        if (resettableToUndefined(type)) {
+            *out = ZVariant(); // undefined
+            return true;
+        }
+        *why = "null can only be set on a property that holds an object; this one is a " + typeName(type) +
+               " (null also resets a value type, a colour or a var to undefined)";
         return false;
     }
     if (type == ZMetaType::fromType<double>()) {
@@ -207,7 +231,59 @@ std::string readOnly(const std::string &where, const ZObject *o, const ZMetaProp
 }
 } // namespace
 
-bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assignment, std::string *error) {
+// The object an object path names: labels of children and properties that hold objects.
+ZObject *objectAt(const ZDekEngine &engine, ZObject *root, const std::string &path, const DetachedList *detached,
+                  std::string *why) {
+    std::vector<std::string> segments;
+    if (path.empty()) return root;
+    if (!splitPath(path, &segments)) {
+        *why = "'@" + path + "' is not a path of an object: write labels joined by dots (@contentItem, @header, @[0])";
+        return nullptr;
+    }
+    ZObject *object = root;
+    std::string where;
+    for (const std::string &name : segments) {
+        const ZMetaObject *m = object->metaObject();
+        const int index = name[0] == '[' ? -1 : m->indexOfProperty(name);
+        std::vector<LabelledChild> children = labelledChildren(engine, object, detached);
+        ZObject *next = nullptr;
+        if (index >= 0 && holdsObject(m->property(index)->type)) {
+            ZVariant held = object->readProperty(index);
+            next = held.isValid() ? *static_cast<ZObject *const *>(held.constData()) : nullptr;
+            if (!next) {
+                *why = "'" + name + "' of " + describe(where, object) + " is null";
+                return nullptr;
+            }
+        } else {
+            for (const LabelledChild &c : children)
+                if (c.label == name) next = c.object;
+            if (!next) {
+                *why = "@" + path + ": " + unknownName(where, object, name, children);
+                return nullptr;
+            }
+        }
+        object = next;
+        where = joinPath(where, name);
+    }
+    return object;
+}
+
+// The object a property held before a write takes it out of the tree, when nothing else holds it.
+void noteDetached(ZObject *holder, ZObject *before, const std::string &path, DetachedList *detached) {
+    if (!detached || !before || before->parent() != holder) return;
+    const ZMetaObject *m = holder->metaObject();
+    for (int i = 0; i < m->propertyCount(); ++i)
+        if (holdsObject(m->property(i)->type)) {
+            ZVariant held = holder->readProperty(i);
+            if (held.isValid() && *static_cast<ZObject *const *>(held.constData()) == before) return; // held still
+        }
+    for (const Detached &d : *detached)
+        if (d.object == before) return;
+    detached->push_back({path, before});
+}
+
+bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assignment, std::string *error,
+                     DetachedList *detached) {
     auto fail = [&](const std::string &why) {
         *error = "--set " + zJsonQuoted(assignment) + ": " + why;
         return false;
@@ -219,6 +295,9 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
     if (!splitPath(path, &segments))
         return fail("'" + path + "' is not a path: write names joined by dots, with [n] for a child by position "
                               "(indicator.width, font.pixelSize, indicator[0].color)");
+    const ObjectResolver resolve = [&](const std::string &objectPath, std::string *why) {
+        return objectAt(engine, root, objectPath, detached, why);
+    };
 
     ZObject *object = root;
     std::string where; // the path of `object`, as the output labels it
@@ -227,7 +306,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         const bool last = s + 1 == segments.size();
         const ZMetaObject *m = object->metaObject();
         int index = name[0] == '[' ? -1 : m->indexOfProperty(name);
-        std::vector<LabelledChild> children = labelledChildren(engine, object);
+        std::vector<LabelledChild> children = labelledChildren(engine, object, detached);
         if (index < 0) {
             // A child by id or position.
             ZObject *child = nullptr;
@@ -249,7 +328,16 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             where = joinPath(where, name);
             continue;
         }
-        if (!(decl->flags & ZMetaPropertyDecl::Writable)) return fail(readOnly(where, object, decl));
+        if (!(decl->flags & ZMetaPropertyDecl::Writable)) {
+            if (last && text == "null" && holdsObject(decl->type) && (decl->flags & ZMetaPropertyDecl::Constant) && !decl->getter) {
+                // An object the control provides itself (its palette): made unreadable, as for a
+                // control that has none, so that the bindings reading it see null.
+                object->setStoredValue(index, ZVariant(decl->type));
+                object->notifyPropertyChanged(index);
+                return true;
+            }
+            return fail(readOnly(where, object, decl));
+        }
         if (!last) {
             const ZMetaObject *fields = valueTypeFields(decl->type);
             if (!fields)
@@ -269,13 +357,13 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             const ZMetaPropertyDecl *field = fields->property(fi);
             ZVariant fieldValue;
             std::string why;
-            if (!parseValue(field->type, nullptr, text, &fieldValue, &why))
+            if (!parseValue(field->type, fieldEnumeration(fields, fi), text, &fieldValue, &why))
                 return fail("cannot set '" + name + "." + field->name + "': " + why);
             if (!engine.setPropertyValue(object, name + "." + field->name, fieldValue))
                 return fail(describe(where, object) + " refused the write of '" + name + "'");
             return true;
         }
-        if (const ZMetaObject *fields = valueTypeFields(decl->type)) {
+        if (const ZMetaObject *fields = valueTypeFields(decl->type); fields && text != "null") {
             // The example names a numeric field where there is one (font.pixelSize, icon.width).
             int example = 0;
             for (int i = 0; i < fields->propertyCount(); ++i) {
@@ -287,14 +375,17 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             }
             return fail("'" + name + "' of " + describe(where, object) + " is a " + typeName(decl->type) +
                         ": set one of its fields, such as " + joinPath(where, name) + "." + fields->property(example)->name +
-                        "=20 (fields: " + fieldNames(fields) + ")");
+                        "=20 (fields: " + fieldNames(fields) + "), or null for undefined");
         }
         ZVariant value;
         std::string why;
-        if (!parseValue(decl->type, m->propertyEnum(index), text, &value, &why))
+        if (!parseValue(decl->type, enumerationOf(m, index), text, &value, &why, resolve))
             return fail("cannot set '" + name + "' of " + describe(where, object) + ": " + why);
+        ZVariant before = holdsObject(decl->type) ? object->readProperty(index) : ZVariant();
         if (!engine.setPropertyValue(object, name, value))
             return fail(describe(where, object) + " refused the write of '" + name + "'");
+        if (before.isValid())
+            noteDetached(object, *static_cast<ZObject *const *>(before.constData()), joinPath(where, name), detached);
         return true;
     }
     return true;

@@ -3,8 +3,10 @@
 #include "scenetext.h"
 
 #include "ze/zcolor.h"
+#include "ze/zobjectlist.h"
 #include "ze/zurl.h"
 
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -22,6 +24,58 @@ const ZMetaObject *valueTypeFields(ZMetaType type) {
 }
 
 namespace {
+// The enumeration of `meta` or a base named after `name` (orientation: Orientation,
+// alignment: AlignmentFlag, weight: FontWeight).
+const ZMetaEnum *enumerationNamedAfter(const ZMetaObject *meta, std::string_view name) {
+    if (name.empty()) return nullptr;
+    std::string capitalised(name);
+    capitalised[0] = char(std::toupper(uint8_t(capitalised[0])));
+    for (const ZMetaObject *m = meta; m; m = m->superClass())
+        for (int e = 0; e < m->enumCount(); ++e) {
+            std::string_view n = m->ownEnum(e).name;
+            if (n == capitalised || n == capitalised + "Flag" || (n.size() > capitalised.size() && n.ends_with(capitalised)))
+                return &m->ownEnum(e);
+        }
+    return nullptr;
+}
+
+const ZMetaObject *holder(const char *name) { return ZMetaType::fromName(name).metaObject(); }
+} // namespace
+
+const ZMetaEnum *enumerationOf(const ZMetaObject *meta, int index) {
+    const ZMetaPropertyDecl *decl = meta ? meta->property(index) : nullptr;
+    if (!decl || decl->type != ZMetaType::fromType<int>()) return nullptr;
+    if (const ZMetaEnum *e = meta->propertyEnum(index)) return e;
+    if (const ZMetaEnum *e = enumerationNamedAfter(meta, decl->name)) return e;
+    return enumerationNamedAfter(holder("Ze"), decl->name);
+}
+
+const ZMetaEnum *fieldEnumeration(const ZMetaObject *fields, int fieldIndex) {
+    const ZMetaPropertyDecl *decl = fields ? fields->property(fieldIndex) : nullptr;
+    if (!decl || decl->type != ZMetaType::fromType<int>()) return nullptr;
+    if (const ZMetaEnum *e = fields->propertyEnum(fieldIndex)) return e;
+    const std::string_view type = fields->className();
+    const char *own = type == "ZFont" ? "ZTavoFontEnums" : type == "ZEasingCurve" ? "ZDekEasingEnums" : nullptr;
+    if (const ZMetaEnum *e = own ? enumerationNamedAfter(holder(own), decl->name) : nullptr) return e;
+    return enumerationNamedAfter(holder("Ze"), decl->name);
+}
+
+std::string enumerationKey(const ZMetaEnum &e, int value) {
+    for (const ZMetaEnumKey &k : e.keys)
+        if (k.value == value) return k.name;
+    if (!e.isFlag || value == 0) return {};
+    // Flags: the keys of single bits and of groups of bits the value holds whole, in order.
+    std::string keys;
+    int covered = 0;
+    for (const ZMetaEnumKey &k : e.keys) {
+        if (k.value == 0 || (k.value & ~value) != 0 || (k.value & ~covered) == 0) continue;
+        keys += (keys.empty() ? "" : "|") + std::string(k.name);
+        covered |= k.value;
+    }
+    return covered == value ? keys : std::string();
+}
+
+namespace {
 const ZObject *objectIn(const ZVariant &v) {
     return holdsObject(v.metaType()) ? *static_cast<const ZObject *const *>(v.constData()) : nullptr;
 }
@@ -35,7 +89,13 @@ const char *sourceName(const ZDekEngine &engine, const ZObject *o, int index) {
 }
 } // namespace
 
-std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object) {
+std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object, const DetachedList *detached) {
+    auto isDetached = [&](const ZObject *child) {
+        if (detached)
+            for (const Detached &d : *detached)
+                if (d.object == child) return true;
+        return false;
+    };
     const ZMetaObject *m = object->metaObject();
     std::map<const ZObject *, std::string> byProperty;
     for (int i = 0; i < m->propertyCount(); ++i) {
@@ -47,12 +107,13 @@ std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObj
     // An id labels a child only when no sibling has it too (instances of one component share it).
     std::map<std::string, int> idCount;
     for (ZObject *child : object->children())
-        if (!byProperty.count(child))
+        if (!byProperty.count(child) && !isDetached(child))
             if (std::string id = engine.objectId(child); !id.empty()) ++idCount[id];
     std::vector<LabelledChild> out;
     int position = 0;
     for (ZObject *child : object->children()) {
         auto it = byProperty.find(child);
+        if (it == byProperty.end() && isDetached(child)) continue;
         if (it != byProperty.end()) {
             out.push_back({it->second, child});
             continue;
@@ -72,12 +133,24 @@ std::string joinPath(const std::string &parent, const std::string &label) {
 
 Value::Value() = default;
 
-Value valueOf(const ZVariant &v) {
+Value valueOf(const ZVariant &v, const ZMetaEnum *e) {
     Value out;
     if (!v.isValid()) return out;
     if (const ZVariant *inner = v.get<ZVariant>()) return valueOf(*inner);
     if (const double *d = v.get<double>()) out.kind = Value::Number, out.number = *d;
-    else if (const int *i = v.get<int>()) out.kind = Value::Number, out.number = *i;
+    else if (const int *i = v.get<int>()) {
+        out.kind = Value::Number, out.number = *i;
+        if (e) out.key = enumerationKey(*e, *i);
+    } else if (const ZObjectList *list = v.get<ZObjectList>()) {
+        out.kind = Value::Objects;
+        for (ZObject *o : list->objects()) {
+            Value item;
+            item.kind = Value::Object;
+            item.object = o;
+            item.text = o->metaObject()->className();
+            out.items.push_back(std::move(item));
+        }
+    }
     else if (const bool *b = v.get<bool>()) out.kind = Value::Boolean, out.boolean = *b;
     else if (const ZString *s = v.get<ZString>()) out.kind = Value::String, out.text = s->toUtf8();
     else if (const ZUrl *u = v.get<ZUrl>()) out.kind = Value::String, out.text = u->toString().toUtf8();
@@ -91,7 +164,8 @@ Value valueOf(const ZVariant &v) {
     } else if (const ZMetaObject *fields = valueTypeFields(v.metaType())) {
         out.kind = Value::Fields;
         for (int i = 0; i < fields->propertyCount(); ++i)
-            out.fields.emplace_back(fields->property(i)->name, valueOf(fields->property(i)->valueGetter(v.constData())));
+            out.fields.emplace_back(fields->property(i)->name,
+                                    valueOf(fields->property(i)->valueGetter(v.constData()), fieldEnumeration(fields, i)));
     } else {
         out.kind = Value::Other;
         out.text = v.toDebugString();
@@ -99,14 +173,26 @@ Value valueOf(const ZVariant &v) {
     return out;
 }
 
+const char *whereName(TracedObject::Where where) {
+    switch (where) {
+    case TracedObject::InTree: return "tree";
+    case TracedObject::Detached: return "detached";
+    case TracedObject::Destroyed: return "destroyed";
+    case TracedObject::Elsewhere: return "elsewhere";
+    }
+    return "elsewhere";
+}
+
 namespace {
 struct Capture {
     const ZDekEngine &engine;
-    std::map<const ZObject *, std::string> paths;
+    const DetachedList &detached;
+    std::map<const ZObject *, std::string> paths;        // in the tree
+    std::map<const ZObject *, std::string> detachedPaths; // detached: where it was, and below it
 
-    void label(const ZObject *o, const std::string &path) {
-        paths.emplace(o, path);
-        for (const LabelledChild &c : labelledChildren(engine, o)) label(c.object, joinPath(path, c.label));
+    void label(std::map<const ZObject *, std::string> &into, const ZObject *o, const std::string &path) {
+        into.emplace(o, path);
+        for (const LabelledChild &c : labelledChildren(engine, o, &detached)) label(into, c.object, joinPath(path, c.label));
     }
     void resolve(Value &v) const {
         if (v.kind == Value::Object) {
@@ -115,6 +201,7 @@ struct Capture {
             if (v.inTree) v.path = it->second;
         }
         for (auto &f : v.fields) resolve(f.second);
+        for (Value &item : v.items) resolve(item);
     }
     Node node(const ZObject *o, const std::string &label, const std::string &path) const {
         Node n;
@@ -126,38 +213,47 @@ struct Capture {
         for (int i = 0; i < m->propertyCount(); ++i) {
             const ZMetaPropertyDecl *p = m->property(i);
             Property prop{p->name, p->type.name() ? p->type.name() : "?", sourceName(engine, o, i),
-                          valueOf(o->readProperty(i))};
+                          valueOf(o->readProperty(i), enumerationOf(m, i))};
             resolve(prop.value);
             n.properties.push_back(std::move(prop));
         }
-        for (const LabelledChild &c : labelledChildren(engine, o))
+        for (const LabelledChild &c : labelledChildren(engine, o, &detached))
             n.children.push_back(node(c.object, c.label, joinPath(path, c.label)));
         return n;
     }
 };
 } // namespace
 
-Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vector<ZDekEngine::TraceEntry> *trace) {
-    Capture capture{engine, {}};
-    capture.label(root, "");
+Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vector<ZDekEngine::TraceEntry> *trace,
+                   const DetachedList &detached) {
+    Capture capture{engine, detached, {}, {}};
+    capture.label(capture.paths, root, "");
     Scene scene;
     scene.root = capture.node(root, "", "");
+    for (const Detached &d : detached) {
+        if (capture.paths.count(d.object)) continue; // held again by the tree
+        capture.label(capture.detachedPaths, d.object, d.was);
+        scene.detached.push_back({d.was, capture.node(d.object, "", "")});
+    }
     if (!trace) return scene;
     scene.traced = true;
-    // Grouped by object (in the order of their first read), then by binding; a binding's reads
-    // that follow another binding's begin a new evaluation (evaluations do not nest).
-    std::map<const ZObject *, size_t> objectIndex;
-    const ZDekEngine::TraceEntry *previous = nullptr;
+    // Grouped by object (in the order of their first read), then by binding; the reads of one
+    // evaluation carry its number, so each run of a binding is its own list.
+    std::map<std::pair<const ZObject *, std::string>, size_t> objectIndex; // a destroyed one by its class
+    std::map<std::pair<size_t, std::string>, uint64_t> lastEvaluation;    // of (object, binding)
     for (const ZDekEngine::TraceEntry &e : *trace) {
-        auto [it, added] = objectIndex.emplace(e.object, scene.trace.size());
+        auto [it, added] = objectIndex.emplace(std::make_pair(e.object, e.object ? std::string() : e.destroyedClass),
+                                               scene.trace.size());
         if (added) {
             TracedObject t;
-            auto p = capture.paths.find(e.object);
-            t.inTree = p != capture.paths.end();
-            if (t.inTree) {
-                t.path = p->second;
-                t.type = e.object->metaObject()->className();
+            if (auto p = capture.paths.find(e.object); e.object && p != capture.paths.end()) {
+                t.where = TracedObject::InTree, t.path = p->second;
+            } else if (auto q = capture.detachedPaths.find(e.object); e.object && q != capture.detachedPaths.end()) {
+                t.where = TracedObject::Detached, t.path = q->second;
+            } else {
+                t.where = e.object ? TracedObject::Elsewhere : TracedObject::Destroyed;
             }
+            t.type = e.object ? e.object->metaObject()->className() : e.destroyedClass;
             scene.trace.push_back(std::move(t));
         }
         TracedObject &object = scene.trace[it->second];
@@ -165,10 +261,10 @@ Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vec
         for (TracedBinding &b : object.bindings)
             if (b.property == e.property) binding = &b;
         if (!binding) binding = &object.bindings.emplace_back(TracedBinding{e.property, {}});
-        bool continues = previous && previous->object == e.object && previous->property == e.property;
-        if (!continues || binding->evaluations.empty()) binding->evaluations.emplace_back();
-        binding->evaluations.back().push_back({e.kind, e.name});
-        previous = &e;
+        auto [last, first] = lastEvaluation.emplace(std::make_pair(it->second, e.property), e.evaluation);
+        if (first || last->second != e.evaluation || binding->evaluations.empty()) binding->evaluations.emplace_back();
+        last->second = e.evaluation;
+        binding->evaluations.back().push_back({e.kind, e.name, e.failed});
     }
     return scene;
 }
@@ -180,7 +276,7 @@ std::string valueText(const Value &v) {
     case Value::Undefined: return "undefined";
     case Value::Null: return "null";
     case Value::Boolean: return v.boolean ? "true" : "false";
-    case Value::Number: return formatNumber(v.number);
+    case Value::Number: return v.key.empty() ? formatNumber(v.number) : formatNumber(v.number) + " (" + v.key + ")";
     case Value::String: return zJsonQuoted(v.text);
     case Value::Color: return v.text;
     case Value::Object: return v.inTree ? v.text + " (" + (v.path.empty() ? "root" : v.path) + ")" : v.text;
@@ -189,6 +285,11 @@ std::string valueText(const Value &v) {
         for (size_t i = 0; i < v.fields.size(); ++i)
             s += (i ? ", " : "") + v.fields[i].first + ": " + valueText(v.fields[i].second);
         return s + "}";
+    }
+    case Value::Objects: {
+        std::string s = "[";
+        for (size_t i = 0; i < v.items.size(); ++i) s += (i ? ", " : "") + valueText(v.items[i]);
+        return s + "]";
     }
     case Value::Other: return v.text;
     }
@@ -212,17 +313,31 @@ void printNode(const Node &n, int depth, std::FILE *out) {
 
 std::string readsText(const std::vector<Read> &reads) {
     std::string s;
-    for (const Read &r : reads) s += (s.empty() ? "" : ", ") + r.kind + " " + r.name;
+    for (const Read &r : reads) s += (s.empty() ? "" : ", ") + r.kind + " " + r.name + (r.failed ? " (failed)" : "");
     return s;
+}
+
+std::string tracedName(const TracedObject &o) {
+    switch (o.where) {
+    case TracedObject::InTree: return o.path.empty() ? "(root) " + o.type : o.path + ": " + o.type;
+    case TracedObject::Detached: return "(detached, was " + o.path + ") " + o.type;
+    case TracedObject::Destroyed: return "(destroyed) " + o.type;
+    case TracedObject::Elsewhere: return "(outside the tree) " + o.type;
+    }
+    return o.type;
 }
 } // namespace
 
 void printText(const Scene &scene, std::FILE *out) {
     printNode(scene.root, 0, out);
+    for (const DetachedNode &d : scene.detached) {
+        std::fprintf(out, "detached (was %s)\n", d.was.c_str());
+        printNode(d.node, 1, out);
+    }
     if (!scene.traced) return;
     std::fprintf(out, "trace\n");
     for (const TracedObject &o : scene.trace) {
-        std::string name = !o.inTree ? "(outside the tree)" : o.path.empty() ? "(root) " + o.type : o.path + ": " + o.type;
+        std::string name = tracedName(o);
         std::fprintf(out, "  %s\n", name.c_str());
         for (const TracedBinding &b : o.bindings) {
             std::fprintf(out, "    %s\n", b.property.empty() ? "(no binding)" : b.property.c_str());
@@ -260,11 +375,25 @@ std::string jsonValue(const Value &v) {
             s += (i ? ", " : "") + zJsonQuoted(v.fields[i].first) + ": " + jsonValue(v.fields[i].second);
         return s + "}";
     }
+    case Value::Objects: {
+        std::string s = "[";
+        for (size_t i = 0; i < v.items.size(); ++i) s += (i ? ", " : "") + jsonValue(v.items[i]);
+        return s + "]";
+    }
     }
     return "null";
 }
 
 namespace {
+// The enumeration keys beside a value: "key" for a number, "keys" by field for a value type.
+std::string jsonKeys(const Value &v) {
+    if (!v.key.empty()) return ", \"key\": " + zJsonQuoted(v.key);
+    std::string keys;
+    for (const auto &[field, value] : v.fields)
+        if (!value.key.empty()) keys += (keys.empty() ? "" : ", ") + zJsonQuoted(field) + ": " + zJsonQuoted(value.key);
+    return keys.empty() ? std::string() : ", \"keys\": {" + keys + "}";
+}
+
 void jsonNode(const Node &n, int depth, std::FILE *out) {
     std::string pad(size_t(depth) * 2, ' ');
     std::fprintf(out, "{\"label\": %s, \"path\": %s, \"type\": %s", zJsonQuoted(n.label).c_str(), zJsonQuoted(n.path).c_str(),
@@ -273,8 +402,9 @@ void jsonNode(const Node &n, int depth, std::FILE *out) {
     std::fprintf(out, ",\n%s \"properties\": [", pad.c_str());
     for (size_t i = 0; i < n.properties.size(); ++i) {
         const Property &p = n.properties[i];
-        std::fprintf(out, "%s\n%s  {\"name\": %s, \"type\": %s, \"value\": %s, \"source\": %s}", i ? "," : "", pad.c_str(),
-                     zJsonQuoted(p.name).c_str(), zJsonQuoted(p.type).c_str(), jsonValue(p.value).c_str(), zJsonQuoted(p.source).c_str());
+        std::fprintf(out, "%s\n%s  {\"name\": %s, \"type\": %s, \"value\": %s%s, \"source\": %s}", i ? "," : "", pad.c_str(),
+                     zJsonQuoted(p.name).c_str(), zJsonQuoted(p.type).c_str(), jsonValue(p.value).c_str(), jsonKeys(p.value).c_str(),
+                     zJsonQuoted(p.source).c_str());
     }
     std::fprintf(out, "],\n%s \"children\": [", pad.c_str());
     for (size_t i = 0; i < n.children.size(); ++i) {
@@ -295,20 +425,32 @@ void printJson(const Scene &scene, std::FILE *out) {
     std::fprintf(out, "{\"document\": %s,\n \"set\": %s,\n \"warnings\": %s,\n \"root\": ", zJsonQuoted(scene.document).c_str(),
                  jsonStrings(scene.assignments).c_str(), jsonStrings(scene.warnings).c_str());
     jsonNode(scene.root, 0, out);
+    if (!scene.detached.empty()) {
+        std::fprintf(out, ",\n \"detached\": [");
+        for (size_t i = 0; i < scene.detached.size(); ++i) {
+            std::fprintf(out, "%s\n  {\"was\": %s, \"node\": ", i ? "," : "", zJsonQuoted(scene.detached[i].was).c_str());
+            jsonNode(scene.detached[i].node, 1, out);
+            std::fprintf(out, "}");
+        }
+        std::fprintf(out, "]");
+    }
     if (scene.traced) {
         std::fprintf(out, ",\n \"trace\": [");
         for (size_t i = 0; i < scene.trace.size(); ++i) {
             const TracedObject &o = scene.trace[i];
-            std::fprintf(out, "%s\n  {\"path\": %s, \"type\": %s, \"bindings\": [", i ? "," : "",
-                         o.inTree ? zJsonQuoted(o.path).c_str() : "null", o.inTree ? zJsonQuoted(o.type).c_str() : "null");
+            const bool hasPath = o.where == TracedObject::InTree || o.where == TracedObject::Detached;
+            std::fprintf(out, "%s\n  {\"where\": %s, \"path\": %s, \"type\": %s, \"bindings\": [", i ? "," : "",
+                         zJsonQuoted(whereName(o.where)).c_str(), hasPath ? zJsonQuoted(o.path).c_str() : "null",
+                         zJsonQuoted(o.type).c_str());
             for (size_t j = 0; j < o.bindings.size(); ++j) {
                 const TracedBinding &b = o.bindings[j];
                 std::fprintf(out, "%s\n    {\"property\": %s, \"evaluations\": [", j ? "," : "", zJsonQuoted(b.property).c_str());
                 for (size_t k = 0; k < b.evaluations.size(); ++k) {
                     std::fprintf(out, "%s[", k ? ", " : "");
                     for (size_t r = 0; r < b.evaluations[k].size(); ++r)
-                        std::fprintf(out, "%s{\"kind\": %s, \"name\": %s}", r ? ", " : "",
-                                     zJsonQuoted(b.evaluations[k][r].kind).c_str(), zJsonQuoted(b.evaluations[k][r].name).c_str());
+                        std::fprintf(out, "%s{\"kind\": %s, \"name\": %s%s}", r ? ", " : "",
+                                     zJsonQuoted(b.evaluations[k][r].kind).c_str(), zJsonQuoted(b.evaluations[k][r].name).c_str(),
+                                     b.evaluations[k][r].failed ? ", \"failed\": true" : "");
                     std::fprintf(out, "]");
                 }
                 std::fprintf(out, "]}");

@@ -17,18 +17,40 @@ bool holdsObject(ZMetaType type);
 // written through valueGetter/valueSetter); null for other types.
 const ZMetaObject *valueTypeFields(ZMetaType type);
 
+// The enumeration the integer property `index` of `meta` holds: the one it declares, else the
+// enumeration named after it (orientation: Orientation; alignment: AlignmentFlag) of its class,
+// a base, or the enumeration holders the documents read (Ze, and the font's and easing's for
+// their fields). Null when there is none.
+const ZMetaEnum *enumerationOf(const ZMetaObject *meta, int index);
+// The same for field `fieldIndex` of a value type (font.weight, easing.type).
+const ZMetaEnum *fieldEnumeration(const ZMetaObject *fields, int fieldIndex);
+// The key of `value` ("IconOnly"), flags as keys joined by '|' ("AlignLeft|AlignTop"); empty
+// when the enumeration has no such value.
+std::string enumerationKey(const ZMetaEnum &e, int value);
+
+// Objects an application's write took out of the tree (a replaced contentItem, a handle set to
+// null): still alive, still children of their parent, but no longer part of the scene. The tree
+// leaves them out, so that the paths of the others stay what they were.
+struct Detached {
+    std::string was; // the path that reached it before
+    ZObject *object = nullptr;
+};
+using DetachedList = std::vector<Detached>;
+
 // A child of an object and the label that reaches it: the property of the parent that holds
 // it, else its document id, else "[n]", its position among the children no property holds.
+// Detached objects are left out.
 struct LabelledChild {
     std::string label;
     ZObject *object = nullptr;
 };
-std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object);
+std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object,
+                                            const DetachedList *detached = nullptr);
 // "contentItem", "indicator.border", "indicator[0]": how paths join labels.
 std::string joinPath(const std::string &parent, const std::string &label);
 
 struct Value {
-    enum Kind { Undefined, Null, Boolean, Number, String, Color, Object, Fields, Other };
+    enum Kind { Undefined, Null, Boolean, Number, String, Color, Object, Fields, Objects, Other };
     // Out of line: a value holds values, and some compilers cannot judge the constructor of the
     // field list while Value is still incomplete.
     Value();
@@ -40,8 +62,11 @@ struct Value {
     bool inTree = false;                               // Object: whether the tree holds it
     const ZObject *object = nullptr;                   // Object: which (null for Null)
     std::vector<std::pair<std::string, Value>> fields; // Fields: a value type's fields in order
+    std::vector<Value> items;                          // Objects: a list's objects in order
+    std::string key;                                   // Number: its enumeration key, if any
 };
-Value valueOf(const ZVariant &variant);
+// `e`: the enumeration a number holds (its key is looked up).
+Value valueOf(const ZVariant &variant, const ZMetaEnum *e = nullptr);
 
 struct Property {
     std::string name, type, source;
@@ -55,15 +80,26 @@ struct Node {
 
 struct Read {
     std::string kind, name;
+    bool failed = false; // the name could not be read (the evaluation failed there)
 };
 struct TracedBinding {
     std::string property;
     std::vector<std::vector<Read>> evaluations; // each evaluation's reads, in order
 };
+// Where the object whose bindings read is: in the tree (path, "" for the root), detached
+// (path: where it was), gone (destroyed since; type only) or elsewhere (an object of the
+// engine the tree does not hold; type only).
 struct TracedObject {
-    std::string path, type; // path empty for the root; type empty when outside the tree
-    bool inTree = false;
+    enum Where { InTree, Detached, Destroyed, Elsewhere };
+    Where where = Elsewhere;
+    std::string path, type;
     std::vector<TracedBinding> bindings;
+};
+const char *whereName(TracedObject::Where where);
+
+struct DetachedNode {
+    std::string was;
+    Node node;
 };
 
 struct Scene {
@@ -71,13 +107,15 @@ struct Scene {
     std::vector<std::string> assignments;
     std::vector<std::string> warnings;
     Node root;
+    std::vector<DetachedNode> detached;
     bool traced = false;
     std::vector<TracedObject> trace;
 };
 
-// Reads the tree below `root`; `trace` (the engine's lookup trace) is grouped by the objects and
-// bindings that made the reads.
-Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vector<ZDekEngine::TraceEntry> *trace);
+// Reads the tree below `root` and the detached objects; `trace` (the engine's lookup trace) is
+// grouped by the objects and bindings that made the reads, one list per evaluation.
+Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vector<ZDekEngine::TraceEntry> *trace,
+                   const DetachedList &detached = {});
 
 std::string valueText(const Value &value);
 void printText(const Scene &scene, std::FILE *out);

@@ -105,10 +105,23 @@ inline std::string zUtf16ToUtf8(std::u16string_view s) {
 }
 
 // `text` in double quotes with JSON's escapes (\" \\ \n \t \r \b \f, \u00xx for the other
-// control characters and DEL); the bytes of UTF-8 sequences are kept as they are.
+// control characters and DEL); the bytes of valid UTF-8 sequences are kept as they are, and every
+// byte that does not start one becomes U+FFFD, so that the result is always valid JSON text.
 inline std::string zJsonQuoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            char32_t cp = 0;
+            const size_t length = zDecodeUtf8(text, i, cp);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(text.substr(i, length));
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

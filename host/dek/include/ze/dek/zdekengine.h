@@ -121,7 +121,19 @@ public:
         // enum: the class whose enumeration was asked (native code) or holds the key (the
         // interpreter); the class that declares it either way, when the owner is right.
         std::string owner;
-        friend bool operator==(const TraceEntry &, const TraceEntry &) = default;
+        // Which run of a binding made the read: every evaluation has its own number, increasing,
+        // so the reads of one run are those with its number.
+        uint64_t evaluation = 0;
+        // The name could not be read (not defined, a member of null): the read that failed.
+        bool failed = false;
+        // The class of `object` when the object has gone since (then `object` is null, so that a
+        // later object at the same address is not taken for it).
+        std::string destroyedClass;
+        // What was read, by whom: the same reads compare equal whichever engine or run made them.
+        friend bool operator==(const TraceEntry &a, const TraceEntry &b) {
+            return a.kind == b.kind && a.name == b.name && a.object == b.object && a.property == b.property &&
+                   a.owner == b.owner && a.failed == b.failed && a.destroyedClass == b.destroyedClass;
+        }
     };
     void setLookupTrace(bool on);
     std::vector<TraceEntry> takeLookupTrace();
