@@ -4,9 +4,10 @@
 #pragma once
 
 #include "ze/dek/zdekaot.h"
+#include "ze/ostel/aotnames.h"
 
 #define ZE_OSTEL_DOCUMENT(Name)                                                                        \
-    extern const ZDekPrivate::PrecompiledUnit ostelPrecompiled_##Name;                                 \
-    void ostelReleaseBindingTable_##Name();
+    extern const ZDekPrivate::PrecompiledUnit ZE_OSTEL_PRECOMPILED(Name);                              \
+    void ZE_OSTEL_RELEASE_BINDING_TABLE(Name)();
 #include "ostel_documents.def"
 #undef ZE_OSTEL_DOCUMENT

@@ -16,7 +16,7 @@ struct DocumentEntry {
     const PrecompiledUnit *unit;
 };
 
-#define ZE_OSTEL_DOCUMENT(Name) {ZStringLiteral(ZE_OSTEL_RESOURCE_DIR "/" #Name ".dek"), &ostelPrecompiled_##Name},
+#define ZE_OSTEL_DOCUMENT(Name) {ZStringLiteral(ZE_OSTEL_RESOURCE_DIR "/" #Name ".dek"), &ZE_OSTEL_PRECOMPILED(Name)},
 const DocumentEntry *documentEntries(size_t *count) {
     static const DocumentEntry entries[] = {
 #include "ostel_documents.def"

@@ -31,7 +31,7 @@ struct BindingTableReleases {
     BindingTableReleases() {
         using Release = void (*)();
         static const Release releases[] = {
-#define ZE_OSTEL_DOCUMENT(Name) &ostelReleaseBindingTable_##Name,
+#define ZE_OSTEL_DOCUMENT(Name) &ZE_OSTEL_RELEASE_BINDING_TABLE(Name),
 #include "ostel_documents.def"
 #undef ZE_OSTEL_DOCUMENT
             nullptr,

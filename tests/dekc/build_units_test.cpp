@@ -4,6 +4,8 @@
 #include "ze/dek/unit/unitreader.h"
 #include "ze/zfile.h"
 
+#include "builtdocuments.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,38 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bytes of the generated source's unit array.
-std::vector<uint8_t> unitBytes(const std::string &cpp) {
-    std::vector<uint8_t> out;
-    size_t begin = cpp.find("unitData[");
-    if (begin == std::string::npos) return out;
-    begin = cpp.find('{', begin);
-    size_t end = cpp.find("};", begin);
-    if (begin == std::string::npos || end == std::string::npos) return out;
-    std::istringstream in(cpp.substr(begin + 1, end - begin - 1));
-    std::string token;
-    while (std::getline(in, token, ',')) {
-        size_t x = token.find("0x");
-        if (x != std::string::npos) out.push_back(uint8_t(std::stoul(token.substr(x + 2), nullptr, 16)));
-    }
-    return out;
-}
-
-struct Document {
-    std::string group, name;
-};
-
-std::vector<Document> builtDocuments() {
-    std::vector<Document> out;
-    for (const auto &entry : fs::directory_iterator(fs::path(ZE_TEST_SOURCE_DIR) / "documents")) {
-        std::istringstream list(zReadFile(entry.path() / "documents.txt").value_or(""));
-        std::string line;
-        while (std::getline(list, line))
-            if (!line.empty() && line[0] != '#' && line.find(' ') == std::string::npos)
-                out.push_back({entry.path().filename().string(), line});
-    }
-    return out;
-}
+using builtdocs::builtDocuments;
+using builtdocs::Document;
+using builtdocs::readFile;
+using builtdocs::unitBytes;
 
 TEST(DekcBuildUnits, EveryBuiltUnitVerifiesAndMatchesTheCompiler) {
     std::vector<Document> docs = builtDocuments();

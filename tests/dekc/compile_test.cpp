@@ -486,6 +486,60 @@ TEST(DekcRefusals, BadDocumentsGiveFileLineAndColumn) {
     }
 }
 
+// What the language forbids twice is refused at the second place, naming the first: a property
+// bound twice in one object (however the two bindings are written), declared twice, an id used
+// twice, a component declared twice.
+TEST(DekcRefusals, DuplicatesNameBothPlaces) {
+    struct Case {
+        const char *source;
+        Location second, first;
+        const char *message;
+    } cases[] = {
+        {"import ZeTavo\nBox {\n    x: 1\n    x: 2\n}\n", {4, 5}, {3, 5}, "property 'x' is bound twice"},
+        {"import ZeTavo\nBox {\n    color: \"red\"\n    color: x + 1\n}\n", {4, 5}, {3, 5}, "property 'color' is bound twice"},
+        {"import ZeTavo\nBox {\n    border.color: \"red\"\n    border { color: \"blue\" }\n}\n", {4, 14}, {3, 12},
+         "property 'color' is bound twice"},
+        {"import ZeTavo\nBox {\n    border.width: 1\n    border.width: width\n}\n", {4, 12}, {3, 12},
+         "property 'width' is bound twice"},
+        {"import ZeTavo\nBox {\n    Keys.enabled: true\n    Keys.enabled: false\n}\n", {4, 10}, {3, 10},
+         "property 'enabled' is bound twice"},
+        {"import ZeTavo\nBox {\n    property real r: 1\n    r: 2\n}\n", {4, 5}, {3, 19}, "property 'r' is bound twice"},
+        {"import ZeTavo\nBox {\n    child: Item {}\n    child: Item {}\n}\n", {4, 5}, {3, 5},
+         "property 'child' is bound twice"},
+        {"import ZeTavo\nItem {\n    onDone: 1\n    onDone: 2\n}\n", {4, 5}, {3, 5}, "property 'onDone' is bound twice"},
+        {"import ZeTavo\nBox {\n    property int n\n    property real n\n}\n", {4, 19}, {3, 18},
+         "duplicate property declaration 'n'"},
+        {"import ZeTavo\nItem {\n    id: a\n    Item { id: a }\n}\n", {4, 16}, {3, 9}, "duplicate id 'a'"},
+        {"import ZeTavo\nItem {\n    id: a\n    component C: Item { Item { id: b } }\n    Item { id: b }\n}\n", {5, 12},
+         {4, 32}, "id 'b' is already used"},
+        {"import ZeTavo\nItem {\n    component C: Item {}\n    component C: Item {}\n}\n", {4, 15}, {3, 15},
+         "duplicate component 'C'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        CompileResult r = compile(c.source, "dup.dek");
+        EXPECT_FALSE(r.ok());
+        ASSERT_FALSE(r.diagnostics.empty());
+        const Diagnostic &d = r.diagnostics.front();
+        EXPECT_EQ(d.loc, c.second) << d.format();
+        EXPECT_NE(d.message.find(c.message), std::string::npos) << d.format();
+        const std::string first = " at " + std::to_string(c.first.line) + ":" + std::to_string(c.first.column) + ")";
+        EXPECT_NE(d.message.find(first), std::string::npos) << d.format();
+    }
+    // A declared property of a name its class already has.
+    CompileResult r = compile("import ZeTavo\nBox {\n    property real width\n}\n", "dup.dek");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.diagnostics.front().format(), "dup.dek:3:19: property 'width' is already declared by FxBox");
+    // Not duplicates: a Behavior on a bound property, the items of one list, two groups' members.
+    for (const char *fine : {"import ZeTavo\nBox {\n    x: 1\n    Behavior on x { }\n}\n",
+                             "import ZeTavo\nBox {\n    data: [Item {}, Item {}]\n}\n",
+                             "import ZeTavo\nBox {\n    border.color: \"red\"\n    border.width: 2\n    width: 3\n}\n"}) {
+        SCOPED_TRACE(fine);
+        CompileResult r = compile(fine, "fine.dek");
+        EXPECT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
+    }
+}
+
 // Every value the engine can set is accepted: the conversions it makes at load.
 TEST(DekcTypes, ValuesThePropertiesTakeAreAccepted) {
     for (const char *source : {

@@ -7,6 +7,7 @@
 // Labels and comments are for readers and may change freely; everything else may not. After an
 // intended change, ZE_PRINT_CHECKSUMS=1 prints the table to paste below.
 #include "ze/zfile.h"
+#include "builtdocuments.h"
 
 #include <openssl/evp.h>
 
@@ -230,6 +231,8 @@ const Checksums kChecksums[] = {
 };
 // clang-format on
 
+using builtdocs::readFile;
+
 std::string sha256(const std::string &bytes) {
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -258,11 +261,8 @@ std::string section(const std::string &text, const std::string &start, const std
 
 // The unit array's bytes.
 std::string unitBytes(const std::string &cpp) {
-    std::string body = section(cpp, "unitData[", "};");
-    std::string out;
-    for (size_t x = body.find("0x"); x != std::string::npos; x = body.find("0x", x + 2))
-        out += char(std::stoul(body.substr(x + 2, 2), nullptr, 16));
-    return out;
+    std::vector<uint8_t> bytes = builtdocs::unitBytes(cpp);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string withoutComments(const std::string &text) {
@@ -293,31 +293,14 @@ std::string nativeCode(const std::string &cpp) {
     return out;
 }
 
-struct Built {
-    std::string group, name;
-};
-
-// Every document the build compiles, by the group lists.
-std::vector<Built> builtDocuments() {
-    std::vector<Built> out;
-    for (const auto &entry : fs::directory_iterator(fs::path(ZE_TEST_SOURCE_DIR) / "documents")) {
-        std::istringstream list(zReadFile(entry.path() / "documents.txt").value_or(""));
-        for (std::string line; std::getline(list, line);)
-            if (!line.empty() && line[0] != '#' && line.find(' ') == std::string::npos)
-                out.push_back({entry.path().filename().string(), line});
-    }
-    std::sort(out.begin(), out.end(), [](const Built &a, const Built &b) { return a.name < b.name; });
-    return out;
-}
-
 TEST(DekcOutputChecksums, EveryDocumentsUnitTableAndCodeAreUnchanged) {
     std::map<std::string, const Checksums *> stored;
     for (const Checksums &c : kChecksums) stored[c.document] = &c;
     const bool print = std::getenv("ZE_PRINT_CHECKSUMS") != nullptr;
-    std::vector<Built> docs = builtDocuments();
+    std::vector<builtdocs::Document> docs = builtdocs::builtDocuments();
     EXPECT_EQ(docs.size(), 64u);
     std::string table;
-    for (const Built &d : docs) {
+    for (const builtdocs::Document &d : docs) {
         SCOPED_TRACE(d.name);
         const std::string cpp =
             zReadFile(fs::path(ZE_TEST_BUILD_DIR) / "documents" / d.group / (d.name + ".cpp")).value_or("");
@@ -338,6 +321,32 @@ TEST(DekcOutputChecksums, EveryDocumentsUnitTableAndCodeAreUnchanged) {
     }
     EXPECT_EQ(stored.size(), docs.size());
     if (print) std::cout << table;
+}
+
+} // namespace
+
+namespace {
+
+// Generated sources are read by people debugging them: each body says which binding it is and
+// where it is written, each table row what its fields are and whose binding it runs, and each
+// binding left to the interpreter why.
+TEST(DekcOutputReadable, BodiesAndRowsSayWhichBindingTheyAre) {
+    const std::string cpp = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents/buttons/Button.cpp");
+    ASSERT_FALSE(cpp.empty());
+    for (const char *label : {"// icon.color (Button.dek:19)\nbool body", "// contentItem.color (Button.dek:30)\nbool body",
+                              "// background.color (Button.dek:38)\nbool body",
+                              "// background.border.color (Button.dek:40)\nbool body"})
+        EXPECT_NE(cpp.find(label), std::string::npos) << label;
+    EXPECT_NE(cpp.find("{.functionIndex = 10, .returnType = ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<ZVariant>::"
+                       "metaType), .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = &ZeOstel::Aot::thunk<ZVariant, "
+                       "&body10>}, // contentItem.color (Button.dek:30)"),
+              std::string::npos);
+    EXPECT_NE(cpp.find("{.functionIndex = 0, .returnType = ZMetaType(&ostelVoidMetaType), .argumentTypes = {nullptr, "
+                       "nullptr, 0}, .functionPtr = nullptr}, // the end of the table"),
+              std::string::npos);
+    const std::string week = readFile(fs::path(ZE_TEST_BUILD_DIR) / "documents/views/WeekNumberColumn.cpp");
+    EXPECT_NE(week.find("// interpreted: function 3 delegate.font (WeekNumberColumn.dek:21): name 'control' cannot be typed"),
+              std::string::npos);
 }
 
 } // namespace

@@ -35,18 +35,18 @@ const ErrorCase kErrors[] = {
     {"pragma ComponentBehavior Bound\nItem {}", "1:26: expected ':' after 'ComponentBehavior'"},
     // ids
     {"Item { id: Foo }", "1:12: id 'Foo' must begin with a lower-case letter or '_'"},
-    {"Item { id: a\n  Item { id: a } }", "2:14: duplicate id 'a'"},
+    {"Item { id: a\n  Item { id: a } }", "2:14: duplicate id 'a' (first used at 1:12)"},
     {"Item { id: a; id: b }", "1:15: object already has an id"},
     {"Item { id: if }", "1:12: 'if' cannot be used as an id"},
     // declarations
     {"Item { readonly property int x }", "1:30: read-only property 'x' needs a value"},
-    {"Item { property int a\n  property real a: 1 }", "2:17: duplicate property declaration 'a'"},
+    {"Item { property int a\n  property real a: 1 }", "2:17: duplicate property declaration 'a' (first declared at 1:21)"},
     {"Item { required model }", "1:17: expected 'property' after the property modifiers"},
     {"Item { property list<Item data }", "1:27: expected '>' after the list element type"},
     {"Item { property int Width }", "1:21: property name 'Width' must begin with a lower-case letter"},
     {"Item { component handle: Rectangle {} }", "1:18: component name 'handle' must begin with an upper-case letter"},
     {"Item { component A: Item { component B: Item {} } }", "1:28: inline components cannot be nested"},
-    {"Item { component A: Item {}\n component A: Item {} }", "2:12: duplicate component 'A'"},
+    {"Item { component A: Item {}\n component A: Item {} }", "2:12: duplicate component 'A' (first declared at 1:18)"},
     {"Item { component A: 5 }", "1:21: expected an object after 'component A:'"},
     // groups, lists, handlers
     {"Item { border { id: b } }", "1:17: a group cannot have an id"},

@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
         for (const Diagnostic &d : result.diagnostics) std::cerr << d.format() << "\n";
         return 1;
     }
-    NativeCode code = generateNativeCode(source, options, *result.document, NativeOptions{notes});
+    NativeCode code = generateNativeCode(*result.document, NativeOptions{notes});
     for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
     if (!code.noteErrors.empty()) return 1;
     std::string interpreted;

@@ -2,6 +2,7 @@
 // table, must compute the same values and perform the same reads as with the table ignored.
 #include "nativefixture.h"
 
+#include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/ostel/aot.h"
@@ -60,7 +61,10 @@ void collect(const ZObject *o, const std::string &path, std::map<std::string, st
     for (int i = 0; i < m->propertyCount(); ++i) {
         const ZMetaPropertyDecl *p = m->property(i);
         if (!p || !p->name) continue;
-        out[path + "." + p->name] = o->readProperty(i).toDebugString();
+        std::string text = o->readProperty(i).toDebugString();
+        // A NaN's sign is nothing the script can see (0/0 and an undefined's number differ in it).
+        if (text == "-nan") text = "nan";
+        out[path + "." + p->name] = text;
     }
     int n = 0;
     for (const ZObject *child : o->children()) collect(child, path + "/" + std::to_string(n++), out, depth + 1);
@@ -439,7 +443,7 @@ TEST(NativeBindings, NotesKeepABindingInterpreted) {
     const NativeFixture *f = fixture("NativeEdge");
     ASSERT_NE(f, nullptr);
     for (const ZDekPrivate::AOTBindingEntry *e = f->table; e->functionPtr; ++e) EXPECT_NE(e->functionIndex, 4);
-    EXPECT_NE(std::string(f->interpreted).find("function 4 (verticalPadding): interpreted by the document's notes"),
+    EXPECT_NE(std::string(f->interpreted).find("function 4 verticalPadding (NativeEdge.dek:13): interpreted by the document's notes"),
               std::string::npos)
         << f->interpreted;
     DocumentRun run(*f, true);
@@ -512,3 +516,99 @@ TEST(NativeBindings, ANullResultStoragePerformsTheReadsAndStoresNothing) {
 }
 
 } // namespace
+
+// The operator table drives these cases: every operator it lists has a binding in the fixture,
+// on two values of any kind and on two numbers, and each pair of values below (the zeros, NaN,
+// the infinities, numbers past 2^32, texts, null, undefined, a flag) gives the same result
+// natively and interpreted.
+TEST(NativeBindings, EveryOperatorAgreesWithTheInterpreter) {
+    const NativeFixture *f = fixture("NativeOperators");
+    ASSERT_NE(f, nullptr);
+    DocumentRun run(*f, true);
+    ASSERT_NE(run.root, nullptr) << run.error;
+    const ZMetaObject *meta = run.root->metaObject();
+    auto lower = [](std::string s) {
+        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+        return s;
+    };
+    // Every operator on numbers runs natively; on values of any kind, those whose operands the
+    // script converts to numbers, and && || ! (by what the value holds) do too, while + and the
+    // comparisons, which depend on whether a value is a text, stay with the interpreter.
+    auto source = [&](const std::string &property) {
+        int index = meta->indexOfProperty(property.c_str());
+        EXPECT_GE(index, 0) << property;
+        return index < 0 ? ZDekEngine::Default : run.engine->valueSource(run.root, index);
+    };
+    auto anyKindSource = [](const std::string &operands) {
+        return operands == "Number" || operands == "Int32" || operands == "Truth" ? ZDekEngine::Native
+                                                                                 : ZDekEngine::Interpreted;
+    };
+    size_t operators = 0;
+#define ZE_EXPECT_OPERATOR(name, operands)                                                  \
+    ++operators;                                                                            \
+    EXPECT_EQ(source(lower(#name) + "Number"), ZDekEngine::Native) << #name;                \
+    EXPECT_EQ(source(lower(#name) + "Any"), anyKindSource(operands)) << #name;
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    ZE_EXPECT_OPERATOR(name, #operands)
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) ZE_EXPECT_OPERATOR(name, "Truth")
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) ZE_EXPECT_OPERATOR(name, #operands)
+#include "ze/dek/unit/operators.def"
+#undef ZE_EXPECT_OPERATOR
+    EXPECT_EQ(operators, 21u);
+
+    void *noObject = nullptr;
+    const std::vector<ZVariant> anyValues = {
+        ZVariant::fromValue(0.0), ZVariant::fromValue(-0.0), ZVariant::fromValue(1.0), ZVariant::fromValue(-2.5),
+        ZVariant::fromValue(std::nan("")), ZVariant::fromValue(1.0 / 0.0), ZVariant::fromValue(-1.0 / 0.0),
+        ZVariant::fromValue(4294967296.0 + 3.7), ZVariant::fromValue(7), ZVariant::fromValue(true),
+        ZVariant::fromValue(ZString::fromUtf8("3")), ZVariant::fromValue(ZString::fromUtf8("")),
+        ZVariant::fromValue(ZString::fromUtf8("abc")), ZVariant(ZMetaType::fromType<ZObject *>(), &noObject), ZVariant()};
+    const std::vector<double> numbers = {0.0, -0.0, 1.0, -2.5, std::nan(""), 1.0 / 0.0, -1.0 / 0.0, 4294967296.0 + 3.7,
+                                         -2147483649.0};
+    std::vector<std::pair<std::string, ZVariant>> writes;
+    for (const ZVariant &a : anyValues)
+        for (const ZVariant &b : anyValues) {
+            writes.push_back({"a", a});
+            writes.push_back({"b", b});
+        }
+    for (double x : numbers)
+        for (double y : numbers) {
+            writes.push_back({"p", ZVariant::fromValue(x)});
+            writes.push_back({"q", ZVariant::fromValue(y)});
+        }
+    expectSameAsInterpreter(*f, writes);
+}
+
+// A document's inline components are types of that document, with only known imports: used as
+// children, as a property's value, one derived from another and one inside another, they are
+// built by the engine and typed for native code, which computes what the interpreter computes.
+TEST(NativeBindings, InlineComponentsAreTypesOfTheirDocument) {
+    const NativeFixture *f = fixture("NativeInlineComponents");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->interpreted, "");
+    std::vector<uint64_t> aligned(f->size / 8 + 1);
+    std::memcpy(aligned.data(), f->unit, f->size);
+    auto error = dekVerifyUnit(reinterpret_cast<const uint8_t *>(aligned.data()), f->size);
+    EXPECT_FALSE(error) << *error;
+
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        DocumentRun run(*f, native);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        const ZMetaObject *meta = run.root->metaObject();
+        auto number = [&](const char *name) { return run.root->readProperty(meta->indexOfProperty(name)).value<double>(-1); };
+        // first (10 x factor) + framed (its inner swatch 10 x 5 and itself 10 x 3) + held (10 x 2 factor)
+        EXPECT_EQ(number("implicitWidth"), 20 + 80 + 40);
+        EXPECT_EQ(number("implicitHeight"), 2 + 4);
+        EXPECT_EQ(run.engine->valueSource(run.root, meta->indexOfProperty("implicitWidth")),
+                  native ? ZDekEngine::Native : ZDekEngine::Interpreted);
+        // The swatches follow the factor, and the sizes follow the swatches.
+        ASSERT_TRUE(run.engine->setPropertyValue(run.root, "factor", ZVariant::fromValue(3.0)));
+        run.engine->reevaluateBindings(run.root);
+        EXPECT_EQ(number("implicitWidth"), 30 + 80 + 60);
+        EXPECT_EQ(number("implicitHeight"), 3 + 6);
+    }
+    expectSameAsInterpreter(*f, {{"factor", ZVariant::fromValue(3.0)},
+                                 {"factor", ZVariant::fromValue(-0.0)},
+                                 {"factor", ZVariant::fromValue(std::nan(""))}});
+}

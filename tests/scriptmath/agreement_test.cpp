@@ -26,10 +26,10 @@ uint64_t bits(double x) { return std::isnan(x) ? 0x7ff8000000000000ull : std::bi
 TEST(ScriptMathAgreement, EngineAndNativeHelpersGiveTheSameBits) {
     for (double a : inputs()) {
         EXPECT_EQ(ZDekScript::toInt32(a), ZeOstel::Script::toInt32(a)) << a;
-        EXPECT_EQ(ZDekScript::truthy(a), ZeOstel::Script::numberTruthy(a)) << a;
+        EXPECT_EQ(ZDekScript::numberTruthy(a), ZeOstel::Script::numberTruthy(a)) << a;
         for (double b : inputs()) {
-            EXPECT_EQ(bits(ZDekScript::max(a, b)), bits(ZeOstel::Script::mathMax(a, b))) << a << " " << b;
-            EXPECT_EQ(bits(ZDekScript::min(a, b)), bits(ZeOstel::Script::mathMin(a, b))) << a << " " << b;
+            EXPECT_EQ(bits(ZDekScript::mathMax(a, b)), bits(ZeOstel::Script::mathMax(a, b))) << a << " " << b;
+            EXPECT_EQ(bits(ZDekScript::mathMin(a, b)), bits(ZeOstel::Script::mathMin(a, b))) << a << " " << b;
             EXPECT_EQ(bits(ZDekScript::mod(a, b)), bits(ZeOstel::Script::mod(a, b))) << a << " " << b;
         }
     }

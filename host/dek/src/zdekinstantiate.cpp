@@ -98,6 +98,21 @@ ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
             ZMetaType t = ZMetaType::fromName(host);
             if (t.isValid()) return t;
         }
+    // An inline component of the document holds objects of the element its root is built from
+    // (its root may be another inline component's).
+    const ZDekUnitView &v = *doc.view;
+    for (int depth = 0; depth < 16; ++depth) {
+        bool inlineComponent = false;
+        for (uint32_t o = 0; o < v.objectCount() && !inlineComponent; ++o)
+            for (uint32_t k = 0; k < v.object(o).inlineComponentCount && !inlineComponent; ++k) {
+                InlineComponentRecord ic = v.inlineComponent(o, k);
+                if (doc.str(ic.name) == name && ic.objectIndex < v.objectCount()) {
+                    name = doc.str(v.object(ic.objectIndex).typeName);
+                    inlineComponent = true;
+                }
+            }
+        if (!inlineComponent) break;
+    }
     if (const ZDekElementType *e = d->findElement(doc, name); e && e->metaObject) {
         ZMetaType t = ZMetaType::fromName(std::string(e->metaObject->className()) + (e->isValueType ? "" : "*"));
         if (t.isValid()) return t;

@@ -243,7 +243,7 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
                 return true;
             }
             double r = arg(0);
-            for (size_t i = 1; i < args.size(); ++i) r = name == "max" ? ZDekScript::max(r, arg(i)) : ZDekScript::min(r, arg(i));
+            for (size_t i = 1; i < args.size(); ++i) r = name == "max" ? ZDekScript::mathMax(r, arg(i)) : ZDekScript::mathMin(r, arg(i));
             *out = Value::number(r);
             return true;
         }
@@ -326,25 +326,59 @@ bool looseEqual(const Value &a, const Value &b) {
     return strictEqual(a, b);
 }
 
-// <, >, <=, >= : strings by code units, anything else as numbers (false with a NaN).
-bool compare(Op op, const Value &a, const Value &b) {
-    if (a.kind == Value::String && b.kind == Value::String) {
-        int c = a.s.view().compare(b.s.view());
-        switch (op) {
-        case Op::Less: return c < 0;
-        case Op::Greater: return c > 0;
-        case Op::LessEqual: return c <= 0;
-        default: return c >= 0;
-        }
-    }
-    double x = a.toNumber(), y = b.toNumber();
+// The operand conversions of operators.def; `apply` is the operator's spelling.
+template <typename Apply> Value applyNumber(const Value &a, const Value &b, Apply apply) {
+    return Value::number(apply(a.toNumber(), b.toNumber()));
+}
+template <typename Apply> Value applyNumber(const Value &a, Apply apply) { return Value::number(apply(a.toNumber())); }
+template <typename Apply> Value applyInt32(const Value &a, const Value &b, Apply apply) {
+    return Value::integer(apply(ZDekScript::toInt32(a.toNumber()), ZDekScript::toInt32(b.toNumber())));
+}
+template <typename Apply> Value applyAdditive(const Value &a, const Value &b, Apply apply) {
+    if (a.kind != Value::String && b.kind != Value::String) return applyNumber(a, b, apply);
+    ZString s = a.toString();
+    s.append(b.toString());
+    return Value::string(s);
+}
+// Strings by code units (their comparison's sign against 0), anything else as numbers (false
+// with a NaN).
+template <typename Apply> Value applyRelational(const Value &a, const Value &b, Apply apply) {
+    if (a.kind == Value::String && b.kind == Value::String) return Value::boolean(apply(a.s.view().compare(b.s.view()), 0));
+    return Value::boolean(apply(a.toNumber(), b.toNumber()));
+}
+template <typename Apply> Value applyLoose(const Value &a, const Value &b, Apply apply) {
+    return Value::boolean(apply(looseEqual(a, b), true));
+}
+template <typename Apply> Value applyStrict(const Value &a, const Value &b, Apply apply) {
+    return Value::boolean(apply(strictEqual(a, b), true));
+}
+template <typename Apply> Value applyTruth(const Value &a, Apply apply) { return Value::boolean(apply(a.truthy())); }
+
+#define INFIX(op) [](auto x, auto y) { return x op y; }
+#define PREFIX(op) [](auto x) { return op x; }
+#define HELPER(name) [](auto... x) { return ZDekScript::name(x...); }
+
+// The operator an instruction computes, applied to the values it pops; false for any other
+// instruction.
+bool applyOperator(Op op, std::vector<Value> &stack) {
     switch (op) {
-    case Op::Less: return x < y;
-    case Op::Greater: return x > y;
-    case Op::LessEqual: return x <= y;
-    default: return x >= y;
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case Op::instruction: {                                                            \
+        Value b = std::move(stack.back());                                             \
+        stack.pop_back();                                                              \
+        stack.back() = apply##operands(stack.back(), b, spelling);                     \
+        return true;                                                                   \
+    }
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case Op::instruction: stack.back() = apply##operands(stack.back(), spelling); return true;
+#include "ze/dek/unit/operators.def"
+    default: return false;
     }
 }
+
+#undef INFIX
+#undef PREFIX
+#undef HELPER
 
 // Upper bound on instructions per evaluation: bytecode may loop, a binding must not hang.
 constexpr uint64_t kInstructionBudget = 1u << 20;
@@ -464,61 +498,6 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             stack.push_back(ok ? v : Value::null());
             break;
         }
-        case Op::Add: {
-            Value b = pop(), a = pop();
-            if (a.kind == Value::String || b.kind == Value::String) {
-                ZString s = a.toString();
-                s.append(b.toString());
-                stack.push_back(Value::string(s));
-            } else {
-                stack.push_back(Value::number(a.toNumber() + b.toNumber()));
-            }
-            break;
-        }
-        case Op::Sub: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() - b.toNumber())); break; }
-        case Op::Mul: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() * b.toNumber())); break; }
-        case Op::Div: { Value b = pop(), a = pop(); stack.push_back(Value::number(a.toNumber() / b.toNumber())); break; }
-        case Op::Mod: {
-            Value b = pop(), a = pop();
-            stack.push_back(Value::number(ZDekScript::mod(a.toNumber(), b.toNumber())));
-            break;
-        }
-        case Op::BitOr: {
-            Value b = pop(), a = pop();
-            stack.push_back(Value::integer(ZDekScript::toInt32(a.toNumber()) | ZDekScript::toInt32(b.toNumber())));
-            break;
-        }
-        default: {
-            // Bitwise and/xor where the instruction set has them; anything else is unknown here.
-            std::string_view opName = in->info->name;
-            if (opName == "BitAnd" || opName == "BitXor") {
-                Value b = pop(), a = pop();
-                int32_t x = ZDekScript::toInt32(a.toNumber()), y = ZDekScript::toInt32(b.toNumber());
-                stack.push_back(Value::integer(opName == "BitAnd" ? (x & y) : (x ^ y)));
-                break;
-            }
-            js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("unsupported instruction " + std::string(opName)));
-            return false;
-        }
-        case Op::Negate: {
-            Value a = pop();
-            stack.push_back(Value::number(-a.toNumber()));
-            break;
-        }
-        case Op::Plus: { Value a = pop(); stack.push_back(Value::number(a.toNumber())); break; }
-        case Op::Not: { Value a = pop(); stack.push_back(Value::boolean(!a.truthy())); break; }
-        case Op::StrictEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(strictEqual(a, b))); break; }
-        case Op::StrictNotEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(!strictEqual(a, b))); break; }
-        case Op::Equal: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(looseEqual(a, b))); break; }
-        case Op::NotEqual: { Value b = pop(), a = pop(); stack.push_back(Value::boolean(!looseEqual(a, b))); break; }
-        case Op::Less:
-        case Op::Greater:
-        case Op::LessEqual:
-        case Op::GreaterEqual: {
-            Value b = pop(), a = pop();
-            stack.push_back(Value::boolean(compare(in->op, a, b)));
-            break;
-        }
         case Op::Jump: next = size_t(in->jumpTarget()); break;
         case Op::JumpIfTrue:
         case Op::JumpIfFalse: {
@@ -542,6 +521,14 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         case Op::StoreLocal:
             if (size_t(in->operand) >= locals.size()) locals.resize(size_t(in->operand) + 1);
             locals[size_t(in->operand)] = pop();
+            break;
+        default:
+            // The operators, from their table.
+            if (!applyOperator(in->op, stack)) {
+                js->throwError(ZJSEngine::SyntaxError,
+                               ZString::fromUtf8("unsupported instruction " + std::string(in->info->name)));
+                return false;
+            }
             break;
         }
         pc = next;

@@ -66,7 +66,7 @@ bool Value::truthy() const {
     switch (kind) {
     case Bool: return b;
     case Int: return i != 0;
-    case Number: return ZDekScript::truthy(d);
+    case Number: return ZDekScript::numberTruthy(d);
     case String: return s.size() != 0;
     case Object: return o != nullptr;
     case Variant: return v.isValid();

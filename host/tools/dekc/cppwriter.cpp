@@ -1,5 +1,7 @@
 #include "cppwriter.h"
 
+#include "ze/ostel/aotnames.h"
+
 #include <cstdio>
 
 std::string dekcDocumentSource(const std::string &name, const ze::dek::compiler::CompiledDocument &doc,
@@ -24,10 +26,12 @@ std::string dekcDocumentSource(const std::string &name, const ze::dek::compiler:
     out += native.definitions;
     out += ze::dek::compiler::nativeBindingTable(native, "bindingTable");
     out += "\n} // namespace\n\n";
-    out += "extern const ZDekPrivate::PrecompiledUnit ostelPrecompiled_" + name + ";\n";
-    out += "const ZDekPrivate::PrecompiledUnit ostelPrecompiled_" + name + " = {unitData, bindingTable, nullptr};\n\n";
-    out += "void ostelReleaseBindingTable_" + name + "();\n";
-    out += "void ostelReleaseBindingTable_" + name + "() {\n";
+    const std::string unit = ZeOstel::AotNames::precompiledPrefix + name;
+    const std::string release = ZeOstel::AotNames::releaseBindingTablePrefix + name;
+    out += "extern const ZDekPrivate::PrecompiledUnit " + unit + ";\n";
+    out += "const ZDekPrivate::PrecompiledUnit " + unit + " = {unitData, bindingTable, nullptr};\n\n";
+    out += "void " + release + "();\n";
+    out += "void " + release + "() {\n";
     out += "    releaseBindingTable(bindingTable);\n";
     out += "    zTrace(\"ostel\", \"release\", \"binding table " + name + "\");\n";
     out += "}\n";

@@ -156,7 +156,7 @@ int run(int argc, char **argv) {
     if (!cppFile.empty()) {
         NativeOptions native;
         if (!notesFile.empty() && !readInput(notesFile, native.notes)) return 1;
-        NativeCode code = generateNativeCode(source, options, doc, native);
+        NativeCode code = generateNativeCode(doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.
         for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
         if (!code.noteErrors.empty()) return 1;

@@ -1,5 +1,6 @@
 // Helpers for the generated native binding code: one place for each pattern the generated
-// functions repeat, so that the generator emits calls and the rules live here.
+// functions repeat, so that the generator emits calls and the rules live here. The names the
+// generator writes (this namespace, the records, the type-by-name macro) are in aotnames.h.
 //
 // Every read goes through the lookup retry loop: the fast operation, and on failure the
 // bytecode position, the initialisation and the engine's error check, then the fast operation
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "ze/dek/zdekaot.h"
+#include "ze/ostel/aotnames.h"
 #include "ze/ostel/scriptmath.h"
 #include "ze/zmetaobject.h"
 #include "ze/zmetatype.h"
@@ -28,8 +30,8 @@ class ZDekComponent;
 
 // The library's own type records used by the binding tables: void (the terminator and signal
 // handlers) and the delegate component pointer. Defined in cache/aotrecords.cpp.
-extern const ZMetaTypeInterface ostelVoidMetaType;
-extern const ZMetaTypeInterface ostelComponentPointerMetaType;
+extern const ZMetaTypeInterface ZE_OSTEL_VOID_META_TYPE;
+extern const ZMetaTypeInterface ZE_OSTEL_COMPONENT_POINTER_META_TYPE;
 
 // A host type found by name, kept in a function-local static: each expansion is a lambda of its
 // own type, so every use site gets its own static, resolved (under the run-time's one-time

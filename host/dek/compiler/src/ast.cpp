@@ -41,33 +41,20 @@ std::vector<const Expr *> leftChain(const Expr &e) {
 
 const char *unaryOpText(UnaryOp op) {
     switch (op) {
-    case UnaryOp::Minus: return "-";
-    case UnaryOp::Plus: return "+";
-    case UnaryOp::Not: return "!";
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case UnaryOp::name: return text;
+#include "ze/dek/unit/operators.def"
     }
     return "?";
 }
 
 const char *binaryOpText(BinaryOp op) {
     switch (op) {
-    case BinaryOp::Mul: return "*";
-    case BinaryOp::Div: return "/";
-    case BinaryOp::Mod: return "%";
-    case BinaryOp::Add: return "+";
-    case BinaryOp::Sub: return "-";
-    case BinaryOp::Less: return "<";
-    case BinaryOp::Greater: return ">";
-    case BinaryOp::LessEq: return "<=";
-    case BinaryOp::GreaterEq: return ">=";
-    case BinaryOp::Eq: return "==";
-    case BinaryOp::NotEq: return "!=";
-    case BinaryOp::StrictEq: return "===";
-    case BinaryOp::StrictNotEq: return "!==";
-    case BinaryOp::BitAnd: return "&";
-    case BinaryOp::BitXor: return "^";
-    case BinaryOp::BitOr: return "|";
-    case BinaryOp::And: return "&&";
-    case BinaryOp::Or: return "||";
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: return text;
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) \
+    case BinaryOp::name: return text;
+#include "ze/dek/unit/operators.def"
     }
     return "?";
 }

@@ -43,6 +43,10 @@ std::string directoryOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string joinPath(const std::string &owner, const std::string &member) {
+    return owner.empty() ? member : owner + "." + member;
+}
+
 bool isObjectType(const std::string &hostType) { return !hostType.empty() && hostType.back() == '*'; }
 
 // Whether the engine can set a constant of `kind` on a property of `hostType` at load, as its
@@ -60,16 +64,6 @@ bool holdsObjects(const std::string &hostType, bool enumeration) {
     return !enumeration && !values.count(hostType);
 }
 
-// A name's resolution: a known element, an unknown one, or one taken on trust because its
-// module publishes no type information.
-struct ResolvedType {
-    bool found = false;
-    bool trusted = false;
-    TypeElement element;
-    std::string document; // the module's document it names, if it names one
-    // The class the object's bindings are checked against: empty when taken on trust.
-    std::string className() const { return trusted ? std::string() : element.className; }
-};
 
 // The document types of the module's own documents, by name, resolved by parsing their sources.
 struct DocumentTypes {
@@ -103,13 +97,17 @@ public:
 
 private:
     struct ObjectState {
-        std::string className; // empty: not known
+        std::string className; // empty: not known to the type database (bindings not checked)
+        std::string resolvedClass; // what the type name resolved to, described or not
+        std::map<std::string, std::string> declaredTypes; // declared property -> host type
+        std::string path; // see LaidOutObject::path
         std::vector<ZDekBinding> source; // source order
         std::set<std::string> declared;
         std::string document; // the module document it is an instance of, if any
         const std::set<std::string> *documentProperties = nullptr; // that document's
         std::map<std::string, uint32_t> groups;   // group name -> object
         std::map<std::string, uint32_t> attached; // attached type -> object
+        std::map<std::string, Location> bound;    // property -> where it is bound
         // The object whose names a binding written here sees unqualified: itself, or for a
         // group or attached object the nearest object that is neither.
         uint32_t scope = 0;
@@ -137,9 +135,14 @@ private:
         std::vector<std::vector<std::pair<std::string, uint16_t>>> scopes;
         uint16_t nextLocal = 0;
         bool typed = true;
+        std::string untypedWhy; // the first reason it is not typed
         std::vector<LookupRecord> lookups;
     };
 
+    static void untyped(FunctionState &fs, std::string why) {
+        if (fs.typed) fs.untypedWhy = std::move(why);
+        fs.typed = false;
+    }
     void error(Location l, std::string message) {
         diagnostics.push_back({options_.fileName, l, std::move(message)});
     }
@@ -147,6 +150,14 @@ private:
     // ---- types ----
     ResolvedType resolveType(const std::string &name, Location where, bool report);
     std::optional<TypeElement> documentType(const std::string &name);
+    // An inline component of the document: the element its root is built from, and the
+    // properties it declares (with those of an inline component it derives from).
+    struct InlineType {
+        TypeElement element;
+        std::map<std::string, std::string> declared;
+    };
+    const InlineType *inlineType(const std::string &name);
+    void addInheritedDeclarations(uint32_t object, const std::string &typeName);
     const TypeProperty *property(uint32_t object, const std::string &name) {
         const std::string &cls = objects_[object].className;
         return cls.empty() ? nullptr : types_.findProperty(cls, name);
@@ -159,13 +170,15 @@ private:
                           Location where);
 
     // ---- declarative part ----
-    uint32_t walkObject(const Object &o, uint16_t flags, const ResolvedType &type);
-    uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className) {
+    uint32_t walkObject(const Object &o, uint16_t flags, const ResolvedType &type, const std::string &path);
+    uint32_t newObject(uint32_t typeName, Location l, uint16_t flags, std::string className, std::string path) {
         uint32_t i = b_.addObject(typeName, loc(l));
         b_.object(i).flags = flags;
         objects_.push_back({});
         objects_.back().scope = i;
         objects_.back().component = currentComponent_;
+        objects_.back().resolvedClass = className;
+        objects_.back().path = std::move(path);
         // A class the database does not describe cannot check the object's bindings.
         if (!className.empty() && types_.findClass(className)) objects_.back().className = std::move(className);
         return i;
@@ -183,12 +196,19 @@ private:
     void walkBinding(uint32_t object, const Binding &binding, uint16_t flags);
     template <typename MakeOwner>
     void bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member, uint16_t flags,
-                         const std::string &memberType, MakeOwner makeOwner);
+                         const std::string &memberType, const std::string &path, MakeOwner makeOwner);
     // Binds path[from..] of `binding` on `object`.
     void bindPath(uint32_t object, const Binding &binding, size_t from, uint16_t flags);
     void bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags, uint16_t objectFlags,
                    std::string resultType, bool handler);
     void addBinding(uint32_t object, ZDekBinding b) { objects_[object].source.push_back(b); }
+    // A property is bound once in an object: false (and the error, naming both places) for a
+    // second binding.
+    bool claimBinding(uint32_t object, const Name &name) {
+        auto [first, fresh] = objects_[object].bound.emplace(name.text, name.loc);
+        if (!fresh) error(name.loc, "property '" + name.text + "' is bound twice" + firstAt("bound", first->second));
+        return fresh;
+    }
 
     // ---- bytecode ----
     CompiledFunction compileFunction(const PendingFunction &p, uint32_t index);
@@ -201,7 +221,8 @@ private:
     std::optional<uint16_t> findLocal(const FunctionState &fs, const std::string &name) const;
     bool nameIsTyped(const FunctionState &fs, const std::string &name);
     // Lays out an object given to a property of type `propertyType` (a component when it is one).
-    uint32_t walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType);
+    uint32_t walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType,
+                             const std::string &path);
     // Whether `name` is an id that a binding of the function's scope sees.
     bool idVisible(const FunctionState &fs, const std::string &name) const;
     std::string ownTypeName() const; // the document's file name without ".dek"
@@ -218,12 +239,17 @@ private:
     std::vector<ObjectState> objects_;
     std::vector<PendingFunction> pending_;
     std::map<std::string, Location> ids_;
+    std::map<std::string, uint32_t> idObjects_;
     // Components: the one whose objects are being laid out, and the component of each id.
     int64_t currentComponent_ = -1;
     std::map<std::string, int64_t> idComponents_;
     // The roots of inline components: a type of their own, whose code sees none of the ids
     // around it (its own names then resolve on its objects).
     std::set<int64_t> inlineComponents_;
+    // The document's inline components by name, and what each resolves to (none while it is
+    // being resolved: a component deriving from itself resolves to nothing).
+    std::map<std::string, const InlineComponent *> inlineDecls_;
+    std::map<std::string, std::optional<InlineType>> inlineTypes_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -270,52 +296,41 @@ std::set<std::string> Generator::rootProperties() {
 }
 
 ResolvedType Generator::resolveType(const std::string &name, Location where, bool report) {
-    ResolvedType r;
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
-        for (const Import &imp : doc_.imports) {
-            if (imp.alias != qualifier) continue;
-            if (!types_.moduleKnown(imp.uri)) {
-                r.found = r.trusted = true;
-                return r;
-            }
-            if (auto e = types_.element(imp.uri, element)) {
-                r.found = true;
-                r.element = *e;
-                return r;
-            }
-            if (report) error(where, "unknown type '" + name + "': module " + imp.uri + " has no type " + element);
-            return r;
-        }
-        if (report) error(where, "unknown type '" + name + "': no import is named '" + qualifier + "'");
-        return r;
-    }
-    bool anyUnknown = false;
-    for (const Import &imp : doc_.imports) {
-        if (!imp.alias.empty()) continue;
-        if (!types_.moduleKnown(imp.uri)) {
-            anyUnknown = true;
-            continue;
-        }
-        if (auto e = types_.element(imp.uri, name)) {
-            r.found = true;
-            r.element = *e;
-            return r;
-        }
-    }
-    if (auto e = documentType(name)) {
-        r.found = true;
-        r.element = *e;
-        r.document = name;
-        return r;
-    }
-    if (anyUnknown) {
-        r.found = r.trusted = true;
-        return r;
-    }
-    if (report) error(where, "unknown type '" + name + "'");
+    ResolvedType r = resolveTypeName(
+        doc_.imports, types_, name, [&](const std::string &n) { return documentType(n); },
+        [&](const std::string &n) -> std::optional<TypeElement> {
+            if (const InlineType *t = inlineType(n)) return t->element;
+            return std::nullopt;
+        });
+    if (!r.found && report) error(where, r.error);
     return r;
+}
+
+const Generator::InlineType *Generator::inlineType(const std::string &name) {
+    auto decl = inlineDecls_.find(name);
+    if (decl == inlineDecls_.end()) return nullptr;
+    if (auto known = inlineTypes_.find(name); known != inlineTypes_.end()) return known->second ? &*known->second : nullptr;
+    inlineTypes_[name] = std::nullopt;
+    const Object &root = *decl->second->root;
+    ResolvedType base = resolveType(root.typeName, root.loc, /*report=*/false);
+    if (!base.found || base.trusted) return nullptr;
+    InlineType t{base.element, {}};
+    if (const InlineType *inherited = inlineType(root.typeName)) t.declared = inherited->declared;
+    for (const Member &m : root.members)
+        if (auto *p = std::get_if<PropertyDecl>(&m))
+            t.declared[p->name.text] = p->isList ? std::string() : declaredTypeName(p->typeName);
+    inlineTypes_[name] = std::move(t);
+    return &*inlineTypes_[name];
+}
+
+// An object of an inline component's type has the properties the component declares.
+void Generator::addInheritedDeclarations(uint32_t object, const std::string &typeName) {
+    const InlineType *t = inlineType(typeName);
+    if (!t) return;
+    for (const auto &[name, type] : t->declared) {
+        objects_[object].declared.insert(name);
+        objects_[object].declaredTypes.emplace(name, type);
+    }
 }
 
 bool Generator::checkProperty(uint32_t object, const Name &name) {
@@ -354,14 +369,17 @@ void Generator::checkObjectValue(const Name &name, uint32_t child, const std::st
 // ---------------------------------------------------------------------------------------------
 // Declarative part
 
-uint32_t Generator::walkObject(const Object &o, uint16_t flags, const ResolvedType &type) {
-    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, type.className());
+uint32_t Generator::walkObject(const Object &o, uint16_t flags, const ResolvedType &type, const std::string &path) {
+    // Below the root, an object with an id is found by its id.
+    uint32_t index = newObject(b_.string(o.typeName), o.loc, flags, type.className(), o.id && !path.empty() ? o.id->text : path);
     adoptDocumentProperties(index, type);
     if (o.id) {
         b_.object(index).id = b_.string(o.id->text);
         b_.object(index).idLocation = loc(o.id->loc);
         idComponents_[o.id->text] = currentComponent_;
+        idObjects_[o.id->text] = index;
     }
+    addInheritedDeclarations(index, o.typeName);
     walkMembers(index, o.members, flags);
     return index;
 }
@@ -369,7 +387,10 @@ uint32_t Generator::walkObject(const Object &o, uint16_t flags, const ResolvedTy
 void Generator::walkMembers(uint32_t object, const std::vector<Member> &members, uint16_t flags) {
     // Declared properties count for every binding of the object, wherever they are written.
     for (const Member &m : members)
-        if (auto *p = std::get_if<PropertyDecl>(&m)) objects_[object].declared.insert(p->name.text);
+        if (auto *p = std::get_if<PropertyDecl>(&m)) {
+            objects_[object].declared.insert(p->name.text);
+            objects_[object].declaredTypes[p->name.text] = p->isList ? std::string() : declaredTypeName(p->typeName);
+        }
     const PropertyDecl *defaultDecl = nullptr;
     for (const Member &m : members) {
         if (auto *p = std::get_if<PropertyDecl>(&m)) {
@@ -408,7 +429,7 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
                           p->isList ? std::string() : declaredHostType(p->typeName), false);
         } else if (auto *c = std::get_if<Child>(&m)) {
             ResolvedType t = resolveType(c->object->typeName, c->object->loc, true);
-            uint32_t child = walkObject(*c->object, flags, t);
+            uint32_t child = walkObject(*c->object, flags, t, joinPath(objects_[object].path, c->object->typeName));
             addBinding(object, {0, BindingKind::Object, 0, child, 0, loc(c->object->loc), loc(c->object->loc)});
         } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
             ResolvedType t = resolveType(ic->root->typeName, ic->root->loc, true);
@@ -416,12 +437,14 @@ void Generator::walkMembers(uint32_t object, const std::vector<Member> &members,
             int64_t outerComponent = currentComponent_;
             currentComponent_ = int64_t(b_.objectCount());
             inlineComponents_.insert(currentComponent_);
-            uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags, t.className());
+            uint32_t root = newObject(b_.string(ic->root->typeName), ic->root->loc, icFlags, t.className(), ic->name.text);
             adoptDocumentProperties(root, t);
             if (ic->root->id) {
                 b_.object(root).id = b_.string(ic->root->id->text);
                 b_.object(root).idLocation = loc(ic->root->id->loc);
+                idObjects_[ic->root->id->text] = root;
             }
+            addInheritedDeclarations(root, ic->root->typeName);
             if (ic->root->id) idComponents_[ic->root->id->text] = currentComponent_;
             walkMembers(root, ic->root->members, flags | kObjectInInlineComponent);
             currentComponent_ = outerComponent;
@@ -442,7 +465,7 @@ uint32_t Generator::groupObject(uint32_t object, const Name &name, uint16_t flag
             error(name.loc, "'" + name.text + "' (" + p->typeName + ") has no properties to bind");
     }
     uint32_t nameIndex = b_.string(name.text);
-    uint32_t group = newObject(0, name.loc, flags, cls);
+    uint32_t group = newObject(0, name.loc, flags, cls, joinPath(objects_[object].path, name.text));
     objects_[group].scope = objects_[object].scope;
     objects_[object].groups[name.text] = group;
     addBinding(object, {nameIndex, BindingKind::GroupProperty, 0, group, 0, loc(name.loc), loc(name.loc)});
@@ -460,7 +483,7 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
         if (cls.empty()) error(binding.path.front().loc, "'" + typeName + "' has no attached properties");
     }
     uint32_t nameIndex = b_.string(typeName);
-    uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls);
+    uint32_t attached = newObject(nameIndex, binding.path.front().loc, flags, cls, joinPath(objects_[object].path, typeName));
     objects_[attached].scope = objects_[object].scope;
     objects_[object].attached[typeName] = attached;
     Location l = binding.path.front().loc;
@@ -473,25 +496,28 @@ uint32_t Generator::attachedObject(uint32_t object, const Binding &binding, uint
 // interned in the order the plain path interns them. `memberType` is what the member holds.
 template <typename MakeOwner>
 void Generator::bindObjectFirst(const Binding &binding, const std::string &ownerName, const Name &member,
-                                uint16_t flags, const std::string &memberType, MakeOwner makeOwner) {
+                                uint16_t flags, const std::string &memberType, const std::string &path,
+                                MakeOwner makeOwner) {
     b_.string(ownerName);
     uint32_t memberName = b_.string(member.text);
     const Object &value = *binding.value.object;
-    uint32_t child = walkValueObject(value, flags, memberType);
+    uint32_t child = walkValueObject(value, flags, memberType, path);
     uint32_t owner = makeOwner();
     if (checkProperty(owner, member))
         if (const TypeProperty *p = property(owner, member.text); p && !binding.isOnAssignment)
             checkObjectValue(member, child, p->typeName, p->enumeration, value.loc);
+    if (!binding.isOnAssignment && !claimBinding(owner, member)) return;
     addBinding(owner, {memberName, BindingKind::Object, uint16_t(binding.isOnAssignment ? kBindingOnAssignment : 0), child,
                        0, loc(member.loc), loc(value.loc)});
 }
 
-uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType) {
+uint32_t Generator::walkValueObject(const Object &value, uint16_t flags, const std::string &propertyType,
+                                    const std::string &path) {
     ResolvedType t = resolveType(value.typeName, value.loc, true);
     // An object given to a component-typed property (a delegate) is a component of its own.
     int64_t outerComponent = currentComponent_;
     if (propertyType == "ZDekComponent*") currentComponent_ = int64_t(b_.objectCount());
-    uint32_t index = walkObject(value, flags, t);
+    uint32_t index = walkObject(value, flags, t, path);
     currentComponent_ = outerComponent;
     return index;
 }
@@ -516,6 +542,7 @@ void Generator::walkBinding(uint32_t object, const Binding &binding, uint16_t fl
                 if (const TypeProperty *p = types_.findProperty(at.element.attachedClassName, member.text))
                     memberType = p->typeName;
             bindObjectFirst(binding, binding.attachedTypeName(), member, flags, memberType,
+                            joinPath(objects_[object].path, binding.fullPath()),
                             [&] { return attachedObject(object, binding, flags); });
             return;
         }
@@ -541,7 +568,9 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
             std::string memberType;
             if (const TypeProperty *g = property(object, name.text); g && !g->objectClass.empty())
                 if (const TypeProperty *p = types_.findProperty(g->objectClass, member.text)) memberType = p->typeName;
-            bindObjectFirst(binding, name.text, member, flags, memberType, [&] { return groupObject(object, name, flags); });
+            bindObjectFirst(binding, name.text, member, flags, memberType,
+                            joinPath(objects_[object].path, name.text + "." + member.text),
+                            [&] { return groupObject(object, name, flags); });
             return;
         }
         bindPath(groupObject(object, name, flags), binding, from + 1, flags);
@@ -555,6 +584,9 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
     std::string resultType = handler ? "void" : "";
     if (!handler) {
         if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
+        // A property its inline component declares, as the declaration types it.
+        else if (auto d = objects_[object].declaredTypes.find(name.text); d != objects_[object].declaredTypes.end())
+            resultType = d->second.empty() ? std::string() : declaredHostType(d->second);
     }
     bindValue(object, name, binding.value, binding.isOnAssignment ? kBindingOnAssignment : 0, flags, resultType,
               handler);
@@ -563,6 +595,7 @@ void Generator::bindPath(uint32_t object, const Binding &binding, size_t from, u
 void Generator::bindValue(uint32_t object, const Name &name, const Value &value, uint16_t bindingFlags,
                           uint16_t objectFlags, std::string resultType, bool handler) {
     uint32_t nameIndex = b_.string(name.text);
+    if (value.kind != ValueKind::Group && !(bindingFlags & kBindingOnAssignment) && !claimBinding(object, name)) return;
     ZDekBinding rec{nameIndex, BindingKind::Invalid, bindingFlags, 0, 0, loc(name.loc), loc(value.loc)};
     const TypeProperty *described = handler ? nullptr : property(object, name.text);
     const bool enumeration = described && described->enumeration && described->typeName == resultType;
@@ -595,7 +628,7 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     case ValueKind::Object: {
         if (!value.object) return;
         rec.kind = BindingKind::Object;
-        rec.value = walkValueObject(*value.object, objectFlags, resultType);
+        rec.value = walkValueObject(*value.object, objectFlags, resultType, joinPath(objects_[object].path, name.text));
         rec.valueLocation = loc(value.object->loc);
         if (!(bindingFlags & kBindingOnAssignment))
             checkObjectValue(name, rec.value, resultType, enumeration, value.object->loc);
@@ -615,7 +648,8 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
         for (size_t i = value.items.size(); i-- > 0;) {
             const Object &item = *value.items[i].object;
             ResolvedType t = resolveType(item.typeName, item.loc, true);
-            children[i] = walkObject(item, objectFlags, t);
+            children[i] = walkObject(item, objectFlags, t,
+                                     joinPath(objects_[object].path, name.text + "[" + std::to_string(i) + "]"));
         }
         // Every item sits at the list's location; only its value location is its own.
         for (size_t i = 0; i < value.items.size(); ++i)
@@ -729,7 +763,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
             f.emitLoadLocal(*slot);
             return;
         }
-        if (!nameIsTyped(fs, e.text)) fs.typed = false;
+        if (!nameIsTyped(fs, e.text)) untyped(fs, "name '" + e.text + "' cannot be typed");
         lookup(fs, LookupKind::ContextName, e.text);
         fs.lookups.back().id = idVisible(fs, e.text);
         return;
@@ -757,7 +791,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         return;
     }
     case ExprKind::Subscript:
-        fs.typed = false; // the element type of an untyped value is not known
+        untyped(fs, "a subscript: the element type of an untyped value is not known");
         expr(fs, *e.operands[0]);
         expr(fs, *e.operands[1]);
         f.emitSubscript();
@@ -781,7 +815,7 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
     }
     case ExprKind::As: {
         ResolvedType t = resolveType(e.text, e.opLoc, true);
-        if (t.trusted) fs.typed = false;
+        if (t.trusted) untyped(fs, "'as " + e.text + "' names a type taken on trust");
         expr(fs, *e.operands[0]);
         // The type is read like any name (the instruction names it too, for the check).
         {
@@ -804,9 +838,11 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
             }
         }
         expr(fs, *e.operands[0]);
-        if (e.unaryOp == UnaryOp::Minus) f.emitNegate();
-        else if (e.unaryOp == UnaryOp::Not) f.emitNot();
-        else f.emitPlus();
+        switch (e.unaryOp) {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case UnaryOp::name: f.emit##instruction(); break;
+#include "ze/dek/unit/operators.def"
+        }
         return;
     case ExprKind::Binary: {
         // Along the chain, innermost first: its first operand, then each operator's right one.
@@ -840,34 +876,25 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
 // One operator of a chain whose left operand's value is already on the stack.
 void Generator::binaryStep(FunctionState &fs, const Expr &e) {
     ZDekFunctionBuilder &f = *fs.f;
-    if (e.binaryOp == BinaryOp::And || e.binaryOp == BinaryOp::Or) {
-        ZDekLabel end = f.newLabel();
-        if (e.binaryOp == BinaryOp::And) f.emitJumpIfFalseKeep(end);
-        else f.emitJumpIfTrueKeep(end);
-        expr(fs, *e.operands[1]);
-        f.bind(end);
-        return;
+    // && and || jump over their right operand, keeping the left value, when it decides.
+    switch (e.binaryOp) {
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) \
+    case BinaryOp::name: {                                  \
+        ZDekLabel end = f.newLabel();                       \
+        f.emit##jump(end);                                  \
+        expr(fs, *e.operands[1]);                           \
+        f.bind(end);                                        \
+        return;                                             \
+    }
+#include "ze/dek/unit/operators.def"
+    default: break;
     }
     expr(fs, *e.operands[1]);
     switch (e.binaryOp) {
-    case BinaryOp::Mul: f.emitMul(); break;
-    case BinaryOp::Div: f.emitDiv(); break;
-    case BinaryOp::Mod: f.emitMod(); break;
-    case BinaryOp::Add: f.emitAdd(); break;
-    case BinaryOp::Sub: f.emitSub(); break;
-    case BinaryOp::Less: f.emitLess(); break;
-    case BinaryOp::Greater: f.emitGreater(); break;
-    case BinaryOp::LessEq: f.emitLessEqual(); break;
-    case BinaryOp::GreaterEq: f.emitGreaterEqual(); break;
-    case BinaryOp::Eq: f.emitEqual(); break;
-    case BinaryOp::NotEq: f.emitNotEqual(); break;
-    case BinaryOp::StrictEq: f.emitStrictEqual(); break;
-    case BinaryOp::StrictNotEq: f.emitStrictNotEqual(); break;
-    case BinaryOp::BitAnd: f.emitBitAnd(); break;
-    case BinaryOp::BitXor: f.emitBitXor(); break;
-    case BinaryOp::BitOr: f.emitBitOr(); break;
-    case BinaryOp::And:
-    case BinaryOp::Or: break;
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: f.emit##instruction(); break;
+#include "ze/dek/unit/operators.def"
+    default: break;
     }
 }
 
@@ -944,6 +971,9 @@ CompiledFunction Generator::compileFunction(const PendingFunction &p, uint32_t i
     cf.propertyName = p.propertyName;
     cf.resultType = p.resultType;
     cf.typed = fs.typed && !p.resultType.empty();
+    cf.untyped = !fs.typed ? fs.untypedWhy : p.resultType.empty() ? "the type of '" + p.propertyName + "' is not known" : "";
+    cf.value = p.value;
+    cf.loc = p.loc;
     for (const LookupRecord &l : fs.lookups)
         cf.lookups.push_back({0, l.name, uint32_t(l.kind), l.call, 0, l.attachedClass, l.id});
     return cf;
@@ -975,30 +1005,35 @@ std::optional<CompiledDocument> Generator::run() {
                       (p.values[0] == "Bound" || p.values[0] == "Unbound"));
         if (!known) error(p.loc, "unknown pragma '" + p.name + "'");
     }
-    // Ids are known to every binding, wherever the object holding them is written.
+    // Ids are known to every binding, wherever the object holding them is written. Objects are
+    // visited in the order of the text, so that a duplicate names the earlier place.
     std::vector<const Object *> stack{doc_.root.get()};
     while (!stack.empty()) {
         const Object *o = stack.back();
         stack.pop_back();
         if (o->id) {
             auto [it, fresh] = ids_.emplace(o->id->text, o->id->loc);
-            if (!fresh) error(o->id->loc, "id '" + o->id->text + "' is already used");
+            if (!fresh) error(o->id->loc, "id '" + o->id->text + "' is already used" + firstAt("used", it->second));
         }
+        std::vector<const Object *> inner;
         for (const Member &m : o->members) {
-            if (auto *c = std::get_if<Child>(&m)) stack.push_back(c->object.get());
-            else if (auto *ic = std::get_if<InlineComponent>(&m)) stack.push_back(ic->root.get());
-            else if (auto *bd = std::get_if<Binding>(&m)) {
-                if (bd->value.object) stack.push_back(bd->value.object.get());
+            if (auto *c = std::get_if<Child>(&m)) inner.push_back(c->object.get());
+            else if (auto *ic = std::get_if<InlineComponent>(&m)) {
+                inner.push_back(ic->root.get());
+                inlineDecls_.emplace(ic->name.text, ic);
+            } else if (auto *bd = std::get_if<Binding>(&m)) {
+                if (bd->value.object) inner.push_back(bd->value.object.get());
                 for (const ListItem &item : bd->value.items)
-                    if (item.object) stack.push_back(item.object.get());
+                    if (item.object) inner.push_back(item.object.get());
             } else if (auto *pd = std::get_if<PropertyDecl>(&m)) {
-                if (pd->initializer && pd->initializer->object) stack.push_back(pd->initializer->object.get());
+                if (pd->initializer && pd->initializer->object) inner.push_back(pd->initializer->object.get());
             }
         }
+        stack.insert(stack.end(), inner.rbegin(), inner.rend());
     }
 
     ResolvedType rootType = resolveType(doc_.root->typeName, doc_.root->loc, true);
-    walkObject(*doc_.root, 0, rootType);
+    walkObject(*doc_.root, 0, rootType, "");
     if (!diagnostics.empty()) return std::nullopt;
 
     // Functions: object by object, and within an object in source order.
@@ -1025,7 +1060,23 @@ std::optional<CompiledDocument> Generator::run() {
             lookups[i].offsetPast = sites[i].offsetPast;
         }
     }
-    for (const ObjectState &o : objects_) out.objectClasses.push_back(o.className);
+    for (const ObjectState &o : objects_) {
+        LaidOutObject &laid = out.objects.emplace_back();
+        laid.className = o.resolvedClass;
+        laid.scope = o.scope;
+        laid.component = o.component;
+        laid.declared = o.declaredTypes;
+        laid.path = o.path;
+    }
+    for (const auto &[id, object] : idObjects_) out.objects[object].id = id;
+    out.ids = idObjects_;
+    out.fileName = options_.fileName;
+    out.types = &types_;
+    for (const auto &[name, type] : inlineTypes_)
+        if (type) {
+            out.inlineTypes[name] = type->element;
+            out.inlineDeclared[name] = type->declared;
+        }
     for (const auto &[name, element] : docTypes_.cache)
         if (element) out.documentTypes[name] = *element;
     if (auto self = rootElement()) out.documentTypes.emplace(ownTypeName(), *self);
@@ -1035,6 +1086,78 @@ std::optional<CompiledDocument> Generator::run() {
 
 } // namespace
 
+ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatabase &types, const std::string &name,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &inlineType) {
+    ResolvedType r;
+    size_t dot = name.rfind('.');
+    // The document's own inline components come before every import.
+    if (dot == std::string::npos && inlineType)
+        if (auto e = inlineType(name)) {
+            r.found = true;
+            r.element = *e;
+            return r;
+        }
+    if (dot != std::string::npos) {
+        std::string qualifier = name.substr(0, dot), element = name.substr(dot + 1);
+        for (const Import &imp : imports) {
+            if (imp.alias != qualifier) continue;
+            if (!types.moduleKnown(imp.uri)) {
+                r.found = r.trusted = true;
+                return r;
+            }
+            if (auto e = types.element(imp.uri, element)) {
+                r.found = true;
+                r.element = *e;
+                return r;
+            }
+            r.error = "unknown type '" + name + "': module " + imp.uri + " has no type " + element;
+            return r;
+        }
+        r.error = "unknown type '" + name + "': no import is named '" + qualifier + "'";
+        return r;
+    }
+    bool anyUnknown = false;
+    for (const Import &imp : imports) {
+        if (!imp.alias.empty()) continue;
+        if (!types.moduleKnown(imp.uri)) {
+            anyUnknown = true;
+            continue;
+        }
+        if (auto e = types.element(imp.uri, name)) {
+            r.found = true;
+            r.element = *e;
+            return r;
+        }
+    }
+    if (auto e = documentType ? documentType(name) : std::nullopt) {
+        r.found = true;
+        r.element = *e;
+        r.document = name;
+        return r;
+    }
+    if (anyUnknown) {
+        r.found = r.trusted = true;
+        return r;
+    }
+    r.error = "unknown type '" + name + "'";
+    return r;
+}
+
+std::optional<TypeElement> CompiledDocument::typeElement(const std::string &name) const {
+    if (!syntax || !types) return std::nullopt;
+    auto in = [](const std::map<std::string, TypeElement> &table) {
+        return [&table](const std::string &n) -> std::optional<TypeElement> {
+            auto found = table.find(n);
+            if (found == table.end()) return std::nullopt;
+            return found->second;
+        };
+    };
+    ResolvedType r = resolveTypeName(syntax->imports, *types, name, in(documentTypes), in(inlineTypes));
+    if (!r.found || r.trusted) return std::nullopt;
+    return r.element;
+}
+
 CompileResult compileDocument(std::string_view source, const CompileOptions &options) {
     CompileResult result;
     ParseResult parsed = parseDocument(source, options.fileName);
@@ -1043,6 +1166,8 @@ CompileResult compileDocument(std::string_view source, const CompileOptions &opt
         if (result.diagnostics.empty()) result.diagnostics.push_back({options.fileName, {1, 1}, "cannot parse"});
         return result;
     }
+    // The laid-out document's functions point into the syntax tree: it is kept with them.
+    auto syntax = std::make_shared<const Document>(std::move(*parsed.document));
     const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
     DocumentTypes docTypes;
     docTypes.directories.push_back(directoryOf(options.fileName));
@@ -1051,9 +1176,10 @@ CompileResult compileDocument(std::string_view source, const CompileOptions &opt
     std::string self = options.fileName.substr(options.fileName.rfind('/') + 1);
     if (self.size() > 4 && self.compare(self.size() - 4, 4, ".dek") == 0)
         docTypes.inProgress.insert(self.substr(0, self.size() - 4));
-    Generator g(*parsed.document, options, types, docTypes, 0);
+    Generator g(*syntax, options, types, docTypes, 0);
     result.document = g.run();
     result.diagnostics = std::move(g.diagnostics);
+    if (result.document) result.document->syntax = std::move(syntax);
     if (!result.document && result.diagnostics.empty())
         result.diagnostics.push_back({options.fileName, {1, 1}, "cannot compile"});
     return result;

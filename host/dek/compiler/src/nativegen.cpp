@@ -1,8 +1,8 @@
-// Native code generation. The document is walked again the way the back end lays it out (objects
-// in creation order, functions by object and then in source order) so that every function is
-// paired with its formula and the class of its scope object; the pairing is checked against the
-// compiled functions, and each formula's lookups against the function's lookup list, so a
-// document the walk does not reproduce exactly gets no native code rather than wrong code.
+// Native code generation over the laid-out document the back end made: each function comes with
+// its formula, its scope object's class and declared properties, and its lookups with their unit
+// indices and bytecode offsets. Each formula's reads are checked against the function's lookup
+// list, so a formula whose reads the bytecode does not match gets no native code rather than
+// wrong code.
 //
 // Each formula becomes a body that performs its reads in script evaluation order through the
 // helpers of ze/ostel/aot.h. The lookups are consumed in bytecode order, which for these
@@ -12,6 +12,7 @@
 #include "ze/dek/compiler/nativegen.h"
 
 #include "ze/dek/compiler/typedatabase.h"
+#include "ze/ostel/aotnames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,184 +25,12 @@
 namespace ze::dek::compiler {
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// The walk: objects, ids and functions as the back end numbers them.
-
-struct WalkObject {
-    std::string className;
-    std::map<std::string, uint32_t> groups;
-    std::map<std::string, uint32_t> attached;
-    // The object whose names the bindings written here see unqualified: the object itself, or
-    // for a group or attached object the nearest object that is neither (as the back end has it).
-    uint32_t scope = 0;
-    std::map<std::string, std::string> declared; // declared properties: name -> host type name
-};
-
-struct WalkFunction {
-    uint32_t object = 0;
-    const Value *value = nullptr;
-    std::string propertyName;
-    std::string resultType;
-};
-
-class Walk {
-public:
-    Walk(const Document &doc, const TypeDatabase &types) : doc_(doc), types_(types) {}
-
-    std::vector<WalkObject> objects;
-    std::vector<WalkFunction> functions;
-    std::map<std::string, std::string> idClasses;
-    std::map<std::string, uint32_t> idObjects;
-    const std::map<std::string, TypeElement> *documentTypes = nullptr; // the module's documents as types
-
-    void run() {
-        if (!doc_.root) return;
-        walkObject(*doc_.root, resolve(doc_.root->typeName));
-        std::stable_sort(functions.begin(), functions.end(),
-                         [](const WalkFunction &a, const WalkFunction &b) { return a.object < b.object; });
-    }
-
-    // The class of a type name; empty when it is not known or taken on trust.
-    std::string resolve(const std::string &name) const {
-        if (auto e = element(name)) return e->className;
-        return {};
-    }
-    std::optional<TypeElement> element(const std::string &name) const {
-        size_t dot = name.rfind('.');
-        if (dot != std::string::npos) {
-            std::string qualifier = name.substr(0, dot), elem = name.substr(dot + 1);
-            for (const Import &imp : doc_.imports)
-                if (imp.alias == qualifier) return types_.moduleKnown(imp.uri) ? types_.element(imp.uri, elem) : std::nullopt;
-            return std::nullopt;
-        }
-        for (const Import &imp : doc_.imports) {
-            if (!imp.alias.empty() || !types_.moduleKnown(imp.uri)) continue;
-            if (auto e = types_.element(imp.uri, name)) return e;
-        }
-        if (documentTypes)
-            if (auto d = documentTypes->find(name); d != documentTypes->end()) return d->second;
-        return std::nullopt;
-    }
-
-private:
-    uint32_t newObject(std::string cls) {
-        uint32_t index = uint32_t(objects.size());
-        objects.push_back({std::move(cls), {}, {}, index});
-        return index;
-    }
-    const TypeProperty *property(uint32_t object, const std::string &name) const {
-        const std::string &cls = objects[object].className;
-        return cls.empty() ? nullptr : types_.findProperty(cls, name);
-    }
-    uint32_t walkObject(const Object &o, std::string cls) {
-        uint32_t index = newObject(cls);
-        if (o.id) {
-            idClasses[o.id->text] = cls;
-            idObjects[o.id->text] = index;
-        }
-        walkMembers(index, o.members);
-        return index;
-    }
-    void walkMembers(uint32_t object, const std::vector<Member> &members) {
-        for (const Member &m : members) {
-            if (auto *p = std::get_if<PropertyDecl>(&m)) {
-                const std::string type = p->isList ? std::string() : declaredTypeName(p->typeName);
-                objects[object].declared[p->name.text] = type;
-                if (p->initializer) bindValue(object, p->name.text, *p->initializer, type);
-            } else if (auto *c = std::get_if<Child>(&m)) {
-                walkObject(*c->object, resolve(c->object->typeName));
-            } else if (auto *ic = std::get_if<InlineComponent>(&m)) {
-                uint32_t root = newObject(resolve(ic->root->typeName));
-                if (ic->root->id) {
-                    idClasses[ic->root->id->text] = objects[root].className;
-                    idObjects[ic->root->id->text] = root;
-                }
-                walkMembers(root, ic->root->members);
-            } else if (auto *b = std::get_if<Binding>(&m)) {
-                walkBinding(object, *b);
-            }
-        }
-    }
-    void walkBinding(uint32_t object, const Binding &b) {
-        if (b.path.empty()) return;
-        if (b.attachedPrefix > 0) {
-            if (b.attachedPrefix >= b.path.size()) return;
-            std::string typeName = b.attachedTypeName();
-            uint32_t attached;
-            const bool known = objects[object].attached.count(typeName) != 0;
-            // As the back end: an attached group first met with an object binding follows it.
-            // (Walking the object first may move `objects`: nothing of it is held across.)
-            bool objectFirst = !known && b.attachedPrefix + 1 == b.path.size() && !b.isSignalHandler &&
-                               b.value.kind == ValueKind::Object && b.value.object;
-            if (objectFirst) walkObject(*b.value.object, resolve(b.value.object->typeName));
-            if (known) {
-                attached = objects[object].attached[typeName];
-            } else {
-                auto e = element(typeName);
-                attached = newObject(e ? e->attachedClassName : std::string());
-                objects[attached].scope = objects[object].scope;
-                objects[object].attached[typeName] = attached;
-            }
-            if (!objectFirst) bindPath(attached, b, b.attachedPrefix);
-            return;
-        }
-        bindPath(object, b, 0);
-    }
-    uint32_t groupObject(uint32_t object, const std::string &name) {
-        auto found = objects[object].groups.find(name);
-        if (found != objects[object].groups.end()) return found->second;
-        std::string cls;
-        if (const TypeProperty *p = property(object, name)) cls = p->objectClass;
-        uint32_t group = newObject(cls);
-        objects[group].scope = objects[object].scope;
-        objects[object].groups[name] = group;
-        return group;
-    }
-    void bindPath(uint32_t object, const Binding &b, size_t from) {
-        const Name &name = b.path[from];
-        bool last = from + 1 == b.path.size();
-        if (!last) {
-            // As the back end: a group first met with an object binding follows that object.
-            if (from + 2 == b.path.size() && !b.isSignalHandler && b.value.kind == ValueKind::Object && b.value.object &&
-                !objects[object].groups.count(name.text)) {
-                walkObject(*b.value.object, resolve(b.value.object->typeName));
-                groupObject(object, name.text);
-                return;
-            }
-            bindPath(groupObject(object, name.text), b, from + 1);
-            return;
-        }
-        if (b.value.kind == ValueKind::Group && b.value.object) {
-            uint32_t group = groupObject(object, name.text);
-            walkMembers(group, b.value.object->members);
-            return;
-        }
-        std::string resultType;
-        if (b.isSignalHandler) resultType = "void";
-        else if (const TypeProperty *p = property(object, name.text)) resultType = p->typeName;
-        bindValue(object, name.text, b.value, resultType);
-    }
-    void bindValue(uint32_t object, const std::string &name, const Value &value, const std::string &resultType) {
-        switch (value.kind) {
-        case ValueKind::Script:
-            if (!value.expr) return;
-            [[fallthrough]];
-        case ValueKind::Block: functions.push_back({object, &value, name, resultType}); return;
-        case ValueKind::Object:
-            if (value.object) walkObject(*value.object, resolve(value.object->typeName));
-            return;
-        case ValueKind::List:
-            // Last item first, as the back end builds them.
-            for (auto item = value.items.rbegin(); item != value.items.rend(); ++item)
-                if (item->object) walkObject(*item->object, resolve(item->object->typeName));
-            return;
-        default: return;
-        }
-    }
-
-    const Document &doc_;
-    const TypeDatabase &types_;
-};
+// The names of the plugin's helpers, as its header declares them.
+const std::string aot = ZeOstel::AotNames::helpers;
+const std::string arithmetic = ZeOstel::AotNames::arithmetic;
+const std::string typeByName = ZeOstel::AotNames::typeByName;
+const std::string voidMetaType = ZeOstel::AotNames::voidMetaType;
+const std::string componentPointerMetaType = ZeOstel::AotNames::componentPointerMetaType;
 
 // ---------------------------------------------------------------------------------------------
 // Values of a formula and the code that computes them.
@@ -218,10 +47,14 @@ struct Val {
     std::string typeName; // Type: the name as written
     int lookup = -1;      // Type: the lookup that named it (for attached and singleton reads)
     bool convertible = false; // Variant: read whole, to be converted to a number by the script's rules
-    int object = -1;          // Object read by an id: the walk's object, whose declared properties it has
+    // Variant: what it holds is known only when the binding runs (a var: a number, a text, null,
+    // undefined...), so only the conversion to a number can be written for it.
+    bool anyKind = false;
+    int object = -1;          // Object read by an id: its laid-out object, whose declared properties it has
     // Object held in a declared property of the document: only its declared type is known, so its
     // members are read whole, as variants, by name.
     bool untypedMembers = false;
+    std::string inlineType; // untypedMembers: the inline component it was declared as, if one
 };
 
 bool numeric(Kind k) { return k == Kind::Double || k == Kind::Int; }
@@ -282,6 +115,48 @@ struct Failure {
     std::string why;
 };
 
+// The operators' native forms, from their table: the conversion of the operands and the C++
+// spelling applied to the converted values (an operator, or a helper of the script arithmetic).
+enum class Operands { Number, Int32, Additive, Relational, Loose, Strict, Truth };
+
+struct NativeOperator {
+    Operands operands = Operands::Truth;
+    const char *infix = "";     // or the prefix of a unary operator ("" for the conversion alone)
+    const char *helper = nullptr;
+
+    std::string apply(const std::string &x, const std::string &y) const {
+        if (helper) return std::string(arithmetic) + helper + "(" + x + ", " + y + ")";
+        return "(" + x + " " + infix + " " + y + ")";
+    }
+    std::string apply(const std::string &x) const { return *infix ? "(" + std::string(infix) + x + ")" : x; }
+};
+
+#define INFIX(op) #op, nullptr
+#define PREFIX(op) #op, nullptr
+#define HELPER(name) "", #name
+
+NativeOperator nativeOperator(BinaryOp op) {
+    switch (op) {
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    case BinaryOp::name: return {Operands::operands, spelling};
+#include "ze/dek/unit/operators.def"
+    default: return {};
+    }
+}
+
+NativeOperator nativeOperator(UnaryOp op) {
+    switch (op) {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) \
+    case UnaryOp::name: return {Operands::operands, spelling};
+#include "ze/dek/unit/operators.def"
+    }
+    return {};
+}
+
+#undef INFIX
+#undef PREFIX
+#undef HELPER
+
 // The C++ type and how a property of this host type is read.
 struct PropertyRead {
     Kind kind;
@@ -292,17 +167,17 @@ struct PropertyRead {
 
 std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
     const std::string &t = p.typeName;
-    if (t == "double") return PropertyRead{Kind::Double, "double", "ZeOstel::Aot::Builtin<double>{}", {}};
-    if (t == "int") return PropertyRead{Kind::Int, "int", "ZeOstel::Aot::Builtin<int>{}", {}};
-    if (t == "bool") return PropertyRead{Kind::Bool, "bool", "ZeOstel::Aot::Builtin<bool>{}", {}};
-    if (t == "ZString") return PropertyRead{Kind::String, "ZString", "ZeOstel::Aot::Builtin<ZString>{}", {}};
-    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", "ZeOstel::Aot::Builtin<ZUrl>{}", {}};
-    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", "ZeOstel::Aot::Builtin<ZObject *>{}", "ZObject"};
+    if (t == "double") return PropertyRead{Kind::Double, "double", aot + "Builtin<double>{}", {}};
+    if (t == "int") return PropertyRead{Kind::Int, "int", aot + "Builtin<int>{}", {}};
+    if (t == "bool") return PropertyRead{Kind::Bool, "bool", aot + "Builtin<bool>{}", {}};
+    if (t == "ZString") return PropertyRead{Kind::String, "ZString", aot + "Builtin<ZString>{}", {}};
+    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", aot + "Builtin<ZUrl>{}", {}};
+    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", aot + "Builtin<ZObject *>{}", "ZObject"};
     // A property holding any value is read as that value, into a variant that starts empty.
-    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", "ZeOstel::Aot::Builtin<ZVariant>{}", {}};
+    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", aot + "Builtin<ZVariant>{}", {}};
     if (!t.empty() && t.back() == '*') {
         std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
-        return PropertyRead{Kind::Object, "ZObject *", "ZE_AOT_TYPE_BY_NAME(" + cxxString(t) + ")", cls};
+        return PropertyRead{Kind::Object, "ZObject *", typeByName + "(" + cxxString(t) + ")", cls};
     }
     if (t.empty()) return std::nullopt;
     return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
@@ -325,10 +200,10 @@ const char *cxxType(Kind k) {
 
 class FormulaGen {
 public:
-    FormulaGen(const Walk &walk, const TypeDatabase &types, const Document &doc, const WalkObject &scope,
+    FormulaGen(const CompiledDocument &doc, const TypeDatabase &types, const LaidOutObject &scope,
                const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports,
                const std::string &resultType)
-        : walk_(walk), types_(types), doc_(doc), scopeClass_(scope.className), declared_(scope.declared),
+        : doc_(doc), types_(types), scopeClass_(scope.className), declared_(scope.declared),
           lookups_(lookups), imports_(imports), handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
 
     std::string code;
@@ -370,7 +245,7 @@ public:
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1.0 : 0.0)";
         } else if (returnType == "int") {
             if (v.kind == Kind::Int) return v.var;
-            if (v.kind == Kind::Double) return "ZeOstel::Script::toInt32(" + v.var + ")";
+            if (v.kind == Kind::Double) return arithmetic + "toInt32(" + v.var + ")";
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1 : 0)";
         } else if (returnType == "bool") {
             if (v.kind == Kind::Bool) return v.var;
@@ -379,7 +254,7 @@ public:
                 return truth(v);
         } else if (returnType == "ZString") {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
-            if (v.kind == Kind::Variant && v.convertible) return "ZeOstel::Aot::variantToString(c, " + v.var + ")";
+            if (v.kind == Kind::Variant && v.convertible) return aot + "variantToString(c, " + v.var + ")";
             if (v.kind == Kind::Int) return "ZString::number(" + v.var + ")";
         } else if (returnType == "ZUrl") {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
@@ -390,7 +265,7 @@ public:
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
         } else if (returnType == "ZVariant") {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
-            if (v.kind == Kind::Object || v.kind == Kind::Null) return "ZeOstel::Aot::objectVariant(" + v.var + ")";
+            if (v.kind == Kind::Object || v.kind == Kind::Null) return aot + "objectVariant(" + v.var + ")";
             // A number or flag kept as any value holds its own type (a model of `count` items).
             if (v.kind == Kind::Int || v.kind == Kind::Double || v.kind == Kind::Bool)
                 return std::string("ZVariant::fromValue<") + cxxType(v.kind) + ">(" + v.var + ")";
@@ -417,36 +292,38 @@ private:
         if (r->kind == Kind::Variant && r->typeSource.empty()) {
             if (object.empty()) throw Failure{"no variant read of a scope property"};
             code += "    ZVariant " + v + ";\n";
-            code += "    if (!ZeOstel::Aot::variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
+            code += "    if (!" + aot + "variantRead(c, " + at(l) + ", " + object + ", &" + v + ")) return false;\n";
         } else {
             code += "    " + r->cxx + " " + v + "{};\n";
-            code += "    if (!ZeOstel::Aot::" + helper + "(c, " + at(l) + ", " + (object.empty() ? "" : object + ", ") +
+            code += "    if (!" + aot + helper + "(c, " + at(l) + ", " + (object.empty() ? "" : object + ", ") +
                     r->typeSource + ", &" + v + ")) return false;\n";
         }
         Val out{r->kind, v};
         out.cls = r->cls;
         // A value held as any value converts further by the script's rules (to a number, a text).
-        out.convertible = p.typeName == "ZVariant";
+        out.convertible = out.anyKind = p.typeName == "ZVariant";
         return out;
     }
 
     Val identifier(const Expr &e) {
         const std::string &name = e.text;
-        auto id = walk_.idClasses.find(name);
-        if (id != walk_.idClasses.end() && next_ < lookups_.size() && lookups_[next_].id) {
+        auto id = doc_.ids.find(name);
+        if (id != doc_.ids.end() && next_ < lookups_.size() && lookups_[next_].id) {
             const CompiledLookup &l = take(name);
-            if (id->second.empty()) throw Failure{"id '" + name + "' has no known class"};
+            const std::string &idClass = doc_.objects[id->second].className;
+            if (idClass.empty()) throw Failure{"id '" + name + "' has no known class"};
             std::string v = temp();
             code += "    ZObject *" + v + " = nullptr;\n";
-            code += "    if (!ZeOstel::Aot::idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
-            Val out{Kind::Object, v, id->second};
-            if (auto o = walk_.idObjects.find(name); o != walk_.idObjects.end()) out.object = int(o->second);
+            code += "    if (!" + aot + "idRead(c, " + at(l) + ", &" + v + ")) return false;\n";
+            Val out{Kind::Object, v, idClass};
+            out.object = int(id->second);
             return out;
         }
         if (auto d = declared_.find(name); d != declared_.end()) {
             const CompiledLookup &l = take(name);
             Val v = read("scopeRead", l, "", declaredProperty(name, d->second));
             v.untypedMembers = v.kind == Kind::Object;
+            if (v.untypedMembers && doc_.inlineDeclared.count(d->second)) v.inlineType = d->second;
             return v;
         }
         if (!scopeClass_.empty()) {
@@ -459,7 +336,7 @@ private:
             take(name);
             return {Kind::Math, ""};
         }
-        for (const Import &imp : doc_.imports)
+        for (const Import &imp : doc_.syntax->imports)
             if (imp.alias == name) {
                 take(name);
                 Val a{Kind::Alias, ""};
@@ -467,7 +344,7 @@ private:
                 a.typeName = imp.alias;
                 return a;
             }
-        if (auto el = walk_.element(name)) {
+        if (auto el = doc_.typeElement(name)) {
             Val t{Kind::Type, ""};
             t.cls = el->className;
             t.attached = el->attachedClassName;
@@ -480,20 +357,21 @@ private:
     }
 
     // A member read whole, as a variant, to be converted further by the script's rules.
-    Val wholeRead(const CompiledLookup &l, const std::string &object) {
+    Val wholeRead(const CompiledLookup &l, const std::string &object, const std::string &typeName = {}) {
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
-        code += "    if (!ZeOstel::Aot::memberRead(c, " + at(l) + ", " + object +
-                ", ZeOstel::Aot::Builtin<ZVariant>{}, &" + v + ")) return false;\n";
+        code += "    if (!" + aot + "memberRead(c, " + at(l) + ", " + object +
+                ", " + aot + "Builtin<ZVariant>{}, &" + v + ")) return false;\n";
         Val out{Kind::Variant, v};
         out.convertible = true;
+        out.anyKind = typeName != "double" && typeName != "int" && typeName != "bool";
         return out;
     }
 
     // A declared property as the reads see it: an object type by its class's pointer type.
     TypeProperty declaredProperty(const std::string &name, const std::string &typeName) const {
         if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z' && typeName.back() != '*')
-            if (auto el = walk_.element(typeName); el && !el->className.empty() && !el->valueType)
+            if (auto el = doc_.typeElement(typeName); el && !el->className.empty() && !el->valueType)
                 return TypeProperty{name, el->className + "*", el->className};
         return TypeProperty{name, typeName};
     }
@@ -511,17 +389,22 @@ private:
             const CompiledLookup &l = take(name);
             std::string v = temp();
             code += "    ZVariant " + v + ";\n";
-            code += "    if (!ZeOstel::Aot::variantMemberRead(c, " + at(l) + ", " + base.var + ", " + cxxString(name) +
+            code += "    if (!" + aot + "variantMemberRead(c, " + at(l) + ", " + base.var + ", " + cxxString(name) +
                     ", &" + v + ")) return false;\n";
             return {Kind::Variant, v};
         }
         if (base.kind == Kind::Object && (base.untypedMembers || base.object >= 0)) {
             if (base.untypedMembers) {
+                // Whatever the object is, a property its declared type has holds that type.
                 const CompiledLookup &l = take(name);
-                return wholeRead(l, base.var);
+                if (auto c = doc_.inlineDeclared.find(base.inlineType); c != doc_.inlineDeclared.end())
+                    if (auto d = c->second.find(name); d != c->second.end())
+                        return read("memberRead", l, base.var, declaredProperty(name, d->second));
+                const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
+                return wholeRead(l, base.var, p ? p->typeName : std::string());
             }
             // A property the object that the id names declares itself (`control.row`).
-            const auto &declared = walk_.objects[size_t(base.object)].declared;
+            const auto &declared = doc_.objects[size_t(base.object)].declared;
             if (auto d = declared.find(name); d != declared.end()) {
                 const CompiledLookup &l = take(name);
                 return read("memberRead", l, base.var, declaredProperty(name, d->second));
@@ -533,16 +416,14 @@ private:
                 // `control.ScrollBar`: the attached object of the object read before.
                 std::string a = temp();
                 code += "    ZObject *" + a + " = nullptr;\n";
-                code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
+                code += "    if (!" + aot + "attachedRead(c, " + at(l) + ", ZDekPrivate::NoImportNamespace, " +
                         base.var + ", &" + a + ")) return false;\n";
                 return {Kind::Object, a, l.attachedClass};
             }
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             // A property that derived classes compute their own way is read whole, as a variant.
-            if (p->overridable) {
-                return wholeRead(l, base.var);
-            }
+            if (p->overridable) return wholeRead(l, base.var, p->typeName);
             return read("memberRead", l, base.var, *p);
         }
         if (base.kind == Kind::Alias) {
@@ -576,7 +457,7 @@ private:
                         }
                     std::string v = temp();
                     code += "    int " + v + " = 0;\n";
-                    code += "    if (!ZeOstel::Aot::enumRead(c, " + at(l) + ", ZE_AOT_TYPE_BY_NAME(" +
+                    code += "    if (!" + aot + "enumRead(c, " + at(l) + ", " + typeByName + "(" +
                             cxxString(ownerTypeName(*owner)) + "), " + cxxString(enumName) + ", " + cxxString(name) +
                             ", &" + v + ")) return false;\n";
                     return {Kind::Int, v};
@@ -588,7 +469,7 @@ private:
                 if (const TypeProperty *p = types_.findProperty(base.attached, name)) {
                     std::string a = temp();
                     code += "    ZObject *" + a + " = nullptr;\n";
-                    code += "    if (!ZeOstel::Aot::attachedRead(c, " + at(typeLookup) +
+                    code += "    if (!" + aot + "attachedRead(c, " + at(typeLookup) +
                             ", " + base.ns + ", c->thisObject, &" + a + ")) return false;\n";
                     return read("memberRead", l, a, *p);
                 }
@@ -607,14 +488,14 @@ private:
     std::string singleton(const Val &type, const CompiledLookup &l) {
         std::string s = temp();
         code += "    ZObject *" + s + " = nullptr;\n";
-        code += "    if (!ZeOstel::Aot::singletonRead(c, " + at(l) + ", " + type.ns + ", &" + s + ")) return false;\n";
+        code += "    if (!" + aot + "singletonRead(c, " + at(l) + ", " + type.ns + ", &" + s + ")) return false;\n";
         return s;
     }
 
     // The script's ToInt32 of a number, as the bitwise operators take their operands.
     std::string int32(const Val &v) {
         if (v.kind == Kind::Int) return v.var;
-        return "ZeOstel::Script::toInt32(" + number(v) + ")";
+        return arithmetic + "toInt32(" + number(v) + ")";
     }
 
     // `object as Type`: the object when it is of the type, else null. A type without a
@@ -627,10 +508,10 @@ private:
             dot = e.text.find('.', from);
             take(e.text.substr(from, dot == std::string::npos ? dot : dot - from));
         }
-        std::optional<TypeElement> el = walk_.element(e.text);
+        std::optional<TypeElement> el = doc_.typeElement(e.text);
         if (!el || el->className.empty()) throw Failure{"'as' names a type without a class"};
         std::string v = temp();
-        code += "    ZObject *" + v + " = ZeOstel::Aot::castTo(" + object.var + ", ZE_AOT_TYPE_BY_NAME(" +
+        code += "    ZObject *" + v + " = " + aot + "castTo(" + object.var + ", " + typeByName + "(" +
                 cxxString(el->className + "*") + "));\n";
         return {Kind::Object, v, el->className};
     }
@@ -639,8 +520,8 @@ private:
     // constructor at every evaluation.
     Val colorFromText(const Val &text) {
         std::string v = temp();
-        code += "    ZVariant " + v + " = ZeOstel::Aot::colorFromString(c, ZE_AOT_TYPE_BY_NAME(\"ZTavoColorValueType\"), "
-                "ZE_AOT_TYPE_BY_NAME(\"ZColor\"), " + text.var + ");\n";
+        code += "    ZVariant " + v + " = " + aot + "colorFromString(c, " + typeByName + "(\"ZTavoColorValueType\"), " +
+                typeByName + "(\"ZColor\"), " + text.var + ");\n";
         return {Kind::Variant, v};
     }
 
@@ -650,7 +531,7 @@ private:
         if (v.kind == Kind::Variant && v.convertible) {
             // Converted at once and released before anything else is read.
             std::string n = temp();
-            code += "    const double " + n + " = ZeOstel::Aot::variantToNumber(" + v.var + ");\n";
+            code += "    const double " + n + " = " + aot + "variantToNumber(" + v.var + ");\n";
             code += "    " + v.var + " = ZVariant();\n";
             return n;
         }
@@ -664,7 +545,7 @@ private:
         const Expr &objectExpr = *callee.operands[0];
         // Math.max / Math.min are computed inline: neither `Math` nor the method is read.
         if (objectExpr.kind == ExprKind::Identifier && objectExpr.text == "Math" &&
-            !walk_.idClasses.count("Math") && !(scopeClass_.size() && types_.findProperty(scopeClass_, "Math"))) {
+            !doc_.ids.count("Math") && !(scopeClass_.size() && types_.findProperty(scopeClass_, "Math"))) {
             bool isMax = callee.text == "max" && argc >= 2 && argc <= 4;
             bool isMin = callee.text == "min" && argc == 2;
             if (!isMax && !isMin) throw Failure{"Math." + callee.text + " with " + std::to_string(argc) + " arguments"};
@@ -681,7 +562,7 @@ private:
             std::string v = temp();
             std::string list;
             for (size_t i = 0; i < args.size(); ++i) list += (i ? ", " : "") + args[i];
-            code += "    const double " + v + " = ZeOstel::Script::" + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
+            code += "    const double " + v + " = " + arithmetic + (isMax ? "mathMax(" : "mathMin(") + list + ");\n";
             return {Kind::Double, v};
         }
         Val target = gen(objectExpr, depth + 1);
@@ -690,7 +571,7 @@ private:
         if (target.kind == Kind::Object && argc == 0 && handler_) {
             const CompiledLookup &l = take(callee.text);
             code += "    {\n        void *args[1] = {nullptr};\n        const ZMetaType types[1] = {ZMetaType()};\n";
-            code += "        if (!ZeOstel::Aot::methodCall(c, " + at(l) + ", " + target.var +
+            code += "        if (!" + aot + "methodCall(c, " + at(l) + ", " + target.var +
                     ", args, types, 0)) return false;\n    }\n";
             return {Kind::Null, "static_cast<ZObject *>(nullptr)"};
         }
@@ -708,8 +589,8 @@ private:
         const CompiledLookup &l = take(callee.text);
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
-        code += "    if (!ZeOstel::Aot::blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
-                ", ZE_AOT_TYPE_BY_NAME(\"ZColor\"), &" + v + ")) return false;\n";
+        code += "    if (!" + aot + "blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
+                ", " + typeByName + "(\"ZColor\"), &" + v + ")) return false;\n";
         return {Kind::Variant, v};
     }
 
@@ -720,7 +601,7 @@ private:
         case Kind::Int:
         case Kind::String:
         case Kind::Object:
-        case Kind::Variant: return "ZeOstel::Aot::truthy(" + v.var + ")";
+        case Kind::Variant: return aot + "truthy(" + v.var + ")";
         case Kind::Null: return "false";
         default: throw Failure{"truthiness of a value without a native form"};
         }
@@ -748,19 +629,17 @@ private:
                     "        " + r + " = " + right + ";\n    }\n";
             return r;
         }
-        Val v = keep(gen(e, depth + 1));
-        return truth(v);
+        Val v = gen(e, depth + 1);
+        // A value read whole is true or false by what it holds, not by its number.
+        if (v.kind == Kind::Variant && v.anyKind) return truth(v);
+        return truth(keep(v));
     }
 
     Val unary(const Expr &e, int depth) {
-        if (e.unaryOp == UnaryOp::Not) {
-            std::string c = condition(*e.operands[0], depth + 1);
-            return {Kind::Bool, "(!" + c + ")"};
-        }
+        const NativeOperator n = nativeOperator(e.unaryOp);
+        if (n.operands == Operands::Truth) return {Kind::Bool, n.apply(condition(*e.operands[0], depth + 1))};
         Val a = gen(*e.operands[0], depth + 1);
-        std::string n = number(a);
-        if (e.unaryOp == UnaryOp::Minus) return {Kind::Double, "(-" + n + ")"};
-        return {Kind::Double, n};
+        return {Kind::Double, n.apply(number(a))};
     }
 
     // Holds a value computed from reads, so that later reads cannot change what it stands for.
@@ -779,35 +658,35 @@ private:
     Val binary(const Expr &e, int depth) {
         BinaryOp op = e.binaryOp;
         if (op == BinaryOp::And || op == BinaryOp::Or) return logical(e, depth);
-        Val a = keep(gen(*e.operands[0], depth + 1));
-        Val b = keep(gen(*e.operands[1], depth + 1));
-        switch (op) {
-        case BinaryOp::Add: return {Kind::Double, "(" + number(a) + " + " + number(b) + ")"};
-        case BinaryOp::Sub: return {Kind::Double, "(" + number(a) + " - " + number(b) + ")"};
-        case BinaryOp::Mul: return {Kind::Double, "(" + number(a) + " * " + number(b) + ")"};
-        case BinaryOp::Div: return {Kind::Double, "(" + number(a) + " / " + number(b) + ")"};
-        case BinaryOp::Mod: return {Kind::Double, "ZeOstel::Script::mod(" + number(a) + ", " + number(b) + ")"};
-        case BinaryOp::BitOr: return {Kind::Int, "(" + int32(a) + " | " + int32(b) + ")"};
-        case BinaryOp::BitAnd: return {Kind::Int, "(" + int32(a) + " & " + int32(b) + ")"};
-        case BinaryOp::BitXor: return {Kind::Int, "(" + int32(a) + " ^ " + int32(b) + ")"};
-        case BinaryOp::Less: return {Kind::Bool, "(" + number(a) + " < " + number(b) + ")"};
-        case BinaryOp::Greater: return {Kind::Bool, "(" + number(a) + " > " + number(b) + ")"};
-        case BinaryOp::LessEq: return {Kind::Bool, "(" + number(a) + " <= " + number(b) + ")"};
-        case BinaryOp::GreaterEq: return {Kind::Bool, "(" + number(a) + " >= " + number(b) + ")"};
-        case BinaryOp::Eq:
-        case BinaryOp::StrictEq:
-        case BinaryOp::NotEq:
-        case BinaryOp::StrictNotEq: {
-            const char *cmp = (op == BinaryOp::Eq || op == BinaryOp::StrictEq) ? " == " : " != ";
-            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
-            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, "(" + number(a) + cmp + number(b) + ")"};
-            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+        const NativeOperator n = nativeOperator(op);
+        Val a = keep(operand(gen(*e.operands[0], depth + 1), n, e));
+        Val b = keep(operand(gen(*e.operands[1], depth + 1), n, e));
+        switch (n.operands) {
+        // Text has no native form here: number() refuses it.
+        case Operands::Number:
+        case Operands::Additive: return {Kind::Double, n.apply(number(a), number(b))};
+        case Operands::Int32: return {Kind::Int, n.apply(int32(a), int32(b))};
+        case Operands::Relational: return {Kind::Bool, n.apply(number(a), number(b))};
+        case Operands::Loose:
+        case Operands::Strict: {
+            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, n.apply(a.var, b.var)};
+            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, n.apply(number(a), number(b))};
+            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, n.apply(a.var, b.var)};
             bool objA = a.kind == Kind::Object || a.kind == Kind::Null, objB = b.kind == Kind::Object || b.kind == Kind::Null;
-            if (objA && objB) return {Kind::Bool, "(" + a.var + cmp + b.var + ")"};
+            if (objA && objB) return {Kind::Bool, n.apply(a.var, b.var)};
             throw Failure{"comparison of values without a native form"};
         }
-        default: throw Failure{"operator without a native form"};
+        case Operands::Truth: break;
         }
+        throw Failure{"operator without a native form"};
+    }
+
+    // A value read whole is a number, a text, null or undefined only when the binding runs: only
+    // the operators that take numbers of every kind can convert it here.
+    static const Val &operand(const Val &v, const NativeOperator &n, const Expr &e) {
+        if (v.kind == Kind::Variant && v.anyKind && n.operands != Operands::Number && n.operands != Operands::Int32)
+            throw Failure{std::string("'") + binaryOpText(e.binaryOp) + "' of a value whose kind is known only when it runs"};
+        return v;
     }
 
     // The common kind of two values that one result holds; Null joins objects.
@@ -871,6 +750,7 @@ private:
         Val out{*k, r};
         // A value read whole stays one the script converts further, whichever branch gave it.
         out.convertible = *k == Kind::Variant && (y.convertible || n.convertible || numeric(y.kind) || numeric(n.kind));
+        out.anyKind = *k == Kind::Variant && (y.anyKind || n.anyKind);
         out.cls = y.kind == Kind::Object ? y.cls : n.cls;
         code += std::string("    ") + t + " " + r + "{};\n";
         code += "    if (" + cond + ") {\n" + indent(yesCode) + "        " + r + " = " + as(y, *k) + ";\n    } else {\n" +
@@ -885,7 +765,9 @@ private:
     }
 
     Val logical(const Expr &e, int depth) {
-        Val a = keep(gen(*e.operands[0], depth + 1));
+        // A value read whole is handed on as it is, and true or false by what it holds.
+        Val left = gen(*e.operands[0], depth + 1);
+        Val a = left.kind == Kind::Variant && left.anyKind ? left : keep(left);
         std::string cond = truth(a);
         // a || b: a when truthy, else b; a && b: b when a is truthy, else a.
         if (e.binaryOp == BinaryOp::Or) return branches(cond, *e.operands[0], *e.operands[1], depth, &a, true);
@@ -897,9 +779,8 @@ private:
         return branches(c, *e.operands[1], *e.operands[2], depth, nullptr, true);
     }
 
-    const Walk &walk_;
+    const CompiledDocument &doc_;
     const TypeDatabase &types_;
-    const Document &doc_;
     const std::string &scopeClass_;
     const std::map<std::string, std::string> &declared_;
     const std::vector<CompiledLookup> &lookups_;
@@ -926,11 +807,29 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     if (t == "ZString") return builtin("ZString", "ZString");
     if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
     // A component is handed on as it was read, under the library's own record of its type.
-    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&ostelComponentPointerMetaType)"};
+    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&" + componentPointerMetaType + ")"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
-    if (t == "void") return ReturnType{"void", "ZMetaType(&ostelVoidMetaType)"}; // a signal handler
+    if (t == "void") return ReturnType{"void", "ZMetaType(&" + voidMetaType + ")"}; // a signal handler
     if (t.empty()) return std::nullopt;
     return builtin("ZVariant", "ZVariant");
+}
+
+std::string joinPath(const std::string &owner, const std::string &member) {
+    return owner.empty() ? member : owner + "." + member;
+}
+
+// Text for a `//` comment of the generated source: no line break, and no backslash that would
+// splice the next line into the comment.
+std::string commentText(std::string text) {
+    for (char &ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == '\\') ch = '?';
+    return text;
+}
+
+// A row of the binding table, its fields labelled: no binding takes arguments.
+std::string tableRow(const std::string &function, const std::string &returnType, const std::string &thunk) {
+    return "{.functionIndex = " + function + ", .returnType = " + returnType +
+           ", .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = " + thunk + "},";
 }
 
 // The functions the notes keep interpreted, each with the line that names it.
@@ -956,11 +855,13 @@ std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::st
 
 } // namespace
 
-NativeCode generateNativeCode(std::string_view source, const CompileOptions &options, const CompiledDocument &document,
-                              const NativeOptions &native) {
+NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native) {
     NativeCode out;
-    out.includes = "#include \"ze/dek/zdekaot.h\"\n#include \"ze/ostel/aot.h\"\n\n#include <limits>\n#include <utility>\n";
-    const std::string terminator = "{0, ZMetaType(&ostelVoidMetaType), {nullptr, nullptr, 0}, nullptr}";
+    out.includes = std::string("#include \"ze/dek/zdekaot.h\"\n#include \"") + ZeOstel::AotNames::header +
+                   "\"\n\n#include <limits>\n#include <utility>\n";
+    const std::string terminator =
+        tableRow("0", "ZMetaType(&" + voidMetaType + ")", "nullptr") + " // the end of the table";
+    const std::string file = commentText(document.fileName.substr(document.fileName.rfind('/') + 1));
     std::map<uint32_t, int> forced = parseNotes(native.notes, out.noteErrors);
     // A note about a function the document does not have is out of date: say so.
     for (const auto &[index, line] : forced) {
@@ -970,49 +871,24 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.noteErrors.push_back("notes line " + std::to_string(line) + ": the document has no function " +
                                      std::to_string(index));
     }
-
-    auto allInterpreted = [&](const std::string &why) {
-        for (const CompiledFunction &f : document.functions)
-            out.interpreted.push_back("function " + std::to_string(f.index) + ": " + why);
-        out.tableEntries = {terminator};
-    };
-    ParseResult parsed = parseDocument(source, options.fileName);
-    if (!parsed.ok()) {
-        allInterpreted("the source does not parse");
-        return out;
-    }
-    const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
-    Walk walk(*parsed.document, types);
-    walk.run();
-    // Objects of the module's own document types have the class the back end resolved.
-    if (walk.objects.size() == document.objectClasses.size())
-        for (size_t i = 0; i < walk.objects.size(); ++i)
-            if (walk.objects[i].className.empty()) walk.objects[i].className = document.objectClasses[i];
-    for (auto &[id, object] : walk.idObjects) walk.idClasses[id] = walk.objects[object].className;
-    walk.documentTypes = &document.documentTypes;
-    bool paired = walk.functions.size() == document.functions.size();
-    for (size_t i = 0; paired && i < walk.functions.size(); ++i)
-        paired = walk.functions[i].object == document.functions[i].object &&
-                 walk.functions[i].propertyName == document.functions[i].propertyName;
-    if (!paired) {
-        allInterpreted("the document's functions could not be paired with its formulas");
-        return out;
-    }
+    const TypeDatabase &types = document.types ? *document.types : hostTypeDatabase();
 
     std::vector<std::pair<uint32_t, std::string>> entries;
     for (size_t i = 0; i < document.functions.size(); ++i) {
         const CompiledFunction &f = document.functions[i];
-        const WalkFunction &w = walk.functions[i];
-        std::string label = "function " + std::to_string(f.index) + " (" + f.propertyName + "): ";
+        // Where the binding is written: `contentItem.color (Button.dek:30)`.
+        const std::string where = commentText(joinPath(document.objects[f.object].path, f.propertyName)) + " (" + file +
+                                  ":" + std::to_string(f.loc.line) + ")";
+        std::string label = "function " + std::to_string(f.index) + " " + where + ": ";
         if (forced.count(f.index)) {
             out.interpreted.push_back(label + "interpreted by the document's notes");
             continue;
         }
         if (!f.typed) {
-            out.interpreted.push_back(label + "names that cannot be typed");
+            out.interpreted.push_back(label + f.untyped);
             continue;
         }
-        if (w.value->kind != ValueKind::Script || !w.value->expr) {
+        if (!f.value || f.value->kind != ValueKind::Script || !f.value->expr) {
             out.interpreted.push_back(label + "a statement block");
             continue;
         }
@@ -1021,21 +897,21 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
             out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
             continue;
         }
-        FormulaGen gen(walk, types, *parsed.document, walk.objects[walk.objects[w.object].scope], f.lookups,
-                       document.imports, f.resultType);
+        FormulaGen gen(document, types, document.objects[document.objects[f.object].scope], f.lookups, document.imports,
+                       f.resultType);
         std::string body;
         try {
-            Val v = gen.gen(*w.value->expr, 0);
+            Val v = gen.gen(*f.value->expr, 0);
             if (gen.consumed() != f.lookups.size())
                 throw Failure{"the formula reads fewer names than the bytecode looks up"};
-            body = "// " + f.propertyName + "\n";
+            body = "// " + where + "\n";
             if (rt->cxx == "void") {
                 // A handler: what it computes is dropped, every read and call is made.
-                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c) {\n" + gen.code +
+                body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c) {\n" + gen.code +
                         "    return true;\n}\n\n";
             } else {
                 std::string result = gen.convert(v, rt->cxx);
-                body += "bool body" + std::to_string(f.index) + "(const ZeOstel::Aot::Context *c, " + rt->cxx +
+                body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c, " + rt->cxx +
                         " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
             }
         } catch (const Failure &failure) {
@@ -1045,10 +921,9 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
         out.definitions += body;
         out.functions.push_back({f.index, rt->cxx});
         const std::string body_ = "&body" + std::to_string(f.index);
-        const std::string thunk = rt->cxx == "void" ? "&ZeOstel::Aot::voidThunk<" + body_ + ">"
-                                                    : "&ZeOstel::Aot::thunk<" + rt->cxx + ", " + body_ + ">";
-        entries.push_back(
-            {f.index, "{" + std::to_string(f.index) + ", " + rt->record + ", {nullptr, nullptr, 0}, " + thunk + "}"});
+        const std::string thunk = rt->cxx == "void" ? "&" + aot + "voidThunk<" + body_ + ">"
+                                                    : "&" + aot + "thunk<" + rt->cxx + ", " + body_ + ">";
+        entries.push_back({f.index, tableRow(std::to_string(f.index), rt->record, thunk) + " // " + where});
     }
     std::sort(entries.begin(), entries.end());
     for (auto &e : entries) out.tableEntries.push_back(std::move(e.second));
@@ -1058,7 +933,7 @@ NativeCode generateNativeCode(std::string_view source, const CompileOptions &opt
 
 std::string nativeBindingTable(const NativeCode &code, const std::string &name) {
     std::string out = "const ZDekPrivate::AOTBindingEntry " + name + "[] = {\n";
-    for (const std::string &e : code.tableEntries) out += "    " + e + ",\n";
+    for (const std::string &e : code.tableEntries) out += "    " + e + "\n";
     return out + "};\n";
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ze/dek/compiler/lexer.h"
@@ -28,26 +29,25 @@ struct BinaryInfo {
     BinaryOp op;
     int precedence;
 };
-constexpr int kRelationalPrecedence = 7;
 constexpr BinaryInfo kBinaryOps[] = {
-    {TokenKind::OrOr, BinaryOp::Or, 1},
-    {TokenKind::AndAnd, BinaryOp::And, 2},
-    {TokenKind::Pipe, BinaryOp::BitOr, 3},
-    {TokenKind::Caret, BinaryOp::BitXor, 4},
-    {TokenKind::Amp, BinaryOp::BitAnd, 5},
-    {TokenKind::Eq, BinaryOp::Eq, 6},
-    {TokenKind::NotEq, BinaryOp::NotEq, 6},
-    {TokenKind::StrictEq, BinaryOp::StrictEq, 6},
-    {TokenKind::StrictNotEq, BinaryOp::StrictNotEq, 6},
-    {TokenKind::Less, BinaryOp::Less, kRelationalPrecedence},
-    {TokenKind::Greater, BinaryOp::Greater, kRelationalPrecedence},
-    {TokenKind::LessEq, BinaryOp::LessEq, kRelationalPrecedence},
-    {TokenKind::GreaterEq, BinaryOp::GreaterEq, kRelationalPrecedence},
-    {TokenKind::Plus, BinaryOp::Add, 8},
-    {TokenKind::Minus, BinaryOp::Sub, 8},
-    {TokenKind::Star, BinaryOp::Mul, 9},
-    {TokenKind::Slash, BinaryOp::Div, 9},
-    {TokenKind::Percent, BinaryOp::Mod, 9},
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) \
+    {TokenKind::token, BinaryOp::name, precedence},
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) {TokenKind::token, BinaryOp::name, precedence},
+#include "ze/dek/unit/operators.def"
+};
+constexpr int kRelationalPrecedence = [] {
+    for (const BinaryInfo &b : kBinaryOps)
+        if (b.op == BinaryOp::Less) return b.precedence;
+    return 0;
+}();
+
+struct UnaryInfo {
+    TokenKind token;
+    UnaryOp op;
+};
+constexpr UnaryInfo kUnaryOps[] = {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) {TokenKind::token, UnaryOp::name},
+#include "ze/dek/unit/operators.def"
 };
 
 // Words that cannot name a value in an expression.
@@ -328,7 +328,7 @@ private:
     void parseObjectBody(Object &obj, bool isGroup) {
         Nesting guard(*this, nesting_, kMaxNestingDepth, cur().loc);
         expect(TokenKind::LBrace, "expected '{' after the type name");
-        std::unordered_set<std::string> declared;
+        std::unordered_map<std::string, Location> declared;
         for (;;) {
             const Token &t = cur();
             if (t.kind == TokenKind::RBrace) {
@@ -344,7 +344,7 @@ private:
         }
     }
 
-    void parseMember(Object &obj, bool isGroup, std::unordered_set<std::string> &declared) {
+    void parseMember(Object &obj, bool isGroup, std::unordered_map<std::string, Location> &declared) {
         const Token &t = cur();
         const std::string_view word = text(t);
         const Token &next = peek(1);
@@ -356,8 +356,8 @@ private:
             next.kind == TokenKind::Identifier) {
             if (isGroup) fail(t.loc, "a group cannot declare properties");
             PropertyDecl decl = parsePropertyDecl();
-            if (!declared.insert(decl.name.text).second)
-                fail(decl.name.loc, "duplicate property declaration '" + decl.name.text + "'");
+            if (auto [first, fresh] = declared.emplace(decl.name.text, decl.name.loc); !fresh)
+                fail(decl.name.loc, "duplicate property declaration '" + decl.name.text + "'" + firstAt("declared", first->second));
             obj.members.emplace_back(std::move(decl));
             return;
         }
@@ -456,8 +456,8 @@ private:
             fail(name.loc, "id '" + name.text + "' must begin with a lower-case letter or '_'");
         if (isReserved(name.text)) fail(name.loc, "'" + name.text + "' cannot be used as an id");
         if (obj.id) fail(loc, "object already has an id");
-        if (!idScopes_.back().insert(name.text).second)
-            fail(name.loc, "duplicate id '" + name.text + "'");
+        if (auto [first, fresh] = idScopes_.back().emplace(name.text, name.loc); !fresh)
+            fail(name.loc, "duplicate id '" + name.text + "'" + firstAt("used", first->second));
         obj.id = Name{name.text, loc};
         endOfLine();
     }
@@ -513,9 +513,9 @@ private:
         c.name = expectName("expected a component name");
         if (!isUpper(c.name.text))
             fail(c.name.loc, "component name '" + c.name.text + "' must begin with an upper-case letter");
-        for (const std::string &n : componentNames_)
-            if (n == c.name.text) fail(c.name.loc, "duplicate component '" + c.name.text + "'");
-        componentNames_.push_back(c.name.text);
+        for (const Name &n : componentNames_)
+            if (n.text == c.name.text) fail(c.name.loc, "duplicate component '" + c.name.text + "'" + firstAt("declared", n.loc));
+        componentNames_.push_back(c.name);
         advance(); // ':'
         if (!looksLikeObject(pos_)) fail(cur().loc, "expected an object after 'component " + c.name.text + ":'");
         // Ids inside an inline component belong to the component, not to the document.
@@ -767,13 +767,12 @@ private:
     ExprPtr parseUnary() {
         Nesting guard(*this, exprRecursion_, 2 * kMaxNestingDepth + 8, cur().loc);
         const Token &t = cur();
-        UnaryOp op;
-        if (t.kind == TokenKind::Minus) op = UnaryOp::Minus;
-        else if (t.kind == TokenKind::Plus) op = UnaryOp::Plus;
-        else if (t.kind == TokenKind::Bang) op = UnaryOp::Not;
-        else return parsePostfix();
+        const UnaryInfo *info = nullptr;
+        for (const UnaryInfo &u : kUnaryOps)
+            if (u.token == t.kind) info = &u;
+        if (!info) return parsePostfix();
         ExprPtr e = node(ExprKind::Unary, t);
-        e->unaryOp = op;
+        e->unaryOp = info->op;
         advance();
         e->operands.push_back(parseUnary());
         return finish(std::move(e));
@@ -872,8 +871,8 @@ private:
     unsigned exprRecursion_ = 0;
     bool inComponent_ = false;
     std::unordered_set<std::string> aliases_;
-    std::vector<std::unordered_set<std::string>> idScopes_;
-    std::vector<std::string> componentNames_;
+    std::vector<std::unordered_map<std::string, Location>> idScopes_;
+    std::vector<Name> componentNames_;
 };
 
 template <typename Result, typename Fn>

@@ -1,7 +1,8 @@
 // The engine's script arithmetic: the rules of the script language where they differ from C++
 // (signed zeros and NaN in Math.max / Math.min, truthiness, ToInt32, the remainder operator).
 // The interpreter and the binding context compute with these, so that a binding gives the same
-// value however it is evaluated.
+// value however it is evaluated. The plugin's native code has its own copy (ze/ostel/scriptmath.h)
+// under the same names, which the operator table (operators.def) and the agreement test rely on.
 #pragma once
 
 #include <bit>
@@ -15,26 +16,26 @@
 namespace ZDekScript {
 
 constexpr bool isNaN(double x) { return x != x; }
-constexpr bool signBit(double x) { return (std::bit_cast<uint64_t>(x) >> 63) != 0; }
-constexpr bool isPlusZero(double x) { return x == 0.0 && !signBit(x); }
-constexpr bool isMinusZero(double x) { return x == 0.0 && signBit(x); }
+constexpr bool isNegative(double x) { return (std::bit_cast<uint64_t>(x) >> 63) != 0; }
+constexpr bool isPositiveZero(double x) { return x == 0.0 && !isNegative(x); }
+constexpr bool isNegativeZero(double x) { return x == 0.0 && isNegative(x); }
 
 // +0 beats -0 in either order; a NaN on either side wins.
-constexpr double max(double a, double b) {
-    if (isPlusZero(b) && a == 0.0) return b;
+constexpr double mathMax(double a, double b) {
+    if (isPositiveZero(b) && a == 0.0) return b;
     if (b > a) return b;
     if (isNaN(b)) return b;
     return a;
 }
 // -0 is smaller than +0; a NaN on either side wins.
-constexpr double min(double a, double b) {
-    if (isMinusZero(b) && a == 0.0) return b;
+constexpr double mathMin(double a, double b) {
+    if (isNegativeZero(b) && a == 0.0) return b;
     if (a > b) return b;
     if (isNaN(b)) return b;
     return a;
 }
 
-constexpr bool truthy(double x) { return !(x == 0.0 || isNaN(x)); }
+constexpr bool numberTruthy(double x) { return !(x == 0.0 || isNaN(x)); }
 
 // Truncate toward zero, reduce modulo 2^32 into the signed range; NaN, zeros, infinities give 0.
 // Done on the bits: a cast of an out-of-range double to an integer is undefined behaviour.
@@ -48,7 +49,7 @@ constexpr int32_t toInt32(double x) {
     if (shift >= 32) low = 0;
     else if (shift >= 0) low = uint32_t(mantissa << shift);
     else low = uint32_t(mantissa >> -shift);
-    if (signBit(x)) low = 0u - low;
+    if (isNegative(x)) low = 0u - low;
     return int32_t(low);
 }
 

@@ -48,16 +48,16 @@ enum class ExprKind {
     Paren,       // ( operands[0] ) — kept so that later stages see the text's own grouping
 };
 
-enum class UnaryOp { Minus, Plus, Not };
+// The operators, as operators.def states them (with their precedence, instruction and native form).
+enum class UnaryOp {
+#define UNARY_OPERATOR(name, text, token, instruction, operands, spelling) name,
+#include "ze/dek/unit/operators.def"
+};
 
-// Precedence and associativity follow the script language; see parser.cpp.
 enum class BinaryOp {
-    Mul, Div, Mod,
-    Add, Sub,
-    Less, Greater, LessEq, GreaterEq,
-    Eq, NotEq, StrictEq, StrictNotEq,
-    BitAnd, BitXor, BitOr,
-    And, Or,
+#define BINARY_OPERATOR(name, text, token, precedence, instruction, operands, spelling) name,
+#define LOGICAL_OPERATOR(name, text, token, precedence, jump) name,
+#include "ze/dek/unit/operators.def"
 };
 
 const char *unaryOpText(UnaryOp op);

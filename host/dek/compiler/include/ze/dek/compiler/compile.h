@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,12 @@ struct CompiledFunction {
     std::string propertyName;   // as written, e.g. "implicitWidth", "border.color", "onCompleted"
     std::string resultType;     // type name of the bound property; empty when not known
     bool typed = false;         // every name it reads could be typed (a candidate for native code)
+    std::string untyped;        // when not typed, why
     std::vector<CompiledLookup> lookups;
+    // The binding's value in the document's syntax tree: a formula (value->expr) or a statement
+    // block (value->statements).
+    const Value *value = nullptr;
+    Location loc;               // the bound property's name
 };
 
 // One import of the document, with the unit's string index of its alias: qualified singleton and
@@ -59,16 +65,64 @@ struct CompiledImport {
     uint32_t aliasString = 0; // string index of the alias; 0 when there is none
 };
 
+// An object of the unit as the back end laid it out, in unit order.
+struct LaidOutObject {
+    // The class the object's type name resolves to (an element of a known module, or the class a
+    // document of the module derives from); empty when not known or taken on trust.
+    std::string className;
+    // The object whose names a binding written here sees unqualified: itself, or for a group or
+    // attached object the nearest object that is neither.
+    uint32_t scope = 0;
+    // The component the object belongs to: its root's index, or -1 for the document itself.
+    int64_t component = -1;
+    std::string id; // empty: none
+    // The properties it declares, by name: the host type name ("double", "ZTavoItem*"; empty
+    // for a list).
+    std::map<std::string, std::string> declared;
+    // How a reader finds it: the property path from the nearest object with an id or from the
+    // root ("contentItem", "background.border", "T.ScrollBar.vertical"); the id itself.
+    std::string path;
+};
+
+// How the document's type names resolve: its imports against the type database, then the
+// module's documents. The back end resolves with it while it compiles; the native generator
+// asks the same rules afterwards.
+struct ResolvedType {
+    bool found = false;
+    bool trusted = false; // its module publishes no type information: taken on trust
+    TypeElement element;
+    std::string document; // the module's document it names, if it names one
+    std::string error;    // why it was not found
+    // The class the object's bindings are checked against: empty when taken on trust.
+    std::string className() const { return trusted ? std::string() : element.className; }
+};
+// `inlineType` names the document's inline components, which come first; `documentType` the
+// module's documents, after the imports.
+ResolvedType resolveTypeName(const std::vector<Import> &imports, const TypeDatabase &types, const std::string &name,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &documentType,
+                             const std::function<std::optional<TypeElement>(const std::string &)> &inlineType = {});
+
+// The laid-out document: the unit, and everything the native generator needs to know about its
+// objects and functions, numbered as the unit numbers them.
 struct CompiledDocument {
     std::vector<uint8_t> unit;
+    std::string fileName;
+    std::shared_ptr<const Document> syntax; // the parsed source the functions point into
+    const TypeDatabase *types = nullptr;
     std::vector<CompiledImport> imports; // in the order written
     std::vector<CompiledFunction> functions;
-    // The class of each object, in unit order (empty where it is not known): document types
-    // of the module resolved to the class their root derives from.
-    std::vector<std::string> objectClasses;
+    std::vector<LaidOutObject> objects;  // in unit order
+    std::map<std::string, uint32_t> ids; // id -> object
     // The module's documents named as types (and the document's own type, whose attached
     // properties are its root's), by name: the element each one's root is built from.
     std::map<std::string, TypeElement> documentTypes;
+    // The document's inline components, by name: the element each one's root is built from, and
+    // the properties each declares (with those of the component it derives from).
+    std::map<std::string, TypeElement> inlineTypes;
+    std::map<std::string, std::map<std::string, std::string>> inlineDeclared;
+
+    // A type name as the document resolves it; none when unknown or taken on trust.
+    std::optional<TypeElement> typeElement(const std::string &name) const;
 };
 
 struct CompileResult {

@@ -31,19 +31,20 @@ struct NativeCode {
     std::string includes;
     // Bodies and thunks, to be placed in an unnamed namespace of the document's source.
     std::string definitions;
-    // Initialisers of the binding table's elements, in ascending function index, terminator last;
-    // constant expressions only, so that the table needs no code at load time.
+    // The binding table's rows (initialiser, comma and a comment saying where the binding is
+    // written), in ascending function index, terminator last; constant expressions only, so that
+    // the table needs no code at load time.
     std::vector<std::string> tableEntries;
     std::vector<NativeFunction> functions;
-    // Why each function without native code stays interpreted ("function 3: ...").
+    // Why each function without native code stays interpreted
+    // ("function 3 contentItem.color (Button.dek:30): ...").
     std::vector<std::string> interpreted;
     // Problems with the notes.
     std::vector<std::string> noteErrors;
 };
 
-// `source` and `options` must be the ones `document` was compiled from.
-NativeCode generateNativeCode(std::string_view source, const CompileOptions &options,
-                              const CompiledDocument &document, const NativeOptions &native = {});
+// The native code of a laid-out document, as compileDocument made it.
+NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native = {});
 
 // The binding table's definition: `const ZDekPrivate::AOTBindingEntry <name>[] = {...};`
 std::string nativeBindingTable(const NativeCode &code, const std::string &name);

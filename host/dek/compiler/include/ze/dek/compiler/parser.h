@@ -20,6 +20,11 @@ struct Diagnostic {
     std::string format() const;
 };
 
+// What a duplicate's diagnostic adds to name the first place: " (first <what> at line:column)".
+inline std::string firstAt(const char *what, Location first) {
+    return std::string(" (first ") + what + " at " + std::to_string(first.line) + ":" + std::to_string(first.column) + ")";
+}
+
 // Limits that keep hostile input from exhausting the stack or the address space.
 inline constexpr unsigned kMaxNestingDepth = 256;
 inline constexpr size_t kMaxSourceSize = size_t(64) << 20;
