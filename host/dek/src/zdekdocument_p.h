@@ -9,6 +9,7 @@
 #include "ze/dek/zdekmodule.h"
 #include "ze/dek/zdektypes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,6 +104,18 @@ struct Document {
         return r.index;
     }
     mutable std::vector<ResolvedName> scopeNames;
+    // How many properties each function read at its last evaluation, up to kMaxDepsHint: the
+    // room a new binding of it is allocated with.
+    static constexpr uint8_t kMaxDepsHint = 16;
+    mutable std::vector<uint8_t> depsHint; // by function
+    uint32_t depsHintOf(uint32_t function) const { return function < depsHint.size() ? depsHint[function] : 0; }
+    void noteDeps(uint32_t function, size_t count) const {
+        if (function >= depsHint.size()) {
+            if (function >= view->functionCount()) return;
+            depsHint.resize(view->functionCount());
+        }
+        depsHint[function] = uint8_t(std::min<size_t>(count, kMaxDepsHint));
+    }
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };
