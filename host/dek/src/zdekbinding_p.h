@@ -81,7 +81,7 @@ struct Binding {
     uint64_t id = 0;
     ZObject *target = nullptr;
     ZObject *scope = nullptr;
-    std::shared_ptr<Context> context; // its document is the context's
+    ContextRef context; // its document is the context's
     // What the last evaluation read, each pair once, in the order it read them: the next
     // evaluation checks its reads against this sequence instead of searching. `record` (and
     // `object`) are null once the object is gone; `link` is this dependency's place among the
@@ -109,10 +109,10 @@ struct Binding {
     uint32_t queueEntries = 0; // its entries in the queue, current or stale
     uint32_t causes = kCauseNone;
     uint32_t lastFlush = 0; // the engine's flush in which it last ran
-    uint32_t running = 0;   // evaluations of it in progress
-    bool ranked = false;    // it has been ranked after a first evaluation
-    bool queued = false;
-    bool dead = false;
+    uint32_t running : 29 = 0; // evaluations of it in progress (nested evaluations are far fewer)
+    uint32_t ranked : 1 = false; // it has been ranked after a first evaluation
+    uint32_t queued : 1 = false;
+    uint32_t dead : 1 = false;
 
     // A binding allocated together with room for `deps` dependencies (what its function read
     // the last time, in another instance), so that a binding and what it reads are one allocation.
@@ -134,7 +134,7 @@ struct Binding {
         return hasField() ? document()->str(fieldName) : none;
     }
 };
-static_assert(sizeof(Binding) <= 160, "the binding record grew: keep rarely used data out of it");
+static_assert(sizeof(Binding) <= 144, "the binding record grew: keep rarely used data out of it");
 static_assert(alignof(Binding) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(Binding) >= alignof(Binding::Dep) &&
                   sizeof(Binding) % alignof(Binding::Dep) == 0,
               "dependencies follow the record in its allocation");

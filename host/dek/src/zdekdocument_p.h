@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZDekPrivate {
@@ -127,6 +128,40 @@ struct Context {
     ZPointer<ZObject> root;
     std::map<std::string, ZVariant> contextProperties;
     std::shared_ptr<Context> parent; // component instances see their outer scope
+
+private:
+    friend class ContextRef;
+    // While bindings hold it, the context holds itself: a binding keeps a plain pointer.
+    uint32_t bindingHolds_ = 0;
+    std::shared_ptr<Context> heldByBindings_;
+};
+
+// A binding's hold on its context: one pointer in the record (a shared pointer takes two), no
+// atomic count per binding. The context lives while any binding or shared pointer holds it.
+class ContextRef {
+public:
+    ContextRef() = default;
+    ContextRef(const ContextRef &) = delete;
+    ContextRef &operator=(const ContextRef &) = delete;
+    ~ContextRef() { release(); }
+    ContextRef &operator=(const std::shared_ptr<Context> &context) {
+        if (context && context->bindingHolds_++ == 0) context->heldByBindings_ = context;
+        release();
+        context_ = context.get();
+        return *this;
+    }
+    Context *get() const noexcept { return context_; }
+    Context *operator->() const noexcept { return context_; }
+
+private:
+    void release() noexcept {
+        Context *context = std::exchange(context_, nullptr);
+        if (context && --context->bindingHolds_ == 0) {
+            // The last hold may be the last owner: the context goes once nothing touches it.
+            std::shared_ptr<Context> last = std::move(context->heldByBindings_);
+        }
+    }
+    Context *context_ = nullptr;
 };
 
 } // namespace ZDekPrivate
