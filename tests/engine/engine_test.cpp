@@ -202,6 +202,26 @@ TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
     }
 }
 
+// The bindings of an instance are what keeps its context (and through it its document) once the
+// engine's cache lets the document go; the last binding to go frees them.
+TEST(EngineBindings, BindingsKeepTheirContextAfterTheDocumentCacheIsCleared) {
+    Instance in(paddingUnit());
+    ASSERT_TRUE(in.root) << in.error;
+    in.engine.clearDocumentCache();
+    ASSERT_TRUE(in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(10.0)));
+    EXPECT_EQ(value<double>(in.root, "leftPadding"), 11);
+    EXPECT_EQ(value<double>(in.root, "width"), 11);
+    const int left = prop(in.root, "leftPadding"), width = prop(in.root, "width");
+    in.engine.setPropertyValue(in.root, "leftPadding", ZVariant::fromValue(20.0));
+    EXPECT_FALSE(in.engine.hasBinding(in.root, left));
+    EXPECT_EQ(value<double>(in.root, "width"), 20); // the remaining binding still runs
+    in.engine.setPropertyValue(in.root, "width", ZVariant::fromValue(7.0));
+    EXPECT_FALSE(in.engine.hasBinding(in.root, width));
+    ASSERT_TRUE(in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(30.0)));
+    EXPECT_EQ(value<double>(in.root, "leftPadding"), 20);
+    EXPECT_EQ(value<double>(in.root, "width"), 7);
+}
+
 TEST(EngineBindings, LoopIsReportedNotRecursed) {
     UnitFixture u;
     uint32_t root = u.object();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,45 +21,123 @@ struct WatchedObject;
 
 inline constexpr uint32_t kCauseNone = UINT32_MAX;
 
+// What a binding read: a pointer and two counts in the record, where a vector would take three
+// pointers. The first buffer may be room the binding was allocated with (adopt()); a longer list
+// moves to the heap.
+template <typename T> class DepList {
+public:
+    DepList() = default;
+    DepList(const DepList &) = delete;
+    DepList &operator=(const DepList &) = delete;
+    ~DepList() {
+        if (onHeap_) delete[] data_;
+    }
+    uint32_t size() const noexcept { return size_; }
+    uint32_t capacity() const noexcept { return capacity_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T *data() noexcept { return data_; }
+    T &operator[](size_t i) noexcept { return data_[i]; }
+    const T &operator[](size_t i) const noexcept { return data_[i]; }
+    T *begin() noexcept { return data_; }
+    T *end() noexcept { return data_ + size_; }
+    const T *begin() const noexcept { return data_; }
+    const T *end() const noexcept { return data_ + size_; }
+    void clear() noexcept { size_ = 0; }
+    // Room for `capacity` elements that its owner keeps (constructed, and outliving the list).
+    void adopt(T *room, uint32_t capacity) noexcept {
+        data_ = room;
+        capacity_ = capacity;
+        onHeap_ = false;
+    }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        if (n > UINT32_MAX / 2) throw std::length_error("too many dependencies");
+        T *grown = new T[n];
+        std::copy(begin(), end(), grown);
+        if (onHeap_) delete[] data_;
+        data_ = grown;
+        capacity_ = uint32_t(n);
+        onHeap_ = true;
+    }
+    void push_back(const T &value) {
+        if (size_ == capacity_) reserve(std::max<size_t>(4, size_t(capacity_) * 2));
+        data_[size_++] = value;
+    }
+
+private:
+    T *data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ : 31 = 0;
+    uint32_t onHeap_ : 1 = false;
+};
+
+inline constexpr uint32_t kNoField = UINT32_MAX;
+
+// The record of one live binding. The hot fields are packed without padding; what every binding
+// of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
+    // What the property stored after its last write (16-aligned: first, so as to leave no gap).
+    ZVariant lastWritten;
     uint64_t id = 0;
-    uint32_t slot = 0; // in the engine's table of live bindings
     ZObject *target = nullptr;
-    int property = -1;
-    std::string field; // a field of a value-type property (font.pixelSize)
-    std::shared_ptr<Document> document;
-    uint32_t function = 0;
-    uint32_t location = 0;
-    std::shared_ptr<Context> context;
     ZObject *scope = nullptr;
+    ContextRef context; // its document is the context's
     // What the last evaluation read, each pair once, in the order it read them: the next
     // evaluation checks its reads against this sequence instead of searching. `record` (and
     // `object`) are null once the object is gone; `link` is this dependency's place among the
     // readers of that record.
     struct Dep {
         ZObject *object = nullptr;
-        int property = -1;
         WatchedObject *record = nullptr;
+        int property = -1;
         uint32_t link = 0; // index in the record's readers
     };
-    std::vector<Dep> deps;
-    uint32_t depsVersion = 0; // bumped on every change of deps
-    ZVariant lastWritten;
+    DepList<Dep> deps;
+    int property = -1;
+    uint32_t function = 0;
+    uint32_t location = 0;
+    uint32_t slot = 0;           // in the engine's table of live bindings
+    uint32_t fieldName = kNoField; // the document's string naming a field of a value-type property (font.pixelSize)
+    uint32_t depsVersion = 0;    // bumped on every change of deps
     // Its place in dependency order: above every binding of a property it read, so that the
     // bindings a change reaches run after what they read, each once. Only ever raised.
     uint32_t rank = 0;
-    bool ranked = false; // it has been ranked after a first evaluation
     // Waiting in the engine's queue: `ticket` names its current entry there (others are stale),
     // and `causes` the evaluations whose writes put it there (the first of their links in the
     // engine's cause graph, kCauseNone when the application's did).
-    bool queued = false;
     uint32_t ticket = 0;
     uint32_t queueEntries = 0; // its entries in the queue, current or stale
     uint32_t causes = kCauseNone;
     uint32_t lastFlush = 0; // the engine's flush in which it last ran
-    uint32_t running = 0; // evaluations of it in progress
-    bool dead = false;
+    uint32_t running : 29 = 0; // evaluations of it in progress (nested evaluations are far fewer)
+    uint32_t ranked : 1 = false; // it has been ranked after a first evaluation
+    uint32_t queued : 1 = false;
+    uint32_t dead : 1 = false;
+
+    // A binding allocated together with room for `deps` dependencies (what its function read
+    // the last time, in another instance), so that a binding and what it reads are one allocation.
+    static std::unique_ptr<Binding> make(uint32_t deps) {
+        void *memory = ::operator new(sizeof(Binding) + size_t(deps) * sizeof(Dep));
+        auto *binding = new (memory) Binding;
+        Dep *room = reinterpret_cast<Dep *>(binding + 1);
+        for (uint32_t i = 0; i < deps; ++i) new (room + i) Dep;
+        binding->deps.adopt(room, deps);
+        return std::unique_ptr<Binding>(binding);
+    }
+    static void operator delete(void *memory) noexcept { ::operator delete(memory); }
+
+    Document *document() const noexcept { return context->document.get(); }
+    bool hasField() const noexcept { return fieldName != kNoField; }
+    // The field it binds; empty for a binding of the whole value.
+    const std::string &field() const {
+        static const std::string none;
+        return hasField() ? document()->str(fieldName) : none;
+    }
 };
+static_assert(sizeof(Binding) <= 144, "the binding record grew: keep rarely used data out of it");
+static_assert(alignof(Binding) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(Binding) >= alignof(Binding::Dep) &&
+                  sizeof(Binding) % alignof(Binding::Dep) == 0,
+              "dependencies follow the record in its allocation");
 
 // Who reads which property of one object: one flat list (no list per property to allocate), and
 // a mask of the properties read (by index modulo 64) so that a change nobody reads ends at once. A
@@ -129,7 +209,7 @@ struct WatchedObject {
     Binding *binding(int property, const std::string &field) const {
         if (field.empty()) return plainBinding(property);
         for (Binding *b : bindings)
-            if (b->property == property && b->field == field) return b;
+            if (b->property == property && b->field() == field) return b;
         return nullptr;
     }
     Binding *plainBinding(int property) const {
@@ -137,7 +217,7 @@ struct WatchedObject {
             return property >= 0 && size_t(property) < plainByProperty_->size() ? (*plainByProperty_)[size_t(property)]
                                                                                : nullptr;
         for (Binding *b : bindings)
-            if (b->property == property && b->field.empty()) return b;
+            if (b->property == property && !b->hasField()) return b;
         return nullptr;
     }
     // Calls fn(binding) for each binding of `property`: of the whole value and of its fields.
@@ -199,7 +279,7 @@ struct Evaluation {
         // they are). `version` counts the changes of `previous`: a change while this evaluation
         // runs (a nested evaluation of the same binding, a destroyed object) ends the comparison,
         // and whoever changes it writes this evaluation's reads out first.
-        void expect(const std::vector<Binding::Dep> &previous, const uint32_t &version) noexcept {
+        void expect(const DepList<Binding::Dep> &previous, const uint32_t &version) noexcept {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
@@ -262,7 +342,7 @@ struct Evaluation {
         size_t size_ = 0;
         size_t capacity_ = kInline;
         std::vector<Read> heap_;
-        const std::vector<Binding::Dep> *expected_ = nullptr;
+        const DepList<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
         size_t matched_ = 0;     // leading reads equal to the expected ones

@@ -59,16 +59,16 @@ void EngineData::observe(ZObject *object) {
     lastObserved = object;
 }
 
-Binding *EngineData::addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,
-                                uint32_t function, uint32_t location, const std::shared_ptr<Context> &ctx,
-                                ZObject *scope) {
-    removeBinding(target, property, field);
-    auto b = std::make_unique<Binding>();
+Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldName, uint32_t function,
+                                uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope) {
+    // An empty name names no field: the binding is of the whole value.
+    if (fieldName != kNoField && ctx->document->str(fieldName).empty()) fieldName = kNoField;
+    removeBinding(target, property, fieldName == kNoField ? std::string() : ctx->document->str(fieldName));
+    auto b = Binding::make(ctx->document->depsHintOf(function));
     b->id = nextBindingId++;
     b->target = target;
     b->property = property;
-    b->field = std::move(field);
-    b->document = doc;
+    b->fieldName = fieldName;
     b->function = function;
     b->location = location;
     b->context = ctx;
@@ -145,9 +145,9 @@ void ReaderList::unchain(uint32_t index) {
 
 void WatchedObject::addBinding(Binding *binding) {
     bindings.push_back(binding);
-    if (!binding->field.empty()) ++fieldBindings_;
+    if (binding->hasField()) ++fieldBindings_;
     if (plainByProperty_) {
-        if (binding->field.empty() && binding->property >= 0) {
+        if (!binding->hasField() && binding->property >= 0) {
             if (plainByProperty_->size() <= size_t(binding->property)) plainByProperty_->resize(size_t(binding->property) + 1);
             (*plainByProperty_)[size_t(binding->property)] = binding;
         }
@@ -156,7 +156,7 @@ void WatchedObject::addBinding(Binding *binding) {
         plainByProperty_ = std::make_unique<std::vector<Binding *>>();
         plainByProperty_->assign(size_t(std::max(count, 1)), nullptr);
         for (Binding *b : bindings)
-            if (b->field.empty() && b->property >= 0) {
+            if (!b->hasField() && b->property >= 0) {
                 if (plainByProperty_->size() <= size_t(b->property)) plainByProperty_->resize(size_t(b->property) + 1);
                 (*plainByProperty_)[size_t(b->property)] = b;
             }
@@ -168,8 +168,8 @@ void WatchedObject::removeBinding(const Binding *binding) {
     if (it == bindings.end()) return;
     *it = bindings.back();
     bindings.pop_back();
-    if (!binding->field.empty()) --fieldBindings_;
-    if (plainByProperty_ && binding->field.empty() && binding->property >= 0 &&
+    if (binding->hasField()) --fieldBindings_;
+    if (plainByProperty_ && !binding->hasField() && binding->property >= 0 &&
         size_t(binding->property) < plainByProperty_->size() &&
         (*plainByProperty_)[size_t(binding->property)] == binding)
         (*plainByProperty_)[size_t(binding->property)] = nullptr;
@@ -262,9 +262,10 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     binding->deps.reserve(reads.size());
     for (const auto &[object, property] : reads) {
         WatchedObject &r = recordFor(object);
-        binding->deps.push_back({object, property, &r, uint32_t(r.readers.size())});
+        binding->deps.push_back({object, &r, property, uint32_t(r.readers.size())});
         r.readers.add(binding, uint32_t(binding->deps.size() - 1), property);
     }
+    binding->document()->noteDeps(binding->function, binding->deps.size());
     ++binding->depsVersion;
     rankAfterReads(binding);
 }
@@ -473,7 +474,7 @@ void EngineData::dropQueueAsLayoutLoop() {
     if (next) {
         const Binding *first = next->binding;
         const ZMetaPropertyDecl *td = first->target->metaObject()->property(first->property);
-        reportError(first->document->where(first->location) + ": binding loop detected for property \"" +
+        reportError(first->document()->where(first->location) + ": binding loop detected for property \"" +
                     (td ? td->name : "?") + "\" (through the layout of a container)");
     }
     for (const QueueEntry &entry : queue) {
@@ -491,9 +492,9 @@ void EngineData::dropQueueAsLayoutLoop() {
 ZMetaType EngineData::bindingTargetType(const Binding *binding) const {
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
     ZMetaType targetType = decl ? decl->type : ZMetaType();
-    if (!binding->field.empty() && decl) {
+    if (binding->hasField() && decl) {
         const ZMetaObject *vm = decl->type.metaObject();
-        int fi = vm ? vm->indexOfProperty(binding->field) : -1;
+        int fi = vm ? vm->indexOfProperty(binding->field()) : -1;
         targetType = fi >= 0 ? vm->property(fi)->type : ZMetaType();
     }
     return targetType;
@@ -504,7 +505,7 @@ namespace {
 // other it is an error of the assignment.
 bool resettable(const Evaluation &ev) {
     const Binding *b = ev.binding;
-    if (!b || !b->field.empty() || !b->target) return false;
+    if (!b || b->hasField() || !b->target) return false;
     const ZMetaPropertyDecl *decl = b->target->metaObject()->property(b->property);
     return decl && (decl->flags & ZMetaPropertyDecl::Resettable);
 }
@@ -598,7 +599,7 @@ void EngineData::evaluate(Binding *binding) {
     }
     if (!ok && js->hasError()) {
         std::string targetName = decl ? decl->name : "?";
-        if (!binding->field.empty()) targetName += "." + binding->field;
+        if (binding->hasField()) targetName += "." + binding->field();
         // The failed binding leaves its message and gives the target its type's default.
         std::string message = ev.document->where(binding->location) + ": " + targetName + ": " +
                               js->errorMessage().toUtf8();
@@ -624,7 +625,7 @@ void EngineData::evaluate(Binding *binding) {
     int property = binding->property;
     // An undefined value resets the property, as an application's reset would.
     if (ev.resetTarget) target->resetProperty(property);
-    else engineWrite(target, property, binding->field, out);
+    else engineWrite(target, property, binding->field(), out);
     writingBinding = outerWriting;
     if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment): a later change of the
@@ -638,12 +639,12 @@ void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t funct
                             const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name) {
     Binding handler;
     handler.target = scope;
-    handler.document = doc;
     handler.function = function;
     handler.location = location;
     handler.context = ctx;
     handler.scope = scope;
     RunningEvaluation running(*this, &handler);
+    running.ev.document = doc.get();
     ZDekEngine::ValueSource source;
     ZVariant out;
     compute(running.ev, ZMetaType::fromType<void>(), &out, &source);
@@ -694,7 +695,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
             // The binding's own write, directly or through others, changed what it read.
             const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
-            reportError(b->document->where(b->location) + ": binding loop detected for property \"" +
+            reportError(b->document()->where(b->location) + ": binding loop detected for property \"" +
                         (td ? td->name : "?") + "\" (through " + (decl ? decl->name : "?") + ")");
             return;
         }

@@ -9,10 +9,12 @@
 #include "ze/dek/zdekmodule.h"
 #include "ze/dek/zdektypes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZDekPrivate {
@@ -103,6 +105,18 @@ struct Document {
         return r.index;
     }
     mutable std::vector<ResolvedName> scopeNames;
+    // How many properties each function read at its last evaluation, up to kMaxDepsHint: the
+    // room a new binding of it is allocated with.
+    static constexpr uint8_t kMaxDepsHint = 16;
+    mutable std::vector<uint8_t> depsHint; // by function
+    uint32_t depsHintOf(uint32_t function) const { return function < depsHint.size() ? depsHint[function] : 0; }
+    void noteDeps(uint32_t function, size_t count) const {
+        if (function >= depsHint.size()) {
+            if (function >= view->functionCount()) return;
+            depsHint.resize(view->functionCount());
+        }
+        depsHint[function] = uint8_t(std::min<size_t>(count, kMaxDepsHint));
+    }
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };
@@ -114,6 +128,40 @@ struct Context {
     ZPointer<ZObject> root;
     std::map<std::string, ZVariant> contextProperties;
     std::shared_ptr<Context> parent; // component instances see their outer scope
+
+private:
+    friend class ContextRef;
+    // While bindings hold it, the context holds itself: a binding keeps a plain pointer.
+    uint32_t bindingHolds_ = 0;
+    std::shared_ptr<Context> heldByBindings_;
+};
+
+// A binding's hold on its context: one pointer in the record (a shared pointer takes two), no
+// atomic count per binding. The context lives while any binding or shared pointer holds it.
+class ContextRef {
+public:
+    ContextRef() = default;
+    ContextRef(const ContextRef &) = delete;
+    ContextRef &operator=(const ContextRef &) = delete;
+    ~ContextRef() { release(); }
+    ContextRef &operator=(const std::shared_ptr<Context> &context) {
+        if (context && context->bindingHolds_++ == 0) context->heldByBindings_ = context;
+        release();
+        context_ = context.get();
+        return *this;
+    }
+    Context *get() const noexcept { return context_; }
+    Context *operator->() const noexcept { return context_; }
+
+private:
+    void release() noexcept {
+        Context *context = std::exchange(context_, nullptr);
+        if (context && --context->bindingHolds_ == 0) {
+            // The last hold may be the last owner: the context goes once nothing touches it.
+            std::shared_ptr<Context> last = std::move(context->heldByBindings_);
+        }
+    }
+    Context *context_ = nullptr;
 };
 
 } // namespace ZDekPrivate

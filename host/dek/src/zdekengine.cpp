@@ -143,7 +143,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
         std::vector<std::string> fields;
         if (const ZDekPrivate::WatchedObject *r = d_->recordOf(object))
             for (const ZDekPrivate::Binding *b : r->bindings)
-                if (b->property == index) fields.push_back(b->field);
+                if (b->property == index) fields.push_back(b->field());
         for (const std::string &field : fields) d_->removeBinding(object, index, field);
     } else {
         // One field: the value is read, changed in that field and written back whole, so the

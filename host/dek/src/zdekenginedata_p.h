@@ -206,8 +206,9 @@ public:
     ZObject *lastObserved = nullptr;
 
     void observe(ZObject *object);
-    Binding *addBinding(ZObject *target, int property, std::string field, const std::shared_ptr<Document> &doc,
-                        uint32_t function, uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope);
+    // `fieldName`: the string of the context's document naming the field bound, or kNoField.
+    Binding *addBinding(ZObject *target, int property, uint32_t fieldName, uint32_t function, uint32_t location,
+                        const std::shared_ptr<Context> &ctx, ZObject *scope);
     void removeBinding(const ZObject *target, int property, const std::string &field = {});
     void removeBinding(Binding *binding);
     // A binding enters the records of its target and scope, and leaves them with its reader
@@ -277,7 +278,7 @@ public:
     RunningEvaluation(EngineData &d, Binding *binding) : d_(&d) {
         if (d.js->hasError()) d.js->catchError();
         ev.binding = binding;
-        ev.document = binding->document.get();
+        ev.document = binding->document();
         ev.context = binding->context.get();
         ev.scope = binding->scope;
         ev.reads.expect(binding->deps, binding->depsVersion);

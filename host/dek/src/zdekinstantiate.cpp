@@ -283,7 +283,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, field, doc, b.value, b.location, ctx, scope));
+            keepBinding(d->addBinding(target, property, b.name, b.value, b.location, ctx, scope));
             continue;
         }
         ZVariant value;
@@ -399,7 +399,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, {}, doc, b.value, b.location, ctx, scope));
+            keepBinding(d->addBinding(target, property, kNoField, b.value, b.location, ctx, scope));
             continue;
         }
         if (kind == BindingKind::Object) {

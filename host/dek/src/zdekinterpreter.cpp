@@ -18,7 +18,7 @@ void EngineData::traceRead(const char *kind, const std::string &name, const char
         const ZMetaPropertyDecl *decl = b->target ? b->target->metaObject()->property(b->property) : nullptr;
         entry.object = b->target;
         entry.property = decl ? decl->name : "";
-        if (!b->field.empty()) entry.property += "." + b->field;
+        if (b->hasField()) entry.property += "." + b->field();
         if (b->target) tracedObjects.emplace(b->target, b->target->metaObject()->className());
     }
     if (current) entry.evaluation = current->serial;

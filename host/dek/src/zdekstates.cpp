@@ -41,7 +41,7 @@ std::unique_ptr<Binding> EngineData::detachBinding(const ZObject *target, int pr
 
 void EngineData::reattachBinding(std::unique_ptr<Binding> binding) {
     if (!binding) return;
-    removeBinding(binding->target, binding->property, binding->field);
+    removeBinding(binding->target, binding->property, binding->field());
     Binding *raw = adoptBinding(std::move(binding));
     enterTables(raw);
     run(raw);
@@ -242,7 +242,7 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
     }
 
     if (bindingKind(c.binding) == BindingKind::Script) {
-        Binding *b = d_->addBinding(target, property, {}, c.doc, c.binding.value, c.binding.location, c.ctx, target);
+        Binding *b = d_->addBinding(target, property, kNoField, c.binding.value, c.binding.location, c.ctx, target);
         if (!flagIn(changes, "explicit", false)) return d_->run(b);
         // An explicit change is evaluated once: the value stays, the binding does not.
         ZVariant value;
