@@ -21,6 +21,21 @@ ZMetaPropertyDecl handleProperty(const char *name, int index) {
     p.setter = [index](ZObject *o, const ZVariant &) { static_cast<ZTavoSelectionRectangle *>(o)->handleWritten(index); };
     return p;
 }
+// The tree view a row lies in; null outside one.
+ZTavoTreeView *treeViewOf(const ZObject *row) {
+    for (ZObject *o = row->parent(); o; o = o->parent())
+        if (auto *view = ze_objectcast<ZTavoTreeView>(o)) return view;
+    return nullptr;
+}
+// A row's place in the tree as its view tells it; the type's default outside a tree view.
+template <typename T> ZMetaPropertyDecl treeState(const char *name, T (*state)(const ZTavoTreeView &, int)) {
+    return ZTavoDecl::fallbackProperty(name, ZMetaType::fromType<T>(),
+                                       [state](const ZObject *o) {
+                                           const ZTavoTreeView *view = treeViewOf(o);
+                                           return ZVariant::fromValue(view ? state(*view, o->property("row").value<int>(-1)) : T{});
+                                       },
+                                       {});
+}
 } // namespace
 
 namespace ZTavoTemplates {
@@ -60,13 +75,19 @@ ZMetaObject::Data selectionRectangleAttachedData() {
 }
 
 ZMetaObject::Data treeViewDelegateData() {
-    // What the tree view tells each row: where it is in the tree, and its selection and edit state.
+    // What the tree view tells each row: where it is in the tree (found from the view the row lies
+    // in and its `row`, until written), and its selection and edit state.
     return ZClassDecl("ZTavoTreeViewDelegate", &ZTavoAbstractButton::staticMetaObject)
-        .property("treeView", pointer(ZTavoTreeView::pointerMetaType), nullPointer(ZTavoTreeView::pointerMetaType))
-        .property<bool>("isTreeNode", false)
-        .property<bool>("expanded", false)
-        .property<bool>("hasChildren", false)
-        .property<int>("depth", 0)
+        .raw(ZTavoDecl::fallbackProperty("treeView", pointer(ZTavoTreeView::pointerMetaType),
+                                         [](const ZObject *o) {
+                                             ZTavoTreeView *view = treeViewOf(o);
+                                             return ZVariant(pointer(ZTavoTreeView::pointerMetaType), &view);
+                                         },
+                                         {}))
+        .raw(treeState<bool>("isTreeNode", [](const ZTavoTreeView &view, int row) { return view.modelIndex(row, 0).isValid(); }))
+        .raw(treeState<bool>("expanded", [](const ZTavoTreeView &view, int row) { return view.rowHasChildren(row); }))
+        .raw(treeState<bool>("hasChildren", [](const ZTavoTreeView &view, int row) { return view.rowHasChildren(row); }))
+        .raw(treeState<int>("depth", [](const ZTavoTreeView &view, int row) { return view.rowDepth(row); }))
         .property<double>("indentation", 0.0)
         .property<double>("leftMargin", 0.0)
         .property<double>("rightMargin", 0.0)
