@@ -163,3 +163,89 @@ TEST(TreeView, EditAndCommitThroughTheModel) {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+namespace {
+// A table of 3 columns 80, 100 and 120 wide, and a header over it showing a list of names.
+const char kHeaderOverTable[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+Item {
+    TableView {
+        id: table
+        width: 300
+        height: 200
+        delegate: Rectangle {
+            required property int column
+            implicitWidth: 80 + 20 * column
+            implicitHeight: 30
+        }
+    }
+    HorizontalHeaderView {
+        id: header
+        syncView: table
+    }
+}
+)";
+} // namespace
+
+// A table view makes rows x columns cells, each column as wide as its cells want; a header view
+// makes one cell per entry showing its text, and lines its columns up with the synchronised view.
+TEST(HeaderView, BeforeAndAfterItsFirstCellWithASyncView) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        ZDekItemModel model;
+        model.setColumnCount(3);
+        model.appendRow();
+        model.appendRow();
+        App app(kHeaderOverTable, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *table = ze_objectcast<ZTavoTableView>(app.id("table"));
+        auto *header = ze_objectcast<ZTavoTableView>(app.id("header"));
+        ASSERT_TRUE(table && header);
+        // Before any cell: no content, the header 1 thick and as long as the table.
+        EXPECT_EQ(num(header, "contentHeight"), 0);
+        EXPECT_EQ(num(header, "implicitHeight"), 1);
+        EXPECT_EQ(num(header, "implicitWidth"), 300);
+
+        app.set(table, "model", ZVariant::fromValue(static_cast<ZObject *>(&model)));
+        EXPECT_EQ(integer(table, "rows"), 2);
+        EXPECT_EQ(integer(table, "columns"), 3);
+        EXPECT_EQ(num(table->cellItem(1, 2), "x"), 180);
+        EXPECT_EQ(num(table->cellItem(1, 2), "y"), 30);
+        EXPECT_EQ(num(table, "contentWidth"), 300);
+        EXPECT_EQ(num(table, "contentHeight"), 60);
+
+        app.set(header, "model", ZVariant::fromValue(ZDekList{text("Name"), text("Size"), text("Kind")}));
+        ASSERT_EQ(header->rowCount(), 1);
+        ASSERT_EQ(header->columnCount(), 3);
+        ZTavoItem *size = header->cellItem(0, 1);
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(App::at(size, "0")->property("text").value<ZString>().toUtf8(), "Size");
+        // The cell is its text plus a padding of 8 around it high; the header as thick as its cells.
+        const double textHeight = num(App::at(size, "0"), "implicitHeight");
+        EXPECT_EQ(num(size, "implicitHeight"), textHeight + 16);
+        EXPECT_EQ(num(header, "contentHeight"), textHeight + 16);
+        EXPECT_EQ(num(header, "height"), textHeight + 16);
+        EXPECT_EQ(num(size, "height"), textHeight + 16);
+        // The columns are the table's, not the header texts' own widths.
+        EXPECT_EQ(num(size, "x"), 80);
+        EXPECT_EQ(num(size, "width"), 100);
+        EXPECT_EQ(num(header, "contentWidth"), 300);
+        EXPECT_EQ(num(App::at(size, "0"), "width"), 100) << "the text fills its cell";
+
+        // The header follows the table's spacing and width.
+        app.set(table, "columnSpacing", v(5.0));
+        EXPECT_EQ(num(table, "contentWidth"), 310);
+        EXPECT_EQ(num(size, "x"), 85);
+        EXPECT_EQ(num(header->cellItem(0, 2), "x"), 190);
+        EXPECT_EQ(num(header, "contentWidth"), 310);
+        app.set(table, "width", v(400.0));
+        EXPECT_EQ(num(header, "implicitWidth"), 400);
+
+        // Without a model the header has no cells again.
+        app.set(header, "model", ZVariant());
+        EXPECT_EQ(header->columnCount(), 0);
+        EXPECT_EQ(num(header, "contentHeight"), 0);
+        EXPECT_EQ(num(header, "implicitHeight"), 1);
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

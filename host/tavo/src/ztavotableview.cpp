@@ -78,9 +78,11 @@ ZMetaObject::Data tableViewData() {
     d.last().setter = current;
     d.property<int>("currentColumn", -1);
     d.last().setter = current;
-    return d.property<int>("selectionBehavior", keyValue(selectionBehaviorKeys(), "SelectCells"))
+    d.property<int>("selectionBehavior", keyValue(selectionBehaviorKeys(), "SelectCells"))
         .property<bool>("alternatingRows", false)
-        .property("syncView", pointer(ZTavoTableView::pointerMetaType), nullPointer(ZTavoTableView::pointerMetaType))
+        .property("syncView", pointer(ZTavoTableView::pointerMetaType), nullPointer(ZTavoTableView::pointerMetaType));
+    d.last().setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTableView *>(o)->syncViewWritten(); };
+    return d
         // The model index of a cell, for the model's data and setData.
         .method(ZMetaMethodDecl{"index", index, {integer, integer}, [](ZObject *o, void **a) {
                                     *static_cast<ZDekModelIndex *>(a[0]) = static_cast<ZTavoTableView *>(o)->modelIndex(
@@ -124,6 +126,7 @@ ZTavoTableView::ZTavoTableView(ZObject *parent) : ZTavoFlickable(parent) {}
 
 ZTavoTableView::~ZTavoTableView() {
     watchSource(nullptr);
+    if (ZObject *sync = watchedSync_.data()) sync->removePropertyObserver(this);
     clearCells();
 }
 
@@ -152,6 +155,30 @@ bool ZTavoTableView::rowHasChildren(int row) const {
     auto *model = ze_objectcast<ZDekItemModel>(source_.data());
     const ZDekModelIndex index = modelIndex(row, 0);
     return model && index.isValid() && model->rowCount(index) > 0;
+}
+
+double ZTavoTableView::columnWidth(int column) const {
+    return column >= 0 && column < int(widths_.size()) ? widths_[size_t(column)] : 0.0;
+}
+double ZTavoTableView::rowHeight(int row) const {
+    return row >= 0 && row < int(heights_.size()) ? heights_[size_t(row)] : 0.0;
+}
+
+ZTavoTableView *ZTavoTableView::syncView() const {
+    auto *sync = ze_objectcast<ZTavoTableView>(objectIn(property("syncView")));
+    return sync != this ? sync : nullptr;
+}
+
+void ZTavoTableView::syncViewWritten() {
+    ZTavoTableView *sync = syncView();
+    if (watchedSync_.data() != sync) {
+        if (ZObject *old = watchedSync_.data()) old->removePropertyObserver(this);
+        watchedSync_ = sync;
+        if (sync)
+            for (const char *name : {"contentWidth", "contentHeight"})
+                sync->addPropertyObserver(this, sync->metaObject()->indexOfProperty(name));
+    }
+    placeCells();
 }
 
 void ZTavoTableView::remake() {
@@ -236,6 +263,8 @@ void ZTavoTableView::rebuild() {
         plainRows = zDekModelRows(model, kMaxCells);
         rows = int(plainRows.size());
         columns = rows > 0 ? 1 : 0;
+        // A horizontal header's entries are its columns.
+        if (isHeader("ZTavoHorizontalHeaderView")) std::swap(rows, columns);
     }
     if (!delegate) rows = columns = 0;
     const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
@@ -246,7 +275,7 @@ void ZTavoTableView::rebuild() {
                 data.modelData = items->data(modelIndex(r, c), display);
                 data.display = zDekDisplayText(data.modelData);
             } else {
-                data = plainRows[size_t(r)];
+                data = plainRows[size_t(std::max(r, c))]; // one of the two is 0
             }
             const int number = r * columns + c;
             ZObject *context = new ZDekModelRow(this, number, data.modelData, data.display);
@@ -304,8 +333,18 @@ void ZTavoTableView::placeCells() {
                 widths[size_t(cell.column)] = std::max(widths[size_t(cell.column)], implicitSize(item, "implicitWidth"));
                 heights[size_t(cell.row)] = std::max(heights[size_t(cell.row)], implicitSize(item, "implicitHeight"));
             }
-        const double rowSpacing = property("rowSpacing").value<double>(0.0);
-        const double columnSpacing = property("columnSpacing").value<double>(0.0);
+        double rowSpacing = property("rowSpacing").value<double>(0.0);
+        double columnSpacing = property("columnSpacing").value<double>(0.0);
+        // A header's cells line up with the synchronised view's columns (rows).
+        if (const ZTavoTableView *sync = syncView()) {
+            if (isHeader("ZTavoHorizontalHeaderView")) {
+                for (int c = 0; c < columns_ && c < sync->columnCount(); ++c) widths[size_t(c)] = sync->columnWidth(c);
+                columnSpacing = sync->property("columnSpacing").value<double>(0.0);
+            } else if (isHeader("ZTavoVerticalHeaderView")) {
+                for (int r = 0; r < rows_ && r < sync->rowCount(); ++r) heights[size_t(r)] = sync->rowHeight(r);
+                rowSpacing = sync->property("rowSpacing").value<double>(0.0);
+            }
+        }
         auto offsets = [](const std::vector<double> &sizes, double spacing) {
             std::vector<double> at(sizes.size() + 1, 0.0);
             for (size_t i = 0; i < sizes.size(); ++i) at[i + 1] = at[i] + sizes[i] + (i + 1 < sizes.size() ? spacing : 0.0);
@@ -316,6 +355,8 @@ void ZTavoTableView::placeCells() {
             if (ZTavoItem *item = cell.item.data())
                 item->setLaidOutGeometry(ZTavoItem::Geometry{xs[size_t(cell.column)], ys[size_t(cell.row)],
                                                              widths[size_t(cell.column)], heights[size_t(cell.row)]});
+        widths_ = std::move(widths);
+        heights_ = std::move(heights);
         const bool changed = xs.back() != contentWidth_ || ys.back() != contentHeight_;
         contentWidth_ = xs.back();
         contentHeight_ = ys.back();
@@ -367,12 +408,17 @@ void ZTavoTableView::propertyChanged(ZObject *object, int index) {
         remake();
         return;
     }
+    if (object == watchedSync_.data()) {
+        placeCells();
+        return;
+    }
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
     if (index == item.implicitWidth || index == item.implicitHeight) placeCells();
 }
 
 void ZTavoTableView::objectDestroyed(ZObject *object) {
     if (object == source_.data()) source_ = nullptr;
+    if (object == watchedSync_.data()) watchedSync_ = nullptr;
 }
 
 void ZTavoTableView::deferredUpdate() {

@@ -15,7 +15,9 @@
 // count changes, and frees the ones it made. A tree view shows the item model's rows with
 // their children below them (every row expanded), its tree column only, and tells each row its
 // `depth`, `hasChildren`, `expanded`, `isTreeNode` and `treeView`. `current` marks the cell at
-// `currentRow` and `currentColumn`.
+// `currentRow` and `currentColumn`. A horizontal header view lays a plain model out as one row
+// of columns (a vertical one as a column of rows); with a `syncView` a header's columns (rows)
+// take the widths (heights) and spacing of the synchronised view's.
 class ZTavoTableView : public ZTavoFlickable, private ZPropertyObserver, private ZDeferredUpdate::Client {
     ZE_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     // A tree's shown row: how deep it lies and whether it has rows of its own.
     int rowDepth(int row) const;
     bool rowHasChildren(int row) const;
+    // The width of a column and the height of a row as placed; 0 outside the cells.
+    double columnWidth(int column) const;
+    double rowHeight(int row) const;
     double contentWidth() const { return contentWidth_; }
     double contentHeight() const { return contentHeight_; }
 
@@ -39,6 +44,8 @@ public:
     void remake();
     // Sizes and places the cells again.
     void placeCells();
+    // Follows the view named by `syncView`.
+    void syncViewWritten();
     // Tells the cells which of them is current.
     void markCurrent();
 
@@ -60,6 +67,8 @@ private:
         int row = 0, column = 0;
     };
     bool isTree() const;
+    bool isHeader(const char *className) const { return const_cast<ZTavoTableView *>(this)->ze_metacast(className); }
+    ZTavoTableView *syncView() const;
     void rebuild();
     void clearCells();
     void watchSource(ZObject *source);
@@ -72,7 +81,9 @@ private:
     std::vector<ZPointer<ZObject>> made_;      // what the view made for them (instances, contexts)
     std::vector<ZDekModelIndex> shownRows_;    // the item model's row of each view row
     ZPointer<ZObject> source_;                 // a model object whose "count" it follows
+    ZPointer<ZObject> watchedSync_;            // the synchronised view whose content size it follows
     ZPointer<ZObject> editor_;
+    std::vector<double> widths_, heights_;    // of the columns and rows as placed
     int rows_ = 0, columns_ = 0;
     int editRow_ = -1, editColumn_ = -1;
     double contentWidth_ = 0, contentHeight_ = 0;
