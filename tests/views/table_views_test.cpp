@@ -249,3 +249,81 @@ TEST(HeaderView, BeforeAndAfterItsFirstCellWithASyncView) {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+namespace {
+// The items a calendar view's repeater made, in order (they sit in the view's content item).
+std::vector<ZObject *> calendarCells(ZObject *view) {
+    std::vector<ZObject *> cells;
+    auto *content = ze_objectcast<ZTavoItem>(App::at(view, "contentItem"));
+    if (content)
+        for (ZTavoItem *child : content->childItems())
+            if (!findByClass(child, "Repeater") || child->metaObject()->indexOfProperty("text") >= 0) cells.push_back(child);
+    return cells;
+}
+std::string textOf(const ZObject *o) { return o->property("text").value<ZString>().toUtf8(); }
+} // namespace
+
+// A month grid shows the 6 weeks around its month, Monday first in the C locale: April 2021
+// begins on a Thursday, so its grid runs from Monday 29 March to Sunday 9 May, the days of
+// other months transparent; a new month takes the cells' new days.
+TEST(Calendar, MonthGridOfAKnownMonth) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app("import ZeTavo\nimport ZeTavo.Controls.Ostel\nMonthGrid { month: 3; year: 2021 }\n", native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        std::vector<ZObject *> cells = calendarCells(app.root.get());
+        ASSERT_EQ(cells.size(), 42u);
+        EXPECT_EQ(textOf(cells[0]), "29");
+        EXPECT_EQ(num(cells[0], "opacity"), 0) << "March";
+        EXPECT_EQ(textOf(cells[3]), "1");
+        EXPECT_EQ(num(cells[3], "opacity"), 1);
+        EXPECT_EQ(textOf(cells[32]), "30");
+        EXPECT_EQ(num(cells[32], "opacity"), 1);
+        EXPECT_EQ(textOf(cells[33]), "1");
+        EXPECT_EQ(num(cells[33], "opacity"), 0) << "May";
+        EXPECT_EQ(textOf(cells[41]), "9");
+        // 7 columns and 6 rows, 6 apart.
+        EXPECT_EQ(num(cells[8], "x"), num(cells[1], "x"));
+        EXPECT_EQ(num(cells[7], "y"), num(cells[0], "height") + 6);
+        EXPECT_EQ(num(cells[1], "x"), num(cells[0], "width") + 6);
+
+        // February 2021 begins on a Monday: its first cell is its first day.
+        app.set(app.root.get(), "month", v(1));
+        cells = calendarCells(app.root.get());
+        ASSERT_EQ(cells.size(), 42u);
+        EXPECT_EQ(textOf(cells[0]), "1");
+        EXPECT_EQ(num(cells[0], "opacity"), 1);
+        EXPECT_EQ(textOf(cells[27]), "28");
+        EXPECT_EQ(num(cells[28], "opacity"), 0);
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// The week numbers of the rows of a month, ISO-numbered: January 2021 starts in week 53 of
+// 2020; February's third row is week 7, shown without a leading zero. The day names follow the
+// locale's first day of the week.
+TEST(Calendar, WeekNumbersAndDayNames) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+Item {
+    WeekNumberColumn { id: weeks; month: 0; year: 2021 }
+    DayOfWeekRow { id: days }
+}
+)",
+                native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        std::vector<std::string> shown;
+        for (ZObject *cell : calendarCells(app.id("weeks"))) shown.push_back(textOf(cell));
+        EXPECT_EQ(shown, (std::vector<std::string>{"53", "1", "2", "3", "4", "5"}));
+        app.set(app.id("weeks"), "month", v(1));
+        shown.clear();
+        for (ZObject *cell : calendarCells(app.id("weeks"))) shown.push_back(textOf(cell));
+        EXPECT_EQ(shown, (std::vector<std::string>{"5", "6", "7", "8", "9", "10"}));
+        shown.clear();
+        for (ZObject *cell : calendarCells(app.id("days"))) shown.push_back(textOf(cell));
+        EXPECT_EQ(shown, (std::vector<std::string>{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

@@ -12,7 +12,24 @@ ZE_TAVO_CLASS(ZTavoHeaderView, ZTavoTableView)
 ZE_TAVO_CLASS(ZTavoHorizontalHeaderView, ZTavoHeaderView)
 ZE_TAVO_CLASS(ZTavoVerticalHeaderView, ZTavoHeaderView)
 ZE_TAVO_CLASS(ZTavoTreeViewDelegate, ZTavoAbstractButton)
-ZE_TAVO_CLASS(ZTavoCalendarView, ZTavoControl) // what the three calendar templates share
+// What the three calendar templates share: the `source` they repeat their delegate over, made
+// by the view: a list of ZTavoCalendarEntry objects, the 42 days of the 6 weeks that show the
+// `month` of the `year` (a month grid), the 7 days of the week (a day-of-week row) or the 6
+// weeks' numbers (a week-number column). Weeks start on the locale's first day of the week and
+// are numbered as the ISO calendar numbers them. Made again when the month or year changes.
+class ZTavoCalendarView : public ZTavoControl {
+    ZE_OBJECT
+public:
+    explicit ZTavoCalendarView(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType;
+    void refresh();
+
+private:
+    std::vector<ZPointer<ZObject>> entries_;
+};
+// One entry of a calendar view's source: a day (its `day` of the month, `month` from 0, `year`,
+// the ISO `weekNumber` of its week and its `shortName`) or, for a week-number column, a week.
+ZE_TAVO_CLASS(ZTavoCalendarEntry, ZObject)
 ZE_TAVO_CLASS(ZTavoAbstractDayOfWeekRow, ZTavoCalendarView)
 ZE_TAVO_CLASS(ZTavoAbstractWeekNumberColumn, ZTavoCalendarView)
 ZE_TAVO_CLASS(ZTavoAbstractMonthGrid, ZTavoCalendarView)
