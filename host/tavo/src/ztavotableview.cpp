@@ -1,6 +1,7 @@
 // The table and tree views' behaviour: the cells they make from their delegate, their sizes and
 // places, the current cell and the edit delegate.
 #include "ze/tavo/ztavotableview.h"
+#include "ztavoviewsupport_p.h"
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekinstancemodel.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 
 namespace {
+using namespace ZTavoViewSupport;
 using Keys = std::vector<ZMetaEnumKey>;
 
 const Keys &selectionBehaviorKeys() {
@@ -20,21 +22,7 @@ using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 
-// Far more cells than any view shows are refused rather than made.
-constexpr int kMaxCells = 100000;
-// Bounds the rounds of a view whose cells keep changing their size while it places them.
-constexpr int kMaxRounds = 8;
-
-ZVariant unwrapped(const ZVariant &v) {
-    const ZVariant *inner = v.get<ZVariant>();
-    return inner ? *inner : v;
-}
-ZObject *objectIn(const ZVariant &v) {
-    return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject) ? *static_cast<ZObject *const *>(v.constData())
-                                                                                : nullptr;
-}
 ZVariant objectValue(ZObject *o) { return ZVariant(ZMetaType::fromType<ZObject *>(), &o); }
-int countIndex(const ZObject *o) { return o->metaObject()->indexOfProperty("count"); }
 double implicitSize(const ZTavoItem *item, const char *name) {
     const double v = item->property(name).value<double>(0.0);
     return std::isnan(v) || v < 0 ? 0.0 : v;
@@ -254,13 +242,13 @@ void ZTavoTableView::rebuild() {
     // What each cell is given: its data and text under the display role.
     std::vector<ZDekModelRowData> plainRows;
     if (items) {
-        if (tree) treeRows(*items, shownRows_, kMaxCells);
+        if (tree) treeRows(*items, shownRows_, kMaxRows);
         else
-            for (int r = 0; r < items->rowCount() && r < kMaxCells; ++r) shownRows_.push_back(items->index(r, 0));
+            for (int r = 0; r < items->rowCount() && r < kMaxRows; ++r) shownRows_.push_back(items->index(r, 0));
         rows = int(shownRows_.size());
-        columns = tree ? 1 : std::clamp(items->columnCount(), 0, kMaxCells / std::max(rows, 1));
+        columns = tree ? 1 : std::clamp(items->columnCount(), 0, kMaxRows / std::max(rows, 1));
     } else {
-        plainRows = zDekModelRows(model, kMaxCells);
+        plainRows = zDekModelRows(model, kMaxRows);
         rows = int(plainRows.size());
         columns = rows > 0 ? 1 : 0;
         // A horizontal header's entries are its columns.
