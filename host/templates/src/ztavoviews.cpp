@@ -242,7 +242,8 @@ const char *const kShortNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sa
 } // namespace
 
 void ZTavoCalendarView::refresh() {
-    const ZLocale *locale = property("locale").get<ZLocale>();
+    const ZVariant localeValue = property("locale");
+    const ZLocale *locale = localeValue.get<ZLocale>();
     const int first = firstDayOfWeek(locale ? locale->name : ZString());
     // A month out of range shows the nearest one; a year is kept within the calendar's reach.
     const int month = std::clamp(property("month").value<int>(0), 0, 11);
