@@ -172,3 +172,24 @@ Item {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+// A number written as text takes the script's form: plain decimals from 1e-6 up to 1e21 (no
+// exponent for 30 or 100), an exponent beyond, as few digits as read back the same number.
+TEST(NumberText, ThePlainFormUpTo1e21) {
+    const struct {
+        double number;
+        const char *text;
+    } cases[] = {{30, "30"},         {10, "10"},          {100, "100"},   {-120, "-120"},        {2.5, "2.5"},
+                 {0.1, "0.1"},       {123.456, "123.456"}, {0.000001, "0.000001"}, {1e-7, "1e-7"},
+                 {1e21, "1e+21"},    {1e20, "100000000000000000000"}, {1.5e22, "1.5e+22"}, {-0.5, "-0.5"},
+                 {0, "0"}};
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app("import ZeTavo\nItem { property real n: 0; property string s: n }\n", native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        for (const auto &c : cases) {
+            app.set(app.root.get(), "n", v(c.number));
+            EXPECT_EQ(app.root->property("s").value<ZString>().toUtf8(), c.text) << c.number;
+        }
+    }
+}

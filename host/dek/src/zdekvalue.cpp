@@ -6,6 +6,7 @@
 #include "ze/zurl.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ZDekPrivate {
@@ -25,12 +26,30 @@ ZString numberText(double d) {
     if (d == 0) return ZStringLiteral("0");
     if (d == 1.0 / 0.0) return ZStringLiteral("Infinity");
     if (d == -1.0 / 0.0) return ZStringLiteral("-Infinity");
-    char buf[32];
+    // The fewest significant digits that read back as the number...
+    char buf[40];
     for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, d);
         if (std::strtod(buf, nullptr) == d) break;
     }
-    return ZString::fromUtf8(buf);
+    const std::string e(buf);
+    const bool negative = e[0] == '-';
+    std::string digits;
+    size_t at = negative ? 1 : 0;
+    for (; at < e.size() && e[at] != 'e'; ++at)
+        if (e[at] != '.') digits += e[at];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int k = int(digits.size());
+    const int n = std::atoi(e.c_str() + at + 1) + 1; // the decimal point's place after the first digit
+    // ...written in plain decimals from 1e-6 up to 1e21, with an exponent beyond.
+    std::string out = negative ? "-" : "";
+    if (k <= n && n <= 21) out += digits + std::string(size_t(n - k), '0');
+    else if (0 < n && n <= 21) out += digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
+    else if (-6 < n && n <= 0) out += "0." + std::string(size_t(-n), '0') + digits;
+    else
+        out += digits.substr(0, 1) + (k > 1 ? "." + digits.substr(1) : "") + "e" + (n - 1 >= 0 ? "+" : "-") +
+               std::to_string(std::abs(n - 1));
+    return ZString::fromUtf8(out);
 }
 } // namespace
 

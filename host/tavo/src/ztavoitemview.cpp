@@ -1,6 +1,7 @@
 // The item view's behaviour: the rows it makes or shows, their places and the content size.
 #include "ze/tavo/ztavoitemholder.h"
 #include "ze/tavo/ztavoscene.h"
+#include "ztavoviewsupport_p.h"
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekinstancemodel.h"
@@ -41,22 +42,7 @@ bool ZTavoItemList::remove(int index) {
     return true;
 }
 
-namespace {
-// Far more rows than any view shows are refused rather than made.
-constexpr int kMaxRows = 100000;
-// Bounds the rounds of a view whose rows keep changing their size while it places them.
-constexpr int kMaxRounds = 8;
-
-ZVariant unwrapped(const ZVariant &v) {
-    const ZVariant *inner = v.get<ZVariant>();
-    return inner ? *inner : v;
-}
-ZObject *objectIn(const ZVariant &v) {
-    return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject) ? *static_cast<ZObject *const *>(v.constData())
-                                                                                : nullptr;
-}
-int countIndex(const ZObject *o) { return o->metaObject()->indexOfProperty("count"); }
-} // namespace
+using namespace ZTavoViewSupport;
 
 ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent) {}
 

@@ -3,6 +3,7 @@
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekengine.h"
+#include "ze/dek/zdekmodels.h"
 #include "ze/zdeferredupdate.h"
 
 #include <cmath>
@@ -15,7 +16,28 @@ double itemCount(const ZVariant &model) {
     const ZVariant &m = inner ? *inner : model;
     if (const int *n = m.get<int>()) return *n > 0 ? *n : 0;
     if (const double *d = m.get<double>()) return std::isfinite(*d) && *d >= 1 ? std::floor(*d) : 0;
+    if (const ZDekList *list = m.get<ZDekList>()) return double(list->size());
     return 0;
+}
+const ZDekList *listIn(const ZVariant &model) {
+    const ZVariant *inner = model.get<ZVariant>();
+    return (inner ? *inner : model).get<ZDekList>();
+}
+// What an instance is given for item `i`: its number and data, and for an element that is an
+// object that object as `model` and each of its own properties (its roles) by name.
+std::map<std::string, ZVariant> contextOf(const ZVariant &model, int i) {
+    const ZDekList *list = listIn(model);
+    if (!list) return {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}};
+    const ZVariant &element = (*list)[size_t(i)];
+    std::map<std::string, ZVariant> context{{"index", ZVariant::fromValue(i)}, {"modelData", element}};
+    if (element.isValid() && (element.metaType().flags() & ZMetaType::PointerToZObject)) {
+        const ZObject *o = *static_cast<ZObject *const *>(element.constData());
+        context["model"] = element;
+        const ZMetaObject *meta = o ? o->metaObject() : nullptr;
+        for (int p = meta ? ZObject::staticMetaObject.propertyCount() : 0; meta && p < meta->propertyCount(); ++p)
+            context[meta->property(p)->name] = o->property(meta->property(p)->name);
+    }
+    return context;
 }
 } // namespace
 
@@ -58,8 +80,7 @@ void ZTavoRepeater::regenerate() {
         // The instances sit beside the repeater, in the item that holds it (a row lays them out).
         ZTavoItem *holder = parentItem() ? parentItem() : this;
         for (int i = 0; i < count; ++i) {
-            ZObject *instance =
-                delegate->create(holder, {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}});
+            ZObject *instance = delegate->create(holder, contextOf(model, i));
             if (!instance) break; // the engine holds the error
             if (auto *item = ze_objectcast<ZTavoItem>(instance)) item->setParentItem(holder);
             instances_.push_back(ZPointer<ZObject>(instance));

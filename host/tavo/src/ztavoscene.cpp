@@ -7,6 +7,7 @@
 
 #include "ztavoclassdata.h"
 #include "ze/tavo/ztavoimage.h"
+#include "ze/tavo/ztavotableview.h"
 #include "ze/tavo/ztavotextmetrics.h"
 
 #include "ze/dek/zdekcomponent.h"
@@ -279,6 +280,12 @@ ZMetaObject::Data textInputData() {
         .property<int>("inputMethodHints", 0)
         .property<ZString>("passwordCharacter", ZString())
         .property<int>("renderType", keyValue(renderTypeKeys(), "QtRendering")).ofEnum("RenderType");
+    // The input keeps no selection of its own: selecting the whole text puts the cursor at its
+    // end, where that selection ends.
+    d.method(ZMetaMethodDecl{.name = "selectAll", .returnType = ZMetaType::fromType<void>(), .invoke = [](ZObject *o, void **) {
+        o->setProperty("cursorPosition", ZVariant::fromValue(int(o->property("text").value<ZString>().size())));
+        return true;
+    }});
     paddings(d);
     textImplicitSize(d);
     d.enumeration("HAlignment", hAlignmentKeys()).enumeration("VAlignment", vAlignmentKeys()).enumeration("EchoMode", echoModeKeys())

@@ -1,10 +1,19 @@
+// The table and tree views' behaviour: the cells they make from their delegate, their sizes and
+// places, the current cell and the edit delegate.
 #include "ze/tavo/ztavotableview.h"
+#include "ztavoviewsupport_p.h"
 
 #include "ztavoclassdata.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekinstancemodel.h"
+#include "ze/dek/zdektypes.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+using namespace ZTavoViewSupport;
 using Keys = std::vector<ZMetaEnumKey>;
 
 const Keys &selectionBehaviorKeys() {
@@ -14,32 +23,64 @@ const Keys &selectionBehaviorKeys() {
 using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
-} // namespace
 
-namespace {
-// The extent of the cells the view has made; it makes none yet, so 0 until something writes it.
-ZMetaPropertyDecl cellExtent(const char *name) {
-    return ZTavoDecl::fallbackProperty(name, ZMetaType::fromType<double>(),
-                                       [](const ZObject *) { return ZVariant::fromValue(0.0); }, {});
+ZVariant objectValue(ZObject *o) { return ZVariant(ZMetaType::fromType<ZObject *>(), &o); }
+double implicitSize(const ZTavoItem *item, const char *name) {
+    const double v = item->property(name).value<double>(0.0);
+    return std::isnan(v) || v < 0 ? 0.0 : v;
+}
+// Writes a property of the view's state into a cell that has it.
+void tell(ZObject *cell, const char *name, const ZVariant &value) {
+    if (cell->metaObject()->indexOfProperty(name) >= 0) cell->setProperty(name, value);
+}
+ZTavoTableViewAttached *attachedOf(ZObject *o) {
+    for (ZObject *child : o->children())
+        if (auto *a = ze_objectcast<ZTavoTableViewAttached>(child)) return a;
+    return nullptr;
+}
+
+// The extent of the cells the view has made; 0 without cells, until something writes its own.
+ZMetaPropertyDecl cellExtent(const char *name, double (ZTavoTableView::*extent)() const) {
+    return ZTavoDecl::fallbackProperty(
+        name, ZMetaType::fromType<double>(),
+        [extent](const ZObject *o) { return ZVariant::fromValue((static_cast<const ZTavoTableView *>(o)->*extent)()); }, {});
 }
 } // namespace
 
 // Defined with the module's other classes in ztavoscene.cpp.
 ZMetaObject::Data ZTavoClassData::tableViewData() {
-    return ZClassDecl("ZTavoTableView", &ZTavoFlickable::staticMetaObject)
-        .override(cellExtent("contentWidth"))
-        .override(cellExtent("contentHeight"))
-        .property<ZVariant>("model", ZVariant())
-        .property("delegate", pointer(ZDekComponent::pointerMetaType), nullPointer(ZDekComponent::pointerMetaType))
-        .property<double>("rowSpacing", 0.0)
-        .property<double>("columnSpacing", 0.0)
-        .property<int>("rows", 0, ZMetaPropertyDecl::ReadOnly)
+    auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTableView *>(o)->remake(); };
+    auto place = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTableView *>(o)->placeCells(); };
+    auto current = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTableView *>(o)->markCurrent(); };
+    const ZMetaType index = ZMetaType::fromType<ZDekModelIndex>(), integer = ZMetaType::fromType<int>();
+    ZClassDecl d("ZTavoTableView", &ZTavoFlickable::staticMetaObject);
+    d.override(cellExtent("contentWidth", &ZTavoTableView::contentWidth))
+        .override(cellExtent("contentHeight", &ZTavoTableView::contentHeight))
+        .property<ZVariant>("model", ZVariant());
+    d.last().setter = remake;
+    d.property("delegate", pointer(ZDekComponent::pointerMetaType), nullPointer(ZDekComponent::pointerMetaType));
+    d.last().setter = remake;
+    d.property<double>("rowSpacing", 0.0);
+    d.last().setter = place;
+    d.property<double>("columnSpacing", 0.0);
+    d.last().setter = place;
+    d.property<int>("rows", 0, ZMetaPropertyDecl::ReadOnly)
         .property<int>("columns", 0, ZMetaPropertyDecl::ReadOnly)
-        .property<int>("currentRow", -1)
-        .property<int>("currentColumn", -1)
-        .property<int>("selectionBehavior", keyValue(selectionBehaviorKeys(), "SelectCells"))
+        .property<int>("currentRow", -1);
+    d.last().setter = current;
+    d.property<int>("currentColumn", -1);
+    d.last().setter = current;
+    d.property<int>("selectionBehavior", keyValue(selectionBehaviorKeys(), "SelectCells"))
         .property<bool>("alternatingRows", false)
-        .property("syncView", pointer(ZTavoTableView::pointerMetaType), nullPointer(ZTavoTableView::pointerMetaType))
+        .property("syncView", pointer(ZTavoTableView::pointerMetaType), nullPointer(ZTavoTableView::pointerMetaType));
+    d.last().setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoTableView *>(o)->syncViewWritten(); };
+    return d
+        // The model index of a cell, for the model's data and setData.
+        .method(ZMetaMethodDecl{"index", index, {integer, integer}, [](ZObject *o, void **a) {
+                                    *static_cast<ZDekModelIndex *>(a[0]) = static_cast<ZTavoTableView *>(o)->modelIndex(
+                                        *static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
         .enumeration("SelectionBehavior", selectionBehaviorKeys())
         .data();
 }
@@ -53,3 +94,338 @@ ZMetaObject::Data ZTavoClassData::tableViewAttachedData() {
         .method(zSignalDecl("commit"))
         .data();
 }
+
+ZTavoTreeView::ZTavoTreeView(ZObject *parent) : ZTavoTableView(parent) {}
+
+// Attached to a cell or an editor: `view` is the table view it lies in, found while it is built.
+ZTavoTableViewAttached::ZTavoTableViewAttached(ZObject *attachee) : ZObject(attachee) {
+    for (ZObject *o = attachee ? attachee->parent() : nullptr; o; o = o->parent())
+        if (auto *view = ze_objectcast<ZTavoTableView>(o)) {
+            setProperty("view", ZVariant(ZMetaType(&ZTavoTableView::pointerMetaType), &view));
+            return;
+        }
+}
+
+ZTavoTableView::ZTavoTableView(ZObject *parent) : ZTavoFlickable(parent) {}
+
+ZTavoTableView::~ZTavoTableView() {
+    watchSource(nullptr);
+    if (ZObject *sync = watchedSync_.data()) sync->removePropertyObserver(this);
+    clearCells();
+}
+
+bool ZTavoTableView::isTree() const { return ze_objectcast<ZTavoTreeView>(const_cast<ZTavoTableView *>(this)) != nullptr; }
+
+ZTavoItem *ZTavoTableView::cellItem(int row, int column) const {
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_) return nullptr;
+    const size_t at = size_t(row) * size_t(columns_) + size_t(column);
+    return at < cells_.size() ? cells_[at].item.data() : nullptr;
+}
+
+ZDekModelIndex ZTavoTableView::modelIndex(int row, int column) const {
+    auto *model = ze_objectcast<ZDekItemModel>(source_.data());
+    if (!model || row < 0 || row >= int(shownRows_.size())) return {};
+    const ZDekModelIndex &shown = shownRows_[size_t(row)];
+    return model->index(shown.row, column, model->parent(shown));
+}
+
+int ZTavoTableView::rowDepth(int row) const {
+    auto *model = ze_objectcast<ZDekItemModel>(source_.data());
+    const ZDekModelIndex index = modelIndex(row, 0);
+    return model && index.isValid() ? model->depth(index) : 0;
+}
+
+bool ZTavoTableView::rowHasChildren(int row) const {
+    auto *model = ze_objectcast<ZDekItemModel>(source_.data());
+    const ZDekModelIndex index = modelIndex(row, 0);
+    return model && index.isValid() && model->rowCount(index) > 0;
+}
+
+double ZTavoTableView::columnWidth(int column) const {
+    return column >= 0 && column < int(widths_.size()) ? widths_[size_t(column)] : 0.0;
+}
+double ZTavoTableView::rowHeight(int row) const {
+    return row >= 0 && row < int(heights_.size()) ? heights_[size_t(row)] : 0.0;
+}
+
+ZTavoTableView *ZTavoTableView::syncView() const {
+    auto *sync = ze_objectcast<ZTavoTableView>(objectIn(property("syncView")));
+    return sync != this ? sync : nullptr;
+}
+
+void ZTavoTableView::syncViewWritten() {
+    ZTavoTableView *sync = syncView();
+    if (watchedSync_.data() != sync) {
+        if (ZObject *old = watchedSync_.data()) old->removePropertyObserver(this);
+        watchedSync_ = sync;
+        if (sync)
+            for (const char *name : {"contentWidth", "contentHeight"})
+                sync->addPropertyObserver(this, sync->metaObject()->indexOfProperty(name));
+    }
+    placeCells();
+}
+
+void ZTavoTableView::remake() {
+    if (busy_ || ZDeferredUpdate::defer(this)) {
+        rebuildPending_ = true;
+        return;
+    }
+    rebuild();
+}
+
+void ZTavoTableView::clearCells() {
+    closeEditor();
+    for (Cell &cell : cells_)
+        if (ZTavoItem *item = cell.item.data()) item->removePropertyObserver(this);
+    cells_.clear();
+    shownRows_.clear();
+    std::vector<ZPointer<ZObject>> made = std::move(made_);
+    made_.clear();
+    for (auto it = made.rbegin(); it != made.rend(); ++it) delete it->data(); // newest first
+}
+
+void ZTavoTableView::watchSource(ZObject *source) {
+    if (source_.data() == source) return;
+    if (ZObject *old = source_.data()) old->removePropertyObserver(this);
+    source_ = source;
+    if (source && countIndex(source) >= 0) source->addPropertyObserver(this, countIndex(source));
+    // An item model also announces rows added below others and new data; the handler outlives
+    // neither check: it does nothing once the view is gone or shows another model.
+    if (auto *items = ze_objectcast<ZDekItemModel>(source))
+        items->connectSignal("dataChanged", [view = ZPointer<ZObject>(this), items] {
+            auto *self = static_cast<ZTavoTableView *>(view.data());
+            if (!self || self->source_.data() != items) return;
+            ZDeferredUpdate::Batch batch; // one remake however often the handler is connected
+            self->remake();
+        });
+}
+
+void ZTavoTableView::setCount(const char *name, int value) {
+    const int index = metaObject()->indexOfProperty(name);
+    if (storedValue(index).value<int>(-1) == value) return;
+    setStoredValue(index, ZVariant::fromValue(value));
+    notifyPropertyChanged(index);
+}
+
+namespace {
+// The rows of a tree, each followed by its children (every row expanded), at most `limit`;
+// without recursion, so that a deep tree cannot exhaust the stack.
+void treeRows(const ZDekItemModel &model, std::vector<ZDekModelIndex> &out, size_t limit) {
+    std::vector<ZDekModelIndex> pending; // the rows still to show, the next one last
+    for (int r = model.rowCount() - 1; r >= 0; --r) pending.push_back(model.index(r, 0));
+    while (!pending.empty() && out.size() < limit) {
+        const ZDekModelIndex row = pending.back();
+        pending.pop_back();
+        out.push_back(row);
+        for (int r = model.rowCount(row) - 1; r >= 0; --r) pending.push_back(model.index(r, 0, row));
+    }
+}
+} // namespace
+
+void ZTavoTableView::rebuild() {
+    // The new cells' bindings run before they are placed, not in the middle of the placing.
+    ZDeferredUpdate::Batch batch;
+    busy_ = true;
+    rebuildPending_ = false;
+    clearCells();
+    const ZVariant model = unwrapped(property("model"));
+    ZObject *source = objectIn(model);
+    watchSource(source);
+    auto *delegate = ze_objectcast<ZDekComponent>(objectIn(property("delegate")));
+    auto *items = ze_objectcast<ZDekItemModel>(source);
+    const bool tree = isTree();
+    int rows = 0, columns = 0;
+    // What each cell is given: its data and text under the display role.
+    std::vector<ZDekModelRowData> plainRows;
+    if (items) {
+        if (tree) treeRows(*items, shownRows_, kMaxRows);
+        else
+            for (int r = 0; r < items->rowCount() && r < kMaxRows; ++r) shownRows_.push_back(items->index(r, 0));
+        rows = int(shownRows_.size());
+        columns = tree ? 1 : std::clamp(items->columnCount(), 0, kMaxRows / std::max(rows, 1));
+    } else {
+        plainRows = zDekModelRows(model, kMaxRows);
+        rows = int(plainRows.size());
+        columns = rows > 0 ? 1 : 0;
+        // A horizontal header's entries are its columns.
+        if (isHeader("ZTavoHorizontalHeaderView")) std::swap(rows, columns);
+    }
+    if (!delegate) rows = columns = 0;
+    const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
+    for (int r = 0; r < rows && delegate; ++r)
+        for (int c = 0; c < columns; ++c) {
+            ZDekModelRowData data;
+            if (items) {
+                data.modelData = items->data(modelIndex(r, c), display);
+                data.display = zDekDisplayText(data.modelData);
+            } else {
+                data = plainRows[size_t(std::max(r, c))]; // one of the two is 0
+            }
+            const int number = r * columns + c;
+            ZObject *context = new ZDekModelRow(this, number, data.modelData, data.display);
+            made_.emplace_back(context);
+            ZObject *instance = delegate->create(this, {{"row", ZVariant::fromValue(r)},
+                                                        {"column", ZVariant::fromValue(c)},
+                                                        {"index", ZVariant::fromValue(number)},
+                                                        {"modelData", data.modelData},
+                                                        {"model", objectValue(context)}});
+            if (!instance) { // the engine holds the error; the cells made so far go too
+                delegate = nullptr;
+                break;
+            }
+            made_.emplace_back(instance);
+            auto *item = ze_objectcast<ZTavoItem>(instance);
+            if (!item) continue;
+            if (item->parentItem() != this) item->setParentItem(this);
+            cells_.push_back({ZPointer<ZTavoItem>(item), r, c});
+        }
+    if (!delegate) { // a cell failed: nothing half made stays
+        clearCells();
+        rows = columns = 0;
+    }
+    if (int(cells_.size()) != rows * columns) { // a delegate that is not an item
+        clearCells();
+        rows = columns = 0;
+    }
+    rows_ = rows;
+    columns_ = columns;
+    for (Cell &cell : cells_) cell.item->addPropertyObserver(this, -1);
+    markCurrent();
+    setCount("rows", rows);
+    setCount("columns", columns);
+    busy_ = false;
+    placeCells();
+}
+
+void ZTavoTableView::markCurrent() {
+    const int row = property("currentRow").value<int>(-1), column = property("currentColumn").value<int>(-1);
+    for (Cell &cell : cells_)
+        if (ZTavoItem *item = cell.item.data()) tell(item, "current", ZVariant::fromValue(cell.row == row && cell.column == column));
+}
+
+void ZTavoTableView::placeCells() {
+    if (busy_ || ZDeferredUpdate::defer(this)) {
+        placePending_ = true;
+        return;
+    }
+    busy_ = true;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        placePending_ = false;
+        std::vector<double> widths(size_t(columns_), 0.0), heights(size_t(rows_), 0.0);
+        for (const Cell &cell : cells_)
+            if (const ZTavoItem *item = cell.item.data()) {
+                widths[size_t(cell.column)] = std::max(widths[size_t(cell.column)], implicitSize(item, "implicitWidth"));
+                heights[size_t(cell.row)] = std::max(heights[size_t(cell.row)], implicitSize(item, "implicitHeight"));
+            }
+        double rowSpacing = property("rowSpacing").value<double>(0.0);
+        double columnSpacing = property("columnSpacing").value<double>(0.0);
+        // A header's cells line up with the synchronised view's columns (rows).
+        if (const ZTavoTableView *sync = syncView()) {
+            if (isHeader("ZTavoHorizontalHeaderView")) {
+                for (int c = 0; c < columns_ && c < sync->columnCount(); ++c) widths[size_t(c)] = sync->columnWidth(c);
+                columnSpacing = sync->property("columnSpacing").value<double>(0.0);
+            } else if (isHeader("ZTavoVerticalHeaderView")) {
+                for (int r = 0; r < rows_ && r < sync->rowCount(); ++r) heights[size_t(r)] = sync->rowHeight(r);
+                rowSpacing = sync->property("rowSpacing").value<double>(0.0);
+            }
+        }
+        auto offsets = [](const std::vector<double> &sizes, double spacing) {
+            std::vector<double> at(sizes.size() + 1, 0.0);
+            for (size_t i = 0; i < sizes.size(); ++i) at[i + 1] = at[i] + sizes[i] + (i + 1 < sizes.size() ? spacing : 0.0);
+            return at;
+        };
+        const std::vector<double> xs = offsets(widths, columnSpacing), ys = offsets(heights, rowSpacing);
+        for (const Cell &cell : cells_)
+            if (ZTavoItem *item = cell.item.data())
+                item->setLaidOutGeometry(ZTavoItem::Geometry{xs[size_t(cell.column)], ys[size_t(cell.row)],
+                                                             widths[size_t(cell.column)], heights[size_t(cell.row)]});
+        widths_ = std::move(widths);
+        heights_ = std::move(heights);
+        const bool changed = xs.back() != contentWidth_ || ys.back() != contentHeight_;
+        contentWidth_ = xs.back();
+        contentHeight_ = ys.back();
+        if (changed)
+            for (const char *name : {"contentWidth", "contentHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
+        if (!placePending_) break;
+    }
+    busy_ = false;
+}
+
+bool ZTavoTableView::edit(int row, int column) {
+    closeEditor();
+    ZTavoItem *cell = cellItem(row, column);
+    ZTavoTableViewAttached *attached = cell ? attachedOf(cell) : nullptr;
+    auto *component = attached ? ze_objectcast<ZDekComponent>(objectIn(attached->property("editDelegate"))) : nullptr;
+    if (!component) return false;
+    ZObject *editor = component->create(cell, {{"row", ZVariant::fromValue(row)}, {"column", ZVariant::fromValue(column)}});
+    if (!editor) return false; // the engine holds the error
+    if (auto *item = ze_objectcast<ZTavoItem>(editor)) item->setParentItem(cell);
+    editor_ = editor;
+    editRow_ = row;
+    editColumn_ = column;
+    tell(cell, "editing", ZVariant::fromValue(true));
+    return true;
+}
+
+void ZTavoTableView::commit() {
+    ZObject *editor = editor_.data();
+    if (!editor) return;
+    {
+        // What the commit changes in the model is made again once the handler has run, not
+        // while the editor it runs in still stands.
+        ZDeferredUpdate::Batch batch;
+        if (ZTavoTableViewAttached *attached = attachedOf(editor)) attached->emitSignal("commit");
+        closeEditor();
+    }
+}
+
+void ZTavoTableView::closeEditor() {
+    ZObject *editor = editor_.data();
+    editor_ = nullptr;
+    if (ZTavoItem *cell = cellItem(editRow_, editColumn_)) tell(cell, "editing", ZVariant::fromValue(false));
+    editRow_ = editColumn_ = -1;
+    delete editor;
+}
+
+void ZTavoTableView::propertyChanged(ZObject *object, int index) {
+    if (object == source_.data()) {
+        remake();
+        return;
+    }
+    if (object == watchedSync_.data()) {
+        placeCells();
+        return;
+    }
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (index == item.implicitWidth || index == item.implicitHeight) placeCells();
+}
+
+void ZTavoTableView::objectDestroyed(ZObject *object) {
+    if (object == source_.data()) source_ = nullptr;
+    if (object == watchedSync_.data()) watchedSync_ = nullptr;
+}
+
+void ZTavoTableView::deferredUpdate() {
+    if (rebuildPending_) rebuild();
+    else if (placePending_) placeCells();
+}
+
+namespace {
+const bool tableViewsRegistered = [] {
+    for (const ZMetaTypeInterface *t : {&ZTavoTableView::pointerMetaType, &ZTavoTreeView::pointerMetaType,
+                                        &ZTavoTableViewAttached::pointerMetaType})
+        ZMetaType::registerType(t);
+    auto attached = [](ZObject *attachee) -> ZObject * { return new ZTavoTableViewAttached(attachee); };
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "TableView",
+                            .metaObject = &ZTavoTableView::staticMetaObject,
+                            .create = [](ZObject *parent) -> ZObject * { return new ZTavoTableView(parent); },
+                            .attachedMetaObject = &ZTavoTableViewAttached::staticMetaObject,
+                            .attachedCreate = attached});
+    dekRegisterElementType({.uri = "ZeTavo",
+                            .elementName = "TreeView",
+                            .metaObject = &ZTavoTreeView::staticMetaObject,
+                            .create = [](ZObject *parent) -> ZObject * { return new ZTavoTreeView(parent); }});
+    return true;
+}();
+} // namespace

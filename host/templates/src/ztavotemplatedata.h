@@ -78,6 +78,7 @@ ZMetaObject::Data selectionRectangleData();
 ZMetaObject::Data selectionRectangleAttachedData();
 ZMetaObject::Data treeViewDelegateData();
 ZMetaObject::Data calendarViewData();
+ZMetaObject::Data calendarEntryData();
 ZMetaObject::Data abstractDayOfWeekRowData();
 ZMetaObject::Data abstractWeekNumberColumnData();
 ZMetaObject::Data abstractMonthGridData();

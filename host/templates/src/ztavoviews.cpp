@@ -1,8 +1,12 @@
 #include "ze/templates/ztavoviews.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekmodels.h"
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
+
+#include <algorithm>
+#include <string>
 
 using namespace ZTavoTemplates;
 
@@ -20,6 +24,31 @@ ZMetaPropertyDecl handleProperty(const char *name, int index) {
     p.defaultValue = nullPointer(ZDekComponent::pointerMetaType);
     p.setter = [index](ZObject *o, const ZVariant &) { static_cast<ZTavoSelectionRectangle *>(o)->handleWritten(index); };
     return p;
+}
+// The tree view a row lies in; null outside one.
+ZTavoTreeView *treeViewOf(const ZObject *row) {
+    for (ZObject *o = row->parent(); o; o = o->parent())
+        if (auto *view = ze_objectcast<ZTavoTreeView>(o)) return view;
+    return nullptr;
+}
+// A row's place in the tree as its view tells it; the type's default outside a tree view.
+template <typename T> ZMetaPropertyDecl treeState(const char *name, T (*state)(const ZTavoTreeView &, int)) {
+    return ZTavoDecl::fallbackProperty(name, ZMetaType::fromType<T>(),
+                                       [state](const ZObject *o) {
+                                           const ZTavoTreeView *view = treeViewOf(o);
+                                           return ZVariant::fromValue(view ? state(*view, o->property("row").value<int>(-1)) : T{});
+                                       },
+                                       {});
+}
+
+// The month and year a calendar view shows; writing either makes its source again.
+ZClassDecl calendarMonth(ZClassDecl d) {
+    auto refresh = [](ZObject *o, const ZVariant &) { static_cast<ZTavoCalendarView *>(o)->refresh(); };
+    d.property<int>("month", 0);
+    d.last().setter = refresh;
+    d.property<int>("year", 1970);
+    d.last().setter = refresh;
+    return d;
 }
 } // namespace
 
@@ -60,13 +89,19 @@ ZMetaObject::Data selectionRectangleAttachedData() {
 }
 
 ZMetaObject::Data treeViewDelegateData() {
-    // What the tree view tells each row: where it is in the tree, and its selection and edit state.
+    // What the tree view tells each row: where it is in the tree (found from the view the row lies
+    // in and its `row`, until written), and its selection and edit state.
     return ZClassDecl("ZTavoTreeViewDelegate", &ZTavoAbstractButton::staticMetaObject)
-        .property("treeView", pointer(ZTavoTreeView::pointerMetaType), nullPointer(ZTavoTreeView::pointerMetaType))
-        .property<bool>("isTreeNode", false)
-        .property<bool>("expanded", false)
-        .property<bool>("hasChildren", false)
-        .property<int>("depth", 0)
+        .raw(ZTavoDecl::fallbackProperty("treeView", pointer(ZTavoTreeView::pointerMetaType),
+                                         [](const ZObject *o) {
+                                             ZTavoTreeView *view = treeViewOf(o);
+                                             return ZVariant(pointer(ZTavoTreeView::pointerMetaType), &view);
+                                         },
+                                         {}))
+        .raw(treeState<bool>("isTreeNode", [](const ZTavoTreeView &view, int row) { return view.modelIndex(row, 0).isValid(); }))
+        .raw(treeState<bool>("expanded", [](const ZTavoTreeView &view, int row) { return view.rowHasChildren(row); }))
+        .raw(treeState<bool>("hasChildren", [](const ZTavoTreeView &view, int row) { return view.rowHasChildren(row); }))
+        .raw(treeState<int>("depth", [](const ZTavoTreeView &view, int row) { return view.rowDepth(row); }))
         .property<double>("indentation", 0.0)
         .property<double>("leftMargin", 0.0)
         .property<double>("rightMargin", 0.0)
@@ -84,19 +119,23 @@ ZMetaObject::Data calendarViewData() {
         .property("delegate", component(), nullPointer(ZDekComponent::pointerMetaType))
         .data();
 }
+ZMetaObject::Data calendarEntryData() {
+    return ZClassDecl("ZTavoCalendarEntry", &ZObject::staticMetaObject)
+        .property<int>("day", 0)
+        .property<int>("month", 0)
+        .property<int>("year", 0)
+        .property<int>("weekNumber", 0)
+        .property<ZString>("shortName", ZString())
+        .data();
+}
 ZMetaObject::Data abstractDayOfWeekRowData() {
     return ZClassDecl("ZTavoAbstractDayOfWeekRow", &ZTavoCalendarView::staticMetaObject).data();
 }
 ZMetaObject::Data abstractWeekNumberColumnData() {
-    return ZClassDecl("ZTavoAbstractWeekNumberColumn", &ZTavoCalendarView::staticMetaObject)
-        .property<int>("month", 0)
-        .property<int>("year", 1970)
-        .data();
+    return calendarMonth(ZClassDecl("ZTavoAbstractWeekNumberColumn", &ZTavoCalendarView::staticMetaObject)).data();
 }
 ZMetaObject::Data abstractMonthGridData() {
-    return ZClassDecl("ZTavoAbstractMonthGrid", &ZTavoCalendarView::staticMetaObject)
-        .property<int>("month", 0)
-        .property<int>("year", 1970)
+    return calendarMonth(ZClassDecl("ZTavoAbstractMonthGrid", &ZTavoCalendarView::staticMetaObject))
         .property<ZString>("title", ZString())
         .data();
 }
@@ -124,6 +163,91 @@ ZMetaObject::Data calendarModelData() {
         .data();
 }
 } // namespace ZTavoTemplates
+
+ZTavoCalendarView::ZTavoCalendarView(ZObject *parent) : ZTavoControl(parent) {}
+
+// Each calendar view has its source from the start (a day-of-week row has nothing else to wait for).
+ZTavoAbstractDayOfWeekRow::ZTavoAbstractDayOfWeekRow(ZObject *parent) : ZTavoCalendarView(parent) { refresh(); }
+ZTavoAbstractWeekNumberColumn::ZTavoAbstractWeekNumberColumn(ZObject *parent) : ZTavoCalendarView(parent) { refresh(); }
+ZTavoAbstractMonthGrid::ZTavoAbstractMonthGrid(ZObject *parent) : ZTavoCalendarView(parent) { refresh(); }
+
+namespace {
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (month from 1).
+long long daysFromCivil(long long y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+struct Civil {
+    long long year;
+    int month, day; // month from 1
+};
+Civil civilFromDays(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (m <= 2), m, d};
+}
+// The day of the week, 0 for Sunday.
+int weekday(long long days) { return int(((days % 7) + 11) % 7); } // 1970-01-01 was a Thursday
+// The ISO week number of a day: the week (from Monday) that holds its Thursday, counted in
+// that Thursday's year.
+int isoWeek(long long days) {
+    const long long thursday = days - (weekday(days) + 6) % 7 + 3;
+    const long long jan1 = daysFromCivil(civilFromDays(thursday).year, 1, 1);
+    return int((thursday - jan1) / 7 + 1);
+}
+// Where a week starts on Sunday rather than Monday, by the locale's region.
+int firstDayOfWeek(const ZString &locale) {
+    static const char *const sundayRegions[] = {"US", "CA", "JP", "BR", "IL", "MX", "PH", "KR", "TW", "ZA", "IN"};
+    const std::string name = locale.toUtf8();
+    const size_t separator = name.find_first_of("_-");
+    const std::string region = separator == std::string::npos ? "" : name.substr(separator + 1, 2);
+    for (const char *r : sundayRegions)
+        if (region == r) return 0;
+    return 1;
+}
+const char *const kShortNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+} // namespace
+
+void ZTavoCalendarView::refresh() {
+    const ZVariant localeValue = property("locale");
+    const ZLocale *locale = localeValue.get<ZLocale>();
+    const int first = firstDayOfWeek(locale ? locale->name : ZString());
+    // A month out of range shows the nearest one; a year is kept within the calendar's reach.
+    const int month = std::clamp(property("month").value<int>(0), 0, 11);
+    const long long year = std::clamp(property("year").value<int>(1970), -9999, 9999);
+    const long long firstOfMonth = daysFromCivil(year, month + 1, 1);
+    const long long start = firstOfMonth - (weekday(firstOfMonth) - first + 7) % 7;
+    const bool grid = ze_objectcast<ZTavoAbstractMonthGrid>(this), weeks = ze_objectcast<ZTavoAbstractWeekNumberColumn>(this);
+    const int count = grid ? 42 : weeks ? 6 : 7;
+    // The entries stay for the view's life and take their new values in place, so that nothing
+    // made from them ever reads a freed one.
+    while (int(entries_.size()) < count) entries_.emplace_back(new ZTavoCalendarEntry(this));
+    ZDekList source;
+    for (int i = 0; i < count; ++i) {
+        ZObject *e = entries_[size_t(i)].data();
+        const long long days = weeks ? start + 7 * i : start + i;
+        const Civil c = civilFromDays(days);
+        e->setProperty("day", ZVariant::fromValue(c.day));
+        e->setProperty("month", ZVariant::fromValue(c.month - 1));
+        e->setProperty("year", ZVariant::fromValue(int(c.year)));
+        e->setProperty("weekNumber", ZVariant::fromValue(isoWeek(days)));
+        e->setProperty("shortName", ZVariant::fromValue(ZString::fromUtf8(kShortNames[weekday(days)])));
+        source.push_back(ZVariant::fromValue(e));
+    }
+    const int index = metaObject()->indexOfProperty("source");
+    setStoredValue(index, ZVariant::fromValue(source));
+    notifyPropertyChanged(index);
+}
 
 ZTavoSelectionRectangle::ZTavoSelectionRectangle(ZObject *parent) : ZTavoControl(parent) {}
 

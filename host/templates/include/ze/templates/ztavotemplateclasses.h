@@ -5,6 +5,7 @@
 
 #include "ze/tavo/ztavotableview.h"
 #include "ze/templates/ztavobuttons.h"
+#include "ze/templates/ztavocalendarview.h"
 #include "ze/templates/ztavocontainers.h"
 #include "ze/templates/ztavopopup.h"
 #include "ze/templates/ztavotext.h"

@@ -6,6 +6,12 @@
 
 #include "ze/templates/ztavotemplateclasses.h"
 
+// The calendar views' templates make their source from the start (the rest are rows of
+// ztavotemplateclasses.def; their base ZTavoCalendarView is in ztavocalendarview.h).
+ZE_DECLARE_HOST_CLASS(ZTavoAbstractDayOfWeekRow, ZTavoCalendarView)
+ZE_DECLARE_HOST_CLASS(ZTavoAbstractWeekNumberColumn, ZTavoCalendarView)
+ZE_DECLARE_HOST_CLASS(ZTavoAbstractMonthGrid, ZTavoCalendarView)
+
 // The selection rectangle makes one handle from each of its handle components, as a child of
 // itself; each handle's attached `SelectionRectangle` object names the rectangle as `control`.
 class ZTavoSelectionRectangle : public ZTavoControl {
