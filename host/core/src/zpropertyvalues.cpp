@@ -13,8 +13,9 @@ ZPropertyValues::~ZPropertyValues() {
 
 void ZPropertyValues::grow(size_t words, size_t capacity) {
     void *fresh = ::operator new(bitBytes(words) + capacity * sizeof(ZVariant), std::align_val_t(alignof(ZVariant)));
-    auto *freshBits = static_cast<uint64_t *>(fresh);
-    std::fill(freshBits, freshBits + words, uint64_t(0));
+    auto *freshBits = static_cast<Word *>(fresh);
+    // Every written property comes before the words added at the end.
+    std::fill(freshBits, freshBits + words, Word{0, count_});
     auto *freshValues = reinterpret_cast<ZVariant *>(static_cast<unsigned char *>(fresh) + bitBytes(words));
     if (block_) {
         std::copy(bits(), bits() + words_, freshBits);
@@ -45,7 +46,8 @@ void ZPropertyValues::set(int index, const ZVariant &value, int declaredCount) {
         const size_t capacity = count_ < capacity_ ? capacity_ : std::max<size_t>(4, capacity_ + capacity_ / 2);
         grow(words, capacity);
     }
-    bits()[word] |= bit(index);
+    bits()[word].bits |= bit(index);
+    countAfter(index, 1);
     const size_t at = rank(index);
     ZVariant *v = values();
     if (at == count_) {
@@ -65,6 +67,11 @@ bool ZPropertyValues::reset(int index) {
     std::move(v + at + 1, v + count_, v + at);
     v[count_ - 1].~ZVariant();
     --count_;
-    bits()[size_t(index) / 64] &= ~bit(index);
+    bits()[size_t(index) / 64].bits &= ~bit(index);
+    countAfter(index, -1);
     return true;
+}
+
+void ZPropertyValues::countAfter(int index, int delta) noexcept {
+    for (size_t w = size_t(index) / 64 + 1; w < words_; ++w) bits()[w].before = uint32_t(int64_t(bits()[w].before) + delta);
 }
