@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -328,6 +329,82 @@ TEST(ZObjectTest, DeclaredPropertiesComputedAndStored) {
     EXPECT_FALSE(control.setProperty("padding", ZVariant::fromValue(ZStringLiteral("x")))) << "type mismatch";
     control.removePropertyObserver(&recorder);
 }
+// The sparse value store against a plain map of what was written, after every step: each index up
+// to past the highest written one reads what the map holds, or nothing.
+TEST(ZPropertyValuesTest, ReadsWhatWasWrittenAfterEveryStep) {
+    struct Step {
+        int index;
+        int value; // < 0: reset the property
+    };
+    struct Case {
+        const char *name;
+        int declaredCount;
+        std::vector<Step> steps;
+    };
+    std::vector<Step> many; // more values than the first blocks hold, over several bit words
+    for (int i = 0; i < 200; ++i) many.push_back({(i * 37) % 200, i});
+    for (int i = 0; i < 200; i += 3) many.push_back({i, -1});
+    for (int i = 0; i < 200; i += 6) many.push_back({i, 1000 + i});
+    const Case cases[] = {
+        {"out of order", 10, {{7, 1}, {2, 2}, {9, 3}, {0, 4}, {5, 5}}},
+        {"overwrite", 10, {{3, 1}, {1, 2}, {3, 3}, {1, 4}}},
+        {"reset first, middle, last and unwritten", 10, {{1, 1}, {4, 2}, {8, 3}, {4, -1}, {1, -1}, {6, -1}, {8, -1}, {4, 5}}},
+        {"highest index beyond the declared count", 3, {{2, 1}, {130, 2}, {64, 3}, {63, 4}, {0, 5}}},
+        {"no declared count", 0, {{700, 1}, {5, 2}}},
+        {"many properties", 200, many},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZPropertyValues store;
+        std::map<int, ZString> expected;
+        for (const Step &step : c.steps) {
+            if (step.value < 0) {
+                EXPECT_EQ(store.reset(step.index), expected.erase(step.index) == 1);
+            } else {
+                // Strings live on the heap: a value moved wrongly shows under the sanitizers.
+                const ZString text = ZString::fromUtf8("value " + std::to_string(step.value) + " of a long enough string");
+                store.set(step.index, ZVariant::fromValue(text), c.declaredCount);
+                expected[step.index] = text;
+            }
+            ASSERT_EQ(store.size(), expected.size());
+            const int highest = expected.empty() ? 0 : expected.rbegin()->first;
+            for (int i = -1; i <= highest + 65; ++i) {
+                auto it = expected.find(i);
+                const ZVariant *v = store.find(i);
+                ASSERT_EQ(store.isWritten(i), it != expected.end()) << "index " << i;
+                ASSERT_EQ(v != nullptr, it != expected.end()) << "index " << i;
+                if (v) {
+                    EXPECT_EQ(v->value<ZString>(), it->second) << "index " << i;
+                }
+            }
+        }
+    }
+    ZPropertyValues store;
+    store.set(-1, ZVariant::fromValue(1));
+    EXPECT_EQ(store.size(), 0u) << "a negative index is not stored";
+    EXPECT_FALSE(store.reset(-1));
+}
+
+// An object reads a stored property's default until it is written, and again once it is reset.
+TEST(ZObjectTest, StoredPropertiesReadTheirDefaultUnlessWritten) {
+    static const ZMetaObject meta(
+        ZClassDecl("TestStore", &ZObject::staticMetaObject).property<int>("first", 11).property<int>("second", 22).data());
+    struct TestStore : ZObject {
+        const ZMetaObject *metaObject() const override { return &meta; }
+    } object;
+    const int first = meta.indexOfProperty("first"), second = meta.indexOfProperty("second");
+    EXPECT_EQ(object.stored<int>(first), 11);
+    EXPECT_FALSE(object.isPropertyWritten(first));
+    EXPECT_TRUE(object.setProperty("second", ZVariant::fromValue(2)));
+    EXPECT_EQ(object.property("first").value<int>(), 11);
+    EXPECT_EQ(object.property("second").value<int>(), 2);
+    EXPECT_TRUE(object.isPropertyWritten(second));
+    object.resetProperty(second);
+    EXPECT_FALSE(object.isPropertyWritten(second));
+    EXPECT_EQ(object.property("second").value<int>(), 22);
+    EXPECT_FALSE(object.storedValue(second + 5).isValid()) << "an undeclared property has no default";
+}
+
 // A model with one property, "count", for the notification tests.
 struct TestModel : ZObject {
     const ZMetaObject *metaObject() const override {

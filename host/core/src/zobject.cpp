@@ -184,26 +184,21 @@ bool ZObject::inherits(const char *className) const {
 
 const ZVariant &ZObject::storedValue(int index) const {
     static const ZVariant invalid;
-    if (index >= 0 && size_t(index) < d_->values.size() && d_->written[size_t(index)]) return d_->values[size_t(index)];
+    if (const ZVariant *written = d_->values.find(index)) return *written;
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     return decl ? decl->defaultValue : invalid;
 }
 
 void ZObject::setStoredValue(int index, const ZVariant &value) {
     if (index < 0) return;
-    if (d_->values.size() <= size_t(index)) {
-        d_->values.resize(size_t(index) + 1);
-        d_->written.resize(size_t(index) + 1, false);
-    }
-    d_->values[size_t(index)] = value;
-    d_->written[size_t(index)] = true;
+    // The class's property count is asked only when the bits may have to grow.
+    d_->values.set(index, value, d_->values.size() ? 0 : metaObject()->propertyCount());
 }
 
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
     if (d_->pointeeWatch) static_cast<PointeeWatch *>(d_->pointeeWatch)->forget(index);
-    d_->written[size_t(index)] = false;
-    d_->values[size_t(index)] = ZVariant();
+    d_->values.reset(index);
     notifyPropertyChanged(index);
 }
 
@@ -244,10 +239,10 @@ namespace {
         decl->type.assign(out, v.constData());
         return true;
     }
-    const bool written = object->isPropertyWritten(index);
+    const ZVariant *written = object->objectData()->values.find(index);
     if (written || decl->defaultValue.isValid()) {
         // The declaration is at hand: no second meta-object lookup through storedValue().
-        const ZVariant &v = written ? object->objectData()->values[size_t(index)] : decl->defaultValue;
+        const ZVariant &v = written ? *written : decl->defaultValue;
         if (decl->type == ZMetaType::fromType<ZVariant>()) {
             *static_cast<ZVariant *>(out) = v;
             return true;

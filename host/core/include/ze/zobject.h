@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ze/zmetaobject.h"
+#include "ze/zpropertyvalues.h"
 #include "ze/zstring.h"
 #include "ze/zvariant.h"
 
@@ -42,8 +43,8 @@ struct ZObjectData {
     std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
     const ZMetaObject *dynamicMetaObject = nullptr;
     ZString objectName;
-    std::vector<ZVariant> values;  // stored values of declared properties, by absolute index
-    std::vector<bool> written;     // which of them were written (a resolved property then yields)
+    // The written values of declared properties, by absolute index (a resolved property then yields).
+    ZPropertyValues values;
     struct Observation {
         ZPropertyObserver *observer;
         int propertyIndex; // -1: every property
@@ -105,9 +106,7 @@ public:
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
-    bool isPropertyWritten(int index) const {
-        return index >= 0 && size_t(index) < d_->written.size() && d_->written[size_t(index)];
-    }
+    bool isPropertyWritten(int index) const { return d_->values.isWritten(index); }
     void resetProperty(int index);
 
     // Stored values of declared properties, for getters and setters of host classes.

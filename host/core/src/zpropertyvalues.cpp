@@ -1,0 +1,77 @@
+#include "ze/zpropertyvalues.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+ZPropertyValues::~ZPropertyValues() {
+    if (!block_) return;
+    ZVariant *v = values();
+    for (uint32_t i = 0; i < count_; ++i) v[i].~ZVariant();
+    ::operator delete(block_, std::align_val_t(alignof(ZVariant)));
+}
+
+void ZPropertyValues::grow(size_t words, size_t capacity) {
+    void *fresh = ::operator new(bitBytes(words) + capacity * sizeof(ZVariant), std::align_val_t(alignof(ZVariant)));
+    auto *freshBits = static_cast<Word *>(fresh);
+    // Every written property comes before the words added at the end.
+    std::fill(freshBits, freshBits + words, Word{0, count_});
+    auto *freshValues = reinterpret_cast<ZVariant *>(static_cast<unsigned char *>(fresh) + bitBytes(words));
+    if (block_) {
+        std::copy(bits(), bits() + words_, freshBits);
+        ZVariant *old = values();
+        for (uint32_t i = 0; i < count_; ++i) {
+            new (freshValues + i) ZVariant(std::move(old[i]));
+            old[i].~ZVariant();
+        }
+        ::operator delete(block_, std::align_val_t(alignof(ZVariant)));
+    }
+    block_ = fresh;
+    words_ = uint32_t(words);
+    capacity_ = uint32_t(capacity);
+}
+
+void ZPropertyValues::set(int index, const ZVariant &value, int declaredCount) {
+    if (index < 0) return;
+    if (isWritten(index)) {
+        values()[rank(index)] = value;
+        return;
+    }
+    // A copy first: `value` may be one of the values that growing or shifting moves.
+    ZVariant copy(value);
+    const size_t word = size_t(index) / 64;
+    if (word >= words_ || count_ == capacity_) {
+        const size_t words = std::max({size_t(words_), word + 1, (size_t(std::max(declaredCount, 0)) + 63) / 64});
+        // Objects write a handful of properties each: start small and grow by half.
+        const size_t capacity = count_ < capacity_ ? capacity_ : std::max<size_t>(4, capacity_ + capacity_ / 2);
+        grow(words, capacity);
+    }
+    bits()[word].bits |= bit(index);
+    countAfter(index, 1);
+    const size_t at = rank(index);
+    ZVariant *v = values();
+    if (at == count_) {
+        new (v + at) ZVariant(std::move(copy));
+    } else {
+        new (v + count_) ZVariant(std::move(v[count_ - 1]));
+        std::move_backward(v + at, v + count_ - 1, v + count_);
+        v[at] = std::move(copy);
+    }
+    ++count_;
+}
+
+bool ZPropertyValues::reset(int index) {
+    if (!isWritten(index)) return false;
+    ZVariant *v = values();
+    const size_t at = rank(index);
+    std::move(v + at + 1, v + count_, v + at);
+    v[count_ - 1].~ZVariant();
+    --count_;
+    bits()[size_t(index) / 64].bits &= ~bit(index);
+    countAfter(index, -1);
+    return true;
+}
+
+void ZPropertyValues::countAfter(int index, int delta) noexcept {
+    for (size_t w = size_t(index) / 64 + 1; w < words_; ++w) bits()[w].before = uint32_t(int64_t(bits()[w].before) + delta);
+}
