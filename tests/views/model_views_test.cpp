@@ -145,7 +145,8 @@ ApplicationWindow {
         };
         EXPECT_EQ(numberIn(element(0)), 2);
         EXPECT_EQ(str(element(1)).toUtf8(), "x");
-        const ZDekList *nested = element(2).get<ZDekList>();
+        const ZVariant third = element(2);
+        const ZDekList *nested = third.get<ZDekList>();
         ASSERT_NE(nested, nullptr);
         EXPECT_TRUE(nested->empty());
         app.set(app.root.get(), "base", v(41));
