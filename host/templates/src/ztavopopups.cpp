@@ -278,6 +278,19 @@ ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
 }
 
+namespace {
+// The items a container made from its delegate leave its items and are freed.
+void dropMadeItems(ZTavoContainer &container, std::vector<ZPointer<ZTavoItem>> &made) {
+    for (auto &pointer : made)
+        if (ZTavoItem *item = pointer.data()) {
+            for (int i = 0; i < container.count(); ++i)
+                if (container.itemAt(i) == item) container.removeItem(i);
+            delete item;
+        }
+    made.clear();
+}
+} // namespace
+
 ZTavoMenuBar::ZTavoMenuBar(ZObject *parent) : ZTavoContainer(parent) {
     addPropertyObserver(this, metaObject()->indexOfProperty("count"));
 }
@@ -306,13 +319,7 @@ void ZTavoMenuBar::makeEntries() {
                 menus_.emplace_back(menu);
         }
         std::erase_if(menus_, [](const ZPointer<ZTavoMenu> &m) { return !m.data(); });
-        for (auto &made : made_)
-            if (ZTavoItem *entry = made.data()) {
-                for (int i = 0; i < count(); ++i)
-                    if (itemAt(i) == entry) removeItem(i);
-                delete entry;
-            }
-        made_.clear();
+        dropMadeItems(*this, made_);
         if (auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"))) {
             for (int m = 0; m < menuCount(); ++m) {
                 ZTavoMenu *menu = menuAt(m);
@@ -335,13 +342,7 @@ ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(par
 void ZTavoDialogButtonBox::makeStandardButtons() {
     // The list shows the new set of buttons once, not each button on its way.
     ZDeferredUpdate::Batch batch;
-    for (auto &made : made_)
-        if (ZTavoItem *button = made.data()) {
-            for (int i = 0; i < count(); ++i)
-                if (itemAt(i) == button) removeItem(i);
-            delete button;
-        }
-    made_.clear();
+    dropMadeItems(*this, made_);
     auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"));
     if (!delegate) return;
     const int buttons = property("standardButtons").value<int>();

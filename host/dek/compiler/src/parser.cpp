@@ -587,18 +587,25 @@ private:
         const Token &open = advance();
         Nesting guard(*this, nesting_, kMaxNestingDepth, open.loc);
         v.expr = node(ExprKind::Array, open);
-        while (cur().kind != TokenKind::RBracket) {
+        separated(TokenKind::RBracket, "expected ',' or ']' in the list", [&] {
             if (!looksLikeObject(pos_)) fail(cur().loc, "expected an object in the list");
             v.items.push_back({parseObjectDefinition()});
+        });
+        v.expr = finish(std::move(v.expr));
+        endOfLine();
+    }
+
+    // Items separated by commas (a trailing one allowed) up to `close`, which it consumes.
+    template <typename Item> void separated(TokenKind close, const char *error, Item &&item) {
+        while (cur().kind != close) {
+            item();
             if (cur().kind == TokenKind::Comma) {
                 advance();
                 continue;
             }
-            if (cur().kind != TokenKind::RBracket) fail(cur().loc, "expected ',' or ']' in the list");
+            if (cur().kind != close) fail(cur().loc, error);
         }
         advance();
-        v.expr = finish(std::move(v.expr));
-        endOfLine();
     }
 
     // -- statements -----------------------------------------------------------------------------
@@ -791,15 +798,8 @@ private:
                 expect(TokenKind::RBracket, "expected ']' after the subscript");
             } else if (t.kind == TokenKind::LParen) {
                 e = wrap(ExprKind::Call, std::move(e), advance().loc);
-                while (cur().kind != TokenKind::RParen) {
-                    e->operands.push_back(parseAssignment());
-                    if (cur().kind == TokenKind::Comma) {
-                        advance();
-                        continue;
-                    }
-                    if (cur().kind != TokenKind::RParen) fail(cur().loc, "expected ',' or ')' after an argument");
-                }
-                advance();
+                separated(TokenKind::RParen, "expected ',' or ')' after an argument",
+                          [&] { e->operands.push_back(parseAssignment()); });
             } else {
                 return e;
             }
@@ -853,16 +853,10 @@ private:
         case TokenKind::LBracket: {
             ExprPtr e = node(ExprKind::Array, t);
             advance();
-            while (cur().kind != TokenKind::RBracket) {
+            separated(TokenKind::RBracket, "expected ',' or ']' in the list", [&] {
                 if (looksLikeObject(pos_)) fail(cur().loc, "a list cannot mix objects and expressions");
                 e->operands.push_back(parseAssignment());
-                if (cur().kind == TokenKind::Comma) {
-                    advance();
-                    continue;
-                }
-                if (cur().kind != TokenKind::RBracket) fail(cur().loc, "expected ',' or ']' in the list");
-            }
-            advance();
+            });
             return finish(std::move(e));
         }
         case TokenKind::LBrace:
