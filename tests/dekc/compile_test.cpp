@@ -449,7 +449,8 @@ TEST(DekcRefusals, BadDocumentsGiveFileLineAndColumn) {
         {"import ZeTavo\nItem {\n    Box.width: 1\n}\n", 3, 5, "no attached properties"},
         {"import ZeTavo\nItem {\n    x: y as Nope\n}\n", 3, 10, "unknown type 'Nope'"},
         {"pragma Wobbly\nimport ZeTavo\nItem { }\n", 1, 8, "unknown pragma"},
-        {"import ZeTavo\nItem {\n    x: [1, 2]\n}\n", 3, 9, "list of values"},
+        {"import ZeTavo\nBox {\n    x: [1, 2]\n}\n", 3, 8, "cannot assign a list to x (double)"},
+        {"import ZeTavo\nBox {\n    child: [a + 1]\n}\n", 3, 12, "cannot assign a list to child (ZTavoItem*)"},
         {"import ZeTavo\nItem { x: (1 +\n", 0, 0, ""}, // the front end's own message
         // what the engine would refuse at load
         {"import ZeTavo\nBox {\n    x: \"abc\"\n}\n", 3, 8, "cannot assign this value to x (double)"},
@@ -580,6 +581,38 @@ TEST(DekcUnit, FlatSumsOfAnyLengthCompile) {
     }
     EXPECT_EQ(mustCompile("import ZeTavo\nBox { x: 1 + x - 2 || x || 3 }\n").unit,
               mustCompile("import ZeTavo\nBox { x: (((1 + x) - 2) || x) || 3 }\n").unit);
+}
+
+// A list of values is a script binding: its elements in order, then one MakeList of them; `[]` on
+// a property that holds any value is an empty one, and a list of objects stays object bindings.
+TEST(DekcUnit, ListLiteralsBuildOneList) {
+    auto opcodes = [](const CompiledDocument &doc, uint32_t function) {
+        Unit u(doc.unit);
+        std::vector<std::pair<unit::Op, int64_t>> out;
+        if (!u.view) return out;
+        std::span<const uint8_t> code = u.view->bytecode(function);
+        for (size_t at = 0; at < code.size();) {
+            auto ins = unit::decodeInstruction(code, at);
+            if (!ins) break;
+            out.emplace_back(ins->op, ins->operand);
+            at += ins->size;
+        }
+        return out;
+    };
+    CompiledDocument doc = mustCompile("import ZeTavo\nBox {\n    property var items: [width + 1, [], 7]\n"
+                                       "    property var none: []\n}\n");
+    ASSERT_EQ(doc.functions.size(), 2u);
+    using unit::Op;
+    const auto items = opcodes(doc, doc.functions[0].index);
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[2].first, Op::Add);
+    EXPECT_EQ(items[3], std::make_pair(Op::MakeList, int64_t(0)));
+    EXPECT_EQ(items[4], std::make_pair(Op::LoadInt8, int64_t(7)));
+    EXPECT_EQ(items[5], std::make_pair(Op::MakeList, int64_t(3)));
+    EXPECT_EQ(items[6].first, Op::Return);
+    EXPECT_FALSE(doc.functions[0].typed);
+    EXPECT_EQ(opcodes(doc, doc.functions[1].index),
+              (std::vector<std::pair<Op, int64_t>>{{Op::MakeList, 0}, {Op::Return, 0}}));
 }
 
 // A module that publishes no type information is taken on trust; its bindings are untyped.

@@ -50,6 +50,13 @@ TEST(DekcNative, BodiesRowsAndReasonsSayWhereTheBindingIs) {
         << code.interpreted[0];
 }
 
+// A list literal is left to the interpreter, which builds its list value.
+TEST(DekcNative, ListLiteralsAreInterpreted) {
+    NativeCode code = generate("import ZeTavo\nBox {\n    property var items: [width + 1, \"x\"]\n}\n", "Doc.dek");
+    ASSERT_EQ(code.interpreted.size(), 1u);
+    EXPECT_NE(code.interpreted[0].find("items (Doc.dek:3): a list literal"), std::string::npos) << code.interpreted[0];
+}
+
 // A file name is outside input: in a comment it can neither end the line nor splice the next.
 TEST(DekcNative, AFileNameCannotBreakOutOfItsComment) {
     NativeCode code = generate("import ZeTavo\nBox {\n    width: 1 + 2\n}\n", "dir/odd\nname\\.dek");

@@ -55,7 +55,9 @@ const ErrorCase kErrors[] = {
     {"Item { x: [1, A {}] }", "1:15: a list cannot mix objects and expressions"},
     {"Item { x: [1 2] }", "1:14: expected ',' or ']' in the list"},
     {"Item { onClicked: Rectangle {} }", "1:19: a signal handler needs a script, not an object"},
-    {"Item { x: a + [1] }", "1:15: array literals are only supported as whole binding values"},
+    {"Item { x: a + [1 }", "1:18: expected ',' or ']' in the list"},
+    {"Item { x: [1, 2 }", "1:17: expected ',' or ']' in the list"},
+    {"Item { x: [a + 1, T.Button {}] }", "1:19: a list cannot mix objects and expressions"},
     // expressions
     {"Item { x: (1 + 2 }", "1:18: expected ')' after the expression"},
     {"Item { x: a ? b }", "1:17: expected ':' in the conditional expression"},

@@ -64,6 +64,11 @@ const ExprCase kExpressions[] = {
     {"(a as T.Foo).b", "(. (paren (as a T.Foo)) b)"},
     {"a as Item === null", "(=== (as a Item) null)"},
     {"a + b as Item", "(as (+ a b) Item)"},
+    // list literals, anywhere an expression may stand
+    {"[a + 1, \"x\"]", "(list (+ a 1) \"x\")"},
+    {"[]", "(list)"},
+    {"a + [1]", "(+ a (list 1))"},
+    {"[[1, 2], [3]][0]", "([] (list (list 1 2) (list 3)) 0)"},
     // parentheses are kept
     {"(a + b) * c", "(* (paren (+ a b)) c)"},
     {"((a))", "(paren (paren a))"},

@@ -36,6 +36,7 @@ const DepthCase kDepthCases[] = {
     {"calls", [](size_t n) { return "Item { x: " + repeat("f(", n) + repeat(")", n) + " }"; }},
     {"statement blocks", [](size_t n) { return "Item { x: " + repeat("{ ", n) + repeat("} ", n) + " }"; }},
     {"else-if chains", [](size_t n) { return "Item { x: { " + repeat("if (a) b; else ", n) + "c } }"; }},
+    {"lists of values", [](size_t n) { return "Item { x: " + repeat("[1, ", n) + repeat("]", n) + " }"; }},
     {"lists of objects", [](size_t n) { return repeat("Item { x: [ ", n) + "Item {}" + repeat(" ] }", n); }},
 };
 

@@ -98,6 +98,10 @@ TEST(DekUnitInstructions, DecoderRefusesTruncatedOperands) {
     EXPECT_EQ(ins->operand, 7);
     EXPECT_EQ(ins->argc, 3u);
     EXPECT_EQ(ins->popCount(), 4);
+    const uint8_t list[] = {uint8_t(Op::MakeList), 0x2C, 0x01}; // 300 elements
+    ins = decodeInstruction(list, 0);
+    ASSERT_TRUE(ins);
+    EXPECT_EQ(ins->popCount(), 300);
     const uint8_t back[] = {uint8_t(Op::Jump), 0xFB, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(decodeInstruction(back, 0)->jumpTarget(), 0); // 5 - 5
 }
@@ -138,6 +142,11 @@ TEST(DekUnitInstructions, BytecodeChecks) {
          // true ? 1 : (nothing) -> the join sees depth 1 and 0
          {op(Op::LoadTrue), op(Op::JumpIfFalse), 2, 0, 0, 0, op(Op::LoadInt8), 1, op(Op::LoadNull), op(Op::Return)},
          "stack depth mismatch"},
+        {"list of two", {op(Op::LoadTrue), op(Op::LoadNull), op(Op::MakeList), 2, 0, op(Op::Return)}, nullptr},
+        {"empty list", {op(Op::MakeList), 0, 0, op(Op::Return)}, nullptr},
+        {"list of more than the stack holds", {op(Op::LoadTrue), op(Op::MakeList), 2, 0, op(Op::Return)},
+         "stack underflow at offset 1"},
+        {"truncated list count", {op(Op::LoadTrue), op(Op::MakeList), 1}, "truncated instruction at offset 1"},
         {"keep jump for ||",
          {op(Op::LoadTrue), op(Op::JumpIfTrueKeep), 1, 0, 0, 0, op(Op::LoadFalse), op(Op::Return)}, nullptr},
     };

@@ -4,6 +4,7 @@
 
 #include "ze/tavo/ztavopalette.h"
 #include "ze/templates/ztavoindicators.h"
+#include "ze/templates/ztavopopups.h"
 #include "ze/zcolor.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,55 @@ Grid {
         EXPECT_EQ(num(c[1], "x"), 0);
         EXPECT_EQ(num(c[1], "y"), 42); // below the first row, as high as e (40), 2 apart
         EXPECT_EQ(num(c[2], "x"), 25); // the first column is 20 wide
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// A menu bar holding menus shows one entry per menu, made from its delegate, side by side in its
+// row; each entry names its menu and shows the menu's title, and the bar is as wide as its entries.
+TEST(MenuBarInUse, AnEntryPerMenu) {
+    const char source[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+ApplicationWindow {
+    width: 400
+    height: 300
+    MenuBar {
+        id: bar
+        Menu { id: file; title: "File" }
+        Menu { id: edit; title: "Edit and more" }
+    }
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *bar = ze_objectcast<ZTavoMenuBar>(app.id("bar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->menuCount(), 2);
+        ASSERT_EQ(bar->count(), 2);
+        EXPECT_EQ(integer(bar, "count"), 2);
+        ZTavoItem *row = ze_objectcast<ZTavoItem>(App::at(bar, "contentItem"));
+        ASSERT_NE(row, nullptr);
+        const char *titles[] = {"File", "Edit and more"};
+        const char *menus[] = {"file", "edit"};
+        double widths = 0;
+        for (int i = 0; i < 2; ++i) {
+            ZTavoItem *entry = bar->itemAt(i);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_NE(std::string(entry->metaObject()->className()).find("MenuBarItem"), std::string::npos);
+            EXPECT_EQ(entry->parentItem(), row) << i;
+            EXPECT_EQ(entry->property("text").value<ZString>().toUtf8(), titles[i]);
+            EXPECT_EQ(objectIn(entry->property("menu")), app.id(menus[i]));
+            EXPECT_EQ(objectIn(entry->property("menuBar")), bar);
+            EXPECT_GT(num(entry, "implicitWidth"), 40) << i;
+            EXPECT_EQ(num(entry, "x"), widths + i * num(bar, "spacing")) << i;
+            widths += num(entry, "implicitWidth");
+        }
+        EXPECT_GT(num(bar->itemAt(1), "implicitWidth"), num(bar->itemAt(0), "implicitWidth"));
+        EXPECT_EQ(num(bar, "implicitWidth"),
+                  widths + num(bar, "spacing") + num(bar, "leftPadding") + num(bar, "rightPadding"));
+        EXPECT_EQ(num(bar, "implicitHeight"), 40);
         EXPECT_EQ(app.warnings(), "");
     }
 }

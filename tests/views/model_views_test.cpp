@@ -14,6 +14,12 @@ namespace {
 ZVariant listValue(std::initializer_list<ZVariant> items) { return ZVariant::fromValue(ZDekList(items)); }
 ZVariant text(const char *s) { return v(ZString::fromUtf8(s)); }
 ZVariant objectValue(ZObject *o) { return ZVariant::fromValue(o); }
+// A number held as an integer or a double (the script computes `base + 1` as a double).
+double numberIn(const ZVariant &value) {
+    if (const int *i = value.get<int>()) return *i;
+    const double *d = value.get<double>();
+    return d ? *d : -1;
+}
 ZString str(const ZVariant &value) {
     const ZVariant *inner = value.get<ZVariant>();
     const ZString *s = (inner ? *inner : value).get<ZString>();
@@ -77,6 +83,79 @@ TEST(ListValue, ComboBoxShowsTheRowsInItsTextRole) {
         EXPECT_EQ(list->rowItem(1)->property("text").value<ZString>().toUtf8(), "Green");
         app.set(combo, "currentIndex", v(2));
         EXPECT_EQ(combo->property("displayText").value<ZString>().toUtf8(), "Blue");
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// A list the document writes is a list value: a combo box in a window shows one row per element,
+// a list view gives each row its element as `modelData`, and an element computed from another
+// property follows it.
+TEST(ListLiteral, TheDocumentWritesTheModel) {
+    const char source[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+ApplicationWindow {
+    width: 300
+    height: 200
+    property int base: 1
+    ComboBox { id: combo; model: ["a", "b", "c"]; textRole: "display" }
+    ListView {
+        id: numbers
+        model: [1, 2, 3]
+        delegate: Item {
+            property var data: modelData
+            height: 10
+        }
+    }
+    ListView {
+        id: computed
+        model: [base + 1, "x", []]
+        delegate: Item { property var data: modelData }
+    }
+    ListView { id: empty; model: []; delegate: Item { } }
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *combo = app.id("combo");
+        auto *popupList = ze_objectcast<ZTavoItemView>(App::at(combo, "popup/contentItem"));
+        ASSERT_NE(popupList, nullptr);
+        EXPECT_EQ(integer(combo, "count"), 3);
+        EXPECT_EQ(combo->property("currentText").value<ZString>().toUtf8(), "a");
+        ASSERT_EQ(popupList->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(popupList->rowItem(row)->property("text").value<ZString>().toUtf8(), std::string(1, char('a' + row)));
+
+        auto *numbers = ze_objectcast<ZTavoItemView>(app.id("numbers"));
+        ASSERT_EQ(numbers->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const ZVariant data = numbers->rowItem(row)->property("data");
+            const ZVariant *inner = data.get<ZVariant>();
+            EXPECT_EQ(numberIn(inner ? *inner : data), row + 1) << row;
+        }
+        EXPECT_EQ(num(numbers, "contentHeight"), 30);
+
+        auto *computed = ze_objectcast<ZTavoItemView>(app.id("computed"));
+        ASSERT_EQ(computed->rowCount(), 3);
+        auto element = [&](int row) {
+            const ZVariant data = computed->rowItem(row)->property("data");
+            const ZVariant *inner = data.get<ZVariant>();
+            return inner ? *inner : data;
+        };
+        EXPECT_EQ(numberIn(element(0)), 2);
+        EXPECT_EQ(str(element(1)).toUtf8(), "x");
+        const ZVariant third = element(2);
+        const ZDekList *nested = third.get<ZDekList>();
+        ASSERT_NE(nested, nullptr);
+        EXPECT_TRUE(nested->empty());
+        app.set(app.root.get(), "base", v(41));
+        ASSERT_EQ(computed->rowCount(), 3);
+        EXPECT_EQ(numberIn(element(0)), 42);
+
+        auto *empty = ze_objectcast<ZTavoItemView>(app.id("empty"));
+        EXPECT_EQ(empty->rowCount(), 0);
+        EXPECT_EQ(num(empty, "contentHeight"), 0);
         EXPECT_EQ(app.warnings(), "");
     }
 }

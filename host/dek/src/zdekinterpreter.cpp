@@ -3,6 +3,7 @@
 // binding's dependencies and the name for the lookup trace.
 #include "zdekenginedata_p.h"
 
+#include "ze/dek/zdekmodels.h"
 #include "ze/dek/zdekscriptmath.h"
 
 #include <cmath>
@@ -298,6 +299,14 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
 }
 
 namespace {
+// An element of a list the script writes, as a list value holds it: the plain value itself.
+ZVariant listElement(const Value &v) {
+    ZVariant held;
+    if (!valueToVariant(v, ZMetaType::fromType<ZVariant>(), &held)) return {};
+    const ZVariant *inner = held.get<ZVariant>();
+    return inner ? *inner : ZVariant();
+}
+
 bool strictEqual(const Value &a, const Value &b) {
     if (a.isNumeric() && a.kind != Value::Bool && b.isNumeric() && b.kind != Value::Bool) {
         if (a.kind == Value::Int && b.kind == Value::Int) return a.i == b.i;
@@ -510,6 +519,13 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             bool t = stack.back().truthy();
             if (t == (in->op == Op::JumpIfTrueKeep)) next = size_t(in->jumpTarget());
             else stack.pop_back();
+            break;
+        }
+        case Op::MakeList: {
+            // The checked bytecode leaves at least `argc` values on the stack here.
+            ZDekList list(in->argc);
+            for (size_t k = in->argc; k-- > 0;) list[k] = listElement(pop());
+            stack.push_back(Value::variant(ZVariant::fromValue(std::move(list))));
             break;
         }
         case Op::Dup: stack.push_back(stack.back()); break;

@@ -1,11 +1,14 @@
 // The repeater's behaviour: instances of its delegate, one per model item.
 #include "ze/tavo/ztavoscene.h"
 
+#include "ze/tavo/ztavoitemholder.h"
+
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodels.h"
 #include "ze/zdeferredupdate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,9 +46,21 @@ std::map<std::string, ZVariant> contextOf(const ZVariant &model, int i) {
 
 ZTavoRepeater::ZTavoRepeater(ZObject *parent) : ZTavoItem(parent) {}
 
-ZTavoRepeater::~ZTavoRepeater() { dropInstances(); }
+ZTavoRepeater::~ZTavoRepeater() {
+    watchSource(nullptr);
+    dropInstances();
+}
+
+void ZTavoRepeater::watchSource(ZObject *source) {
+    if (source_.data() == source) return;
+    if (ZObject *old = source_.data()) old->removePropertyObserver(this);
+    source_ = source;
+    const int count = source ? source->metaObject()->indexOfProperty("count") : -1;
+    if (count >= 0) source->addPropertyObserver(this, count);
+}
 
 ZObject *ZTavoRepeater::itemAt(int index) const {
+    if (index >= 0 && size_t(index) < shown_.size()) return shown_[size_t(index)].data();
     return index >= 0 && size_t(index) < instances_.size() ? instances_[size_t(index)].data() : nullptr;
 }
 
@@ -63,6 +78,27 @@ void ZTavoRepeater::regenerate() {
         ZDeferredUpdate::Batch batch;
         dropInstances();
         ZVariant model = property("model");
+        // The instances sit beside the repeater, in the item that holds it (a row lays them out).
+        ZTavoItem *holder = parentItem() ? parentItem() : this;
+        const ZVariant *innerModel = model.get<ZVariant>();
+        const ZVariant &m = innerModel ? *innerModel : model;
+        ZObject *source = m.isValid() && (m.metaType().flags() & ZMetaType::PointerToZObject)
+                              ? *static_cast<ZObject *const *>(m.constData())
+                              : nullptr;
+        auto *held = dynamic_cast<ZTavoItemHolder *>(source);
+        watchSource(held ? source : nullptr);
+        std::vector<ZPointer<ZTavoItem>> shownBefore = std::move(shown_);
+        shown_.clear();
+        for (int i = 0; held && i < held->heldItemCount(); ++i)
+            if (ZTavoItem *item = held->heldItem(i)) {
+                if (item->parentItem() != holder) item->setParentItem(holder);
+                shown_.emplace_back(item);
+            }
+        // Items the model no longer holds leave the place they were shown in.
+        for (ZPointer<ZTavoItem> &old : shownBefore)
+            if (ZTavoItem *item = old.data(); item && item->parentItem() == holder &&
+                std::none_of(shown_.begin(), shown_.end(), [&](const ZPointer<ZTavoItem> &s) { return s.data() == item; }))
+                item->setParentItem(nullptr);
         ZVariant d = property("delegate");
         auto *delegate = d.isValid() && (d.metaType().flags() & ZMetaType::PointerToZObject)
                              ? ze_objectcast<ZDekComponent>(*static_cast<ZObject *const *>(d.constData()))
@@ -77,8 +113,6 @@ void ZTavoRepeater::regenerate() {
         }
         const int count = items > kMaxCount ? 0 : int(items);
         instances_.reserve(size_t(count));
-        // The instances sit beside the repeater, in the item that holds it (a row lays them out).
-        ZTavoItem *holder = parentItem() ? parentItem() : this;
         for (int i = 0; i < count; ++i) {
             ZObject *instance = delegate->create(holder, contextOf(model, i));
             if (!instance) break; // the engine holds the error
@@ -87,7 +121,7 @@ void ZTavoRepeater::regenerate() {
         }
     }
     int index = metaObject()->indexOfProperty("count");
-    setStoredValue(index, ZVariant::fromValue(int(instances_.size())));
+    setStoredValue(index, ZVariant::fromValue(int(shown_.size() + instances_.size())));
     notifyPropertyChanged(index);
     regenerating_ = false;
 }

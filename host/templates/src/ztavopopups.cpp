@@ -6,6 +6,8 @@
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
 
+#include <algorithm>
+
 using namespace ZTavoTemplates;
 
 namespace {
@@ -194,10 +196,10 @@ ZMetaObject::Data menuItemData() {
 ZMetaObject::Data menuSeparatorData() { return ZClassDecl("ZTavoMenuSeparator", &ZTavoControl::staticMetaObject).data(); }
 
 ZMetaObject::Data menuBarData() {
-    return ZClassDecl("ZTavoMenuBar", &ZTavoContainer::staticMetaObject)
-        .raw(contentModelProperty())
-        .property("delegate", componentType())
-        .data();
+    ZClassDecl d("ZTavoMenuBar", &ZTavoContainer::staticMetaObject);
+    d.raw(contentModelProperty()).property("delegate", componentType());
+    d.last().setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoMenuBar *>(o)->makeEntries(); };
+    return d.data();
 }
 
 ZMetaObject::Data menuBarItemData() {
@@ -276,18 +278,71 @@ ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
 }
 
+namespace {
+// The items a container made from its delegate leave its items and are freed.
+void dropMadeItems(ZTavoContainer &container, std::vector<ZPointer<ZTavoItem>> &made) {
+    for (auto &pointer : made)
+        if (ZTavoItem *item = pointer.data()) {
+            for (int i = 0; i < container.count(); ++i)
+                if (container.itemAt(i) == item) container.removeItem(i);
+            delete item;
+        }
+    made.clear();
+}
+} // namespace
+
+ZTavoMenuBar::ZTavoMenuBar(ZObject *parent) : ZTavoContainer(parent) {
+    addPropertyObserver(this, metaObject()->indexOfProperty("count"));
+}
+
+ZTavoMenuBar::~ZTavoMenuBar() { removePropertyObserver(this); }
+
+ZTavoMenu *ZTavoMenuBar::menuAt(int index) const {
+    return index >= 0 && size_t(index) < menus_.size() ? menus_[size_t(index)].data() : nullptr;
+}
+
+void ZTavoMenuBar::makeEntries() {
+    if (making_) return; // the entries' own arrival changes the count
+    making_ = true;
+    {
+        ZDeferredUpdate::Batch batch;
+        // Menus written among the bar's items become the bar's menus.
+        for (int i = 0; i < count();) {
+            auto *menu = ze_objectcast<ZTavoMenu>(itemAt(i));
+            if (!menu) {
+                ++i;
+                continue;
+            }
+            removeItem(i);
+            // The item list hands the whole list again as it grows: a menu joins once.
+            if (std::none_of(menus_.begin(), menus_.end(), [&](const ZPointer<ZTavoMenu> &m) { return m.data() == menu; }))
+                menus_.emplace_back(menu);
+        }
+        std::erase_if(menus_, [](const ZPointer<ZTavoMenu> &m) { return !m.data(); });
+        dropMadeItems(*this, made_);
+        if (auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"))) {
+            for (int m = 0; m < menuCount(); ++m) {
+                ZTavoMenu *menu = menuAt(m);
+                auto *entry = ze_objectcast<ZTavoItem>(delegate->create(this));
+                if (!entry) continue;
+                ZTavoMenuBar *bar = this;
+                entry->setProperty("menuBar", ZVariant(ZMetaType(&ZTavoMenuBar::pointerMetaType), &bar));
+                entry->setProperty("menu", ZVariant(ZMetaType(&ZTavoMenu::pointerMetaType), &menu));
+                entry->setProperty("text", menu->property("title"));
+                made_.emplace_back(entry);
+                insertItem(m, entry);
+            }
+        }
+    }
+    making_ = false;
+}
+
 ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {}
 
 void ZTavoDialogButtonBox::makeStandardButtons() {
     // The list shows the new set of buttons once, not each button on its way.
     ZDeferredUpdate::Batch batch;
-    for (auto &made : made_)
-        if (ZTavoItem *button = made.data()) {
-            for (int i = 0; i < count(); ++i)
-                if (itemAt(i) == button) removeItem(i);
-            delete button;
-        }
-    made_.clear();
+    dropMadeItems(*this, made_);
     auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"));
     if (!delegate) return;
     const int buttons = property("standardButtons").value<int>();

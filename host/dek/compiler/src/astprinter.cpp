@@ -97,10 +97,7 @@ public:
             return;
         case ValueKind::List:
             line(depth, head + "list" + where);
-            for (const ListItem &item : v.items) {
-                if (item.object) object(depth + 1, *item.object, "item ");
-                else line(depth + 1, "item " + printExpression(*item.expr));
-            }
+            for (const ListItem &item : v.items) object(depth + 1, *item.object, "item ");
             return;
         }
     }
@@ -166,6 +163,7 @@ std::string printExpression(const Expr &e) {
     case ExprKind::Conditional: return "(?" + ops(0) + ")";
     case ExprKind::Assign: return "(=" + ops(0) + ")";
     case ExprKind::Paren: return "(paren" + ops(0) + ")";
+    case ExprKind::Array: return "(list" + ops(0) + ")";
     }
     return "?";
 }

@@ -58,6 +58,9 @@ bool constantFits(ValueKind kind, const std::string &hostType, bool enumeration)
     return !isObjectType(hostType);
 }
 
+// A property a list value can be given to: one that holds any value, or lists.
+bool holdsListValues(const std::string &hostType) { return hostType == "ZVariant" || hostType == "ZDekList"; }
+
 // Whether a property of `hostType` can hold an object at all: not a plain value.
 bool holdsObjects(const std::string &hostType, bool enumeration) {
     static const std::set<std::string> values = {"double", "int", "bool", "ZString", "ZUrl", "ZColor"};
@@ -602,6 +605,9 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     if ((value.kind == ValueKind::Number || value.kind == ValueKind::Boolean || value.kind == ValueKind::String) &&
         !constantFits(value.kind, resultType, enumeration))
         error(value.loc, "cannot assign this value to " + name.text + " (" + resultType + ")");
+    if (value.kind == ValueKind::Script && value.expr && value.expr->kind == ExprKind::Array && !resultType.empty() &&
+        !holdsListValues(resultType))
+        error(value.loc, "cannot assign a list to " + name.text + " (" + resultType + ")");
     switch (value.kind) {
     case ValueKind::Number:
         rec.kind = BindingKind::Number;
@@ -637,11 +643,14 @@ void Generator::bindValue(uint32_t object, const Name &name, const Value &value,
     case ValueKind::Group:
         return; // handled by bindPath
     case ValueKind::List: {
-        for (const ListItem &item : value.items)
-            if (!item.object) {
-                error(item.expr ? item.expr->loc : value.loc, "a list of values is not supported here; list objects");
-                return;
-            }
+        // `[]` given to a property that holds any value is an empty list value; otherwise it is
+        // an empty list of objects, which makes no binding.
+        if (value.items.empty() && value.expr && holdsListValues(resultType)) {
+            rec.kind = BindingKind::Script;
+            pending_.push_back({object, objects_[object].source.size(), &value, name.text, std::move(resultType),
+                                name.loc});
+            break;
+        }
         // The items' objects are built from the last item to the first (the unit's object table
         // numbers them so) and stored in source order.
         std::vector<uint32_t> children(value.items.size());
@@ -870,6 +879,16 @@ void Generator::expr(FunctionState &fs, const Expr &e) {
         f.emitLoadUndefined();
         return;
     case ExprKind::Paren: expr(fs, *e.operands[0]); return;
+    case ExprKind::Array:
+        untyped(fs, "a list literal: its list value is built by the interpreter");
+        if (e.operands.size() > UINT16_MAX) {
+            error(e.loc, "a list literal has more than " + std::to_string(UINT16_MAX) + " elements");
+            f.emitLoadUndefined();
+            return;
+        }
+        for (const ExprPtr &element : e.operands) expr(fs, *element);
+        f.emitMakeList(uint16_t(e.operands.size()));
+        return;
     }
 }
 

@@ -539,7 +539,9 @@ private:
             if (cur().kind == TokenKind::Semicolon) advance();
             return v;
         }
-        if (cur().kind == TokenKind::LBracket && !isHandler) {
+        // A list of objects; a list of values is an expression (an Array) like any other.
+        if (cur().kind == TokenKind::LBracket && !isHandler &&
+            (looksLikeObject(pos_ + 1) || peek(1).kind == TokenKind::RBracket)) {
             parseList(v);
             return v;
         }
@@ -578,30 +580,32 @@ private:
         return v;
     }
 
-    // `[ A {}, B {} ]` or `[a, b]`; the first item decides which.
+    // `[ A {}, B {} ]`, or `[]`, which is an empty list of objects or an empty list value as the
+    // property it is given to holds objects or values.
     void parseList(Value &v) {
         v.kind = ValueKind::List;
-        const Location open = advance().loc;
-        Nesting guard(*this, nesting_, kMaxNestingDepth, open);
-        const bool objects = looksLikeObject(pos_);
-        while (cur().kind != TokenKind::RBracket) {
-            ListItem item;
-            if (objects) {
-                if (!looksLikeObject(pos_)) fail(cur().loc, "expected an object in the list");
-                item.object = parseObjectDefinition();
-            } else {
-                if (looksLikeObject(pos_)) fail(cur().loc, "a list cannot mix objects and expressions");
-                item.expr = parseAssignment();
-            }
-            v.items.push_back(std::move(item));
+        const Token &open = advance();
+        Nesting guard(*this, nesting_, kMaxNestingDepth, open.loc);
+        v.expr = node(ExprKind::Array, open);
+        separated(TokenKind::RBracket, "expected ',' or ']' in the list", [&] {
+            if (!looksLikeObject(pos_)) fail(cur().loc, "expected an object in the list");
+            v.items.push_back({parseObjectDefinition()});
+        });
+        v.expr = finish(std::move(v.expr));
+        endOfLine();
+    }
+
+    // Items separated by commas (a trailing one allowed) up to `close`, which it consumes.
+    template <typename Item> void separated(TokenKind close, const char *error, Item &&item) {
+        while (cur().kind != close) {
+            item();
             if (cur().kind == TokenKind::Comma) {
                 advance();
                 continue;
             }
-            if (cur().kind != TokenKind::RBracket) fail(cur().loc, "expected ',' or ']' in the list");
+            if (cur().kind != close) fail(cur().loc, error);
         }
         advance();
-        endOfLine();
     }
 
     // -- statements -----------------------------------------------------------------------------
@@ -794,15 +798,8 @@ private:
                 expect(TokenKind::RBracket, "expected ']' after the subscript");
             } else if (t.kind == TokenKind::LParen) {
                 e = wrap(ExprKind::Call, std::move(e), advance().loc);
-                while (cur().kind != TokenKind::RParen) {
-                    e->operands.push_back(parseAssignment());
-                    if (cur().kind == TokenKind::Comma) {
-                        advance();
-                        continue;
-                    }
-                    if (cur().kind != TokenKind::RParen) fail(cur().loc, "expected ',' or ')' after an argument");
-                }
-                advance();
+                separated(TokenKind::RParen, "expected ',' or ')' after an argument",
+                          [&] { e->operands.push_back(parseAssignment()); });
             } else {
                 return e;
             }
@@ -853,8 +850,15 @@ private:
             expect(TokenKind::RParen, "expected ')' after the expression");
             return finish(std::move(e));
         }
-        case TokenKind::LBracket:
-            fail(t.loc, "array literals are only supported as whole binding values");
+        case TokenKind::LBracket: {
+            ExprPtr e = node(ExprKind::Array, t);
+            advance();
+            separated(TokenKind::RBracket, "expected ',' or ']' in the list", [&] {
+                if (looksLikeObject(pos_)) fail(cur().loc, "a list cannot mix objects and expressions");
+                e->operands.push_back(parseAssignment());
+            });
+            return finish(std::move(e));
+        }
         case TokenKind::LBrace:
             fail(t.loc, "object literals are not supported");
         default:

@@ -52,7 +52,8 @@ size_t operandSize(OperandLayout layout) {
     switch (layout) {
     case OperandLayout::None: return 0;
     case OperandLayout::Int8: return 1;
-    case OperandLayout::Local: return 2;
+    case OperandLayout::Local:
+    case OperandLayout::Count: return 2;
     case OperandLayout::CallLookup: return 5;
     case OperandLayout::Int32:
     case OperandLayout::Constant:
@@ -86,6 +87,7 @@ std::optional<Instruction> decodeInstruction(std::span<const uint8_t> code, size
     case OperandLayout::None: break;
     case OperandLayout::Int8: ins.operand = int8_t(p[0]); break;
     case OperandLayout::Local: ins.operand = readLE<uint16_t>(p); break;
+    case OperandLayout::Count: ins.argc = readLE<uint16_t>(p); ins.operand = ins.argc; break;
     case OperandLayout::Int32:
     case OperandLayout::Jump:
     case OperandLayout::JumpCond:

@@ -104,6 +104,7 @@ std::string dekDisassembleFunction(const ZDekUnitView &u, uint32_t index) {
         case OperandLayout::JumpCond:
         case OperandLayout::JumpKeep: line += fmt(" -> %" PRId64, ins->jumpTarget()); break;
         case OperandLayout::Local: line += fmt(" local %" PRId64, ins->operand); break;
+        case OperandLayout::Count: line += fmt(" count %u", ins->argc); break;
         }
         if (layoutIsLookup(ins->info->layout)) line += fmt("  (ip %zu)", pc + ins->size);
         out += line + "\n";

@@ -69,8 +69,9 @@ ZE_DECLARE_HOST_CLASS(ZTavoGrid, ZTavoPositioner) // constructed with the grid f
 // each given its `index` and `modelData`, as children of the repeater's parent item, which lays
 // them out once they are all made. A repeater is for the items a control shows (a page
 // indicator's dots): a model of more than kMaxCount items is refused with a warning (the engine's
-// takeWarnings), and the repeater makes no instances for it.
-class ZTavoRepeater : public ZTavoItem {
+// takeWarnings), and the repeater makes no instances for it. A model that holds items (a
+// container's content model) it shows as they are, in the same place, following the holder's count.
+class ZTavoRepeater : public ZTavoItem, private ZPropertyObserver {
     ZE_OBJECT
 public:
     static constexpr int kMaxCount = 100000;
@@ -83,7 +84,11 @@ public:
 
 private:
     void dropInstances();
-    std::vector<ZPointer<ZObject>> instances_;
+    void watchSource(ZObject *source);
+    void propertyChanged(ZObject *, int) override { regenerate(); }
+    std::vector<ZPointer<ZObject>> instances_; // made from the delegate, owned
+    std::vector<ZPointer<ZTavoItem>> shown_;   // held by the model, shown as they are
+    ZPointer<ZObject> source_;                 // the holder whose count is followed
     bool regenerating_ = false;
 };
 // Declared here, not from the table, because the item view below derives from it.

@@ -21,6 +21,26 @@ private:
     ZTavoContentItems content_;
 };
 
+// The bar makes one entry from its delegate for each menu it is given and holds the entries as its
+// items; the menus stay the bar's own, each named by its entry's `menu`.
+class ZTavoMenuBar : public ZTavoContainer, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoMenuBar(ZObject *parent = nullptr);
+    ~ZTavoMenuBar() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoMenuBar*"
+    int menuCount() const { return int(menus_.size()); }
+    ZTavoMenu *menuAt(int index) const;
+    // Takes the menus among the items out and makes the entries again for all menus.
+    void makeEntries();
+
+private:
+    void propertyChanged(ZObject *, int) override { makeEntries(); }
+    std::vector<ZPointer<ZTavoMenu>> menus_;
+    std::vector<ZPointer<ZTavoItem>> made_;
+    bool making_ = false;
+};
+
 // A dialog follows its header and footer for their implicit sizes.
 class ZTavoDialog : public ZTavoPopup {
     ZE_OBJECT

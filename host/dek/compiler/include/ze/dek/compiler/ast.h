@@ -46,6 +46,7 @@ enum class ExprKind {
     Conditional, // operands[0] ? operands[1] : operands[2] (opLoc = '?')
     Assign,      // operands[0] = operands[1]    (opLoc = '=')
     Paren,       // ( operands[0] ) — kept so that later stages see the text's own grouping
+    Array,       // [ operands... ]               (a list value of the elements, in order)
 };
 
 // The operators, as operators.def states them (with their precedence, instruction and native form).
@@ -134,12 +135,11 @@ enum class ValueKind {
     Block,   // statement block: statements
     Object,  // object value: object
     Group,   // `border { ... }`: object with an empty type name holding the group's members
-    List,    // `[ A {}, B {} ]` or `[a, b]`: items
+    List,    // `[ A {}, B {} ]` or `[]`: items; `[a, b]` is a Script whose expr is an Array
 };
 
 struct ListItem {
-    ObjectPtr object; // set for object items
-    ExprPtr expr;     // set for expression items
+    ObjectPtr object;
 };
 
 struct Value {
@@ -151,7 +151,7 @@ struct Value {
     bool boolean = false;
     std::string string;
     std::u16string string16;
-    ExprPtr expr; // the expression as written, also for the constant kinds
+    ExprPtr expr; // the expression as written, also for the constant kinds and `[]` (an empty Array)
     std::vector<StmtPtr> statements;
     ObjectPtr object;
     std::vector<ListItem> items;

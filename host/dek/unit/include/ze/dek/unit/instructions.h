@@ -24,6 +24,7 @@ enum class OperandLayout : uint8_t {
     JumpCond,      // int32 relative offset, taken on the popped value's truthiness
     JumpKeep,      // int32 relative offset; taken: value kept, not taken: value popped
     Local,         // uint16 local slot
+    Count,         // uint16 number of values taken from the stack
 };
 
 enum class Op : uint8_t {
@@ -35,7 +36,7 @@ enum class Op : uint8_t {
 struct OpInfo {
     const char *name;
     OperandLayout layout;
-    int8_t pop; // -1: argument count + 1
+    int8_t pop; // -1: argument count + 1; -2: the Count operand
     int8_t push;
 };
 
@@ -51,9 +52,9 @@ struct Instruction {
     uint32_t offset; // of the opcode byte
     uint32_t size;   // opcode plus operands
     int64_t operand = 0;  // the first operand, sign-extended for immediates and jumps
-    uint32_t argc = 0;    // CallLookup only
+    uint32_t argc = 0;    // CallLookup's argument count, Count's count
     int64_t jumpTarget() const { return int64_t(offset) + size + operand; }
-    int popCount() const { return info->pop < 0 ? int(argc) + 1 : info->pop; }
+    int popCount() const { return info->pop == -1 ? int(argc) + 1 : info->pop == -2 ? int(argc) : info->pop; }
 };
 
 // Decodes the instruction at `offset`; nullopt when the opcode is unknown or its operands run

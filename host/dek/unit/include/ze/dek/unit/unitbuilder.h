@@ -109,6 +109,8 @@ public:
 #define ZE_DEK_EMIT_JumpKeep(name) ZE_DEK_EMIT_Jump(name)
 #define ZE_DEK_EMIT_Local(name)                                                                    \
     uint32_t emit##name(uint16_t slot) { return put(dek::unit::Op::name, slot, 2); }
+#define ZE_DEK_EMIT_Count(name)                                                                    \
+    uint32_t emit##name(uint16_t count) { return put(dek::unit::Op::name, count, 2); }
 #define DEF(name, code, layout, pop, push) ZE_DEK_EMIT_##layout(name)
 #include "ze/dek/unit/opcodes.def"
 #undef DEF
@@ -124,6 +126,7 @@ public:
 #undef ZE_DEK_EMIT_JumpCond
 #undef ZE_DEK_EMIT_JumpKeep
 #undef ZE_DEK_EMIT_Local
+#undef ZE_DEK_EMIT_Count
 
     ZDekLabel newLabel();
     // Binds `label` to the current offset; jumps emitted before or after reach it.
