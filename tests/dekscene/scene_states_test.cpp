@@ -181,7 +181,10 @@ TEST(SceneStates, DetachedObjectsKeepThePathsOfTheOthers) {
 }
 
 TEST(SceneStates, RepeatedWarningsOnceWithACount) {
-    ToolResult r = runScene({example("window-with-combobox.dek")});
+    // Without a text role each of the three rows warns that its text is undefined.
+    SceneFile scene("import ZeTavo\nimport ZeTavo.Controls.Ostel\n"
+                    "ApplicationWindow { width: 400; height: 400; ComboBox { model: [\"a\", \"b\", \"c\"] } }\n");
+    ToolResult r = runScene({scene.path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(" times)\n"), std::string::npos) << r.err;
     std::vector<std::string> lines;
