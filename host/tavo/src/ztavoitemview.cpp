@@ -61,18 +61,11 @@ bool ZTavoItemView::horizontal() const {
 }
 
 void ZTavoItemView::remake() {
-    if (busy_ || ZDeferredUpdate::defer(this)) {
-        rebuildPending_ = true;
-        return;
-    }
-    rebuild();
+    if (!deferred(busy_, this, rebuildPending_)) rebuild();
 }
 
 void ZTavoItemView::placeRows() {
-    if (busy_ || ZDeferredUpdate::defer(this)) {
-        placePending_ = true;
-        return;
-    }
+    if (deferred(busy_, this, placePending_)) return;
     busy_ = true;
     for (int round = 0; round < kMaxRounds; ++round) {
         placePending_ = false;
@@ -105,15 +98,10 @@ void ZTavoItemView::clearRows() {
     rows_.clear();
     std::vector<ZPointer<ZObject>> made = std::move(made_);
     made_.clear();
-    for (ZPointer<ZObject> &object : made) delete object.data();
+    for (auto it = made.rbegin(); it != made.rend(); ++it) delete it->data(); // newest first
 }
 
-void ZTavoItemView::watchSource(ZObject *source) {
-    if (source_.data() == source) return;
-    if (ZObject *old = source_.data()) old->removePropertyObserver(this);
-    source_ = source;
-    if (source && countIndex(source) >= 0) source->addPropertyObserver(this, countIndex(source));
-}
+void ZTavoItemView::watchSource(ZObject *source) { followRowCount(this, source_, source); }
 
 void ZTavoItemView::rebuild() {
     // What the bindings of the new rows and of the view's readers change about the rows' sizes

@@ -166,11 +166,7 @@ void ZTavoTableView::syncViewWritten() {
 }
 
 void ZTavoTableView::remake() {
-    if (busy_ || ZDeferredUpdate::defer(this)) {
-        rebuildPending_ = true;
-        return;
-    }
-    rebuild();
+    if (!deferred(busy_, this, rebuildPending_)) rebuild();
 }
 
 void ZTavoTableView::clearCells() {
@@ -185,10 +181,7 @@ void ZTavoTableView::clearCells() {
 }
 
 void ZTavoTableView::watchSource(ZObject *source) {
-    if (source_.data() == source) return;
-    if (ZObject *old = source_.data()) old->removePropertyObserver(this);
-    source_ = source;
-    if (source && countIndex(source) >= 0) source->addPropertyObserver(this, countIndex(source));
+    if (!followRowCount(this, source_, source)) return;
     // An item model also announces rows added below others and new data; the handler outlives
     // neither check: it does nothing once the view is gone or shows another model.
     if (auto *items = ze_objectcast<ZDekItemModel>(source))
@@ -304,10 +297,7 @@ void ZTavoTableView::markCurrent() {
 }
 
 void ZTavoTableView::placeCells() {
-    if (busy_ || ZDeferredUpdate::defer(this)) {
-        placePending_ = true;
-        return;
-    }
+    if (deferred(busy_, this, placePending_)) return;
     busy_ = true;
     for (int round = 0; round < kMaxRounds; ++round) {
         placePending_ = false;

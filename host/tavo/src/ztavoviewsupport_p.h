@@ -1,7 +1,8 @@
 // What the list, table and tree views share about their models: the limits on what they make and
-// how a model value is read.
+// how a model value is read, the model object whose row count they follow, and when they defer.
 #pragma once
 
+#include "ze/zdeferredupdate.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
 
@@ -21,4 +22,20 @@ inline ZObject *objectIn(const ZVariant &v) {
 }
 // The "count" property a model object announces its row count by; -1 for none.
 inline int countIndex(const ZObject *o) { return o->metaObject()->indexOfProperty("count"); }
+// Moves the observation of a model object's row count from `followed` to `source`; false when
+// `followed` already is `source`.
+inline bool followRowCount(ZPropertyObserver *observer, ZPointer<ZObject> &followed, ZObject *source) {
+    if (followed.data() == source) return false;
+    if (ZObject *old = followed.data()) old->removePropertyObserver(observer);
+    followed = source;
+    if (source && countIndex(source) >= 0) source->addPropertyObserver(observer, countIndex(source));
+    return true;
+}
+// Whether a view's rebuild or placing waits: while the view is at it already, or until the open
+// batch of updates ends. `pending` then records that it is due.
+inline bool deferred(bool busy, ZDeferredUpdate::Client *view, bool &pending) {
+    if (!busy && !ZDeferredUpdate::defer(view)) return false;
+    pending = true;
+    return true;
+}
 } // namespace ZTavoViewSupport
