@@ -202,6 +202,57 @@ TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
     }
 }
 
+// What tells the application's write from a notification is the stored value: a notification
+// (of a property the value depends on, or of nothing new) or a write of the value the binding
+// wrote leaves the binding, and so does a reset; a stored value changed behind the engine's back
+// replaces it once the change is announced.
+TEST(EngineBindings, OnlyAChangedStoredValueReplacesTheBinding) {
+    struct Case {
+        const char *what;
+        std::function<void(ZObject *, int)> act;
+        bool replaced;
+        double after; // leftPadding once padding is 40
+    };
+    const Case cases[] = {
+        {"a notification", [](ZObject *o, int p) { o->notifyPropertyChanged(p); }, false, 41},
+        {"a write of the same value", [](ZObject *o, int p) { o->writeProperty(p, ZVariant::fromValue(1.0)); }, false, 41},
+        {"the same value stored, then announced",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(1.0));
+             o->notifyPropertyChanged(p);
+         },
+         false, 41},
+        {"another value stored, then announced",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(7.0));
+             o->notifyPropertyChanged(p);
+         },
+         true, 7},
+        {"another value stored, announced later",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(7.0));
+             o->notifyPropertyChanged(o->metaObject()->indexOfProperty("num"));
+             o->notifyPropertyChanged(p);
+         },
+         true, 7},
+        {"a reset (nothing written stays)", [](ZObject *o, int p) { o->resetProperty(p); }, false, 41},
+    };
+    for (const Case &c : cases) {
+        Instance in(paddingUnit());
+        ASSERT_TRUE(in.root) << in.error;
+        const int left = prop(in.root, "leftPadding");
+        ASSERT_EQ(value<double>(in.root, "leftPadding"), 1);
+        c.act(in.root, left);
+        EXPECT_EQ(in.engine.hasBinding(in.root, left), !c.replaced) << c.what;
+        // Either way the binding behaves as one: it follows what it reads, or it is gone.
+        in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(40.0));
+        EXPECT_EQ(value<double>(in.root, "leftPadding"), c.after) << c.what;
+        EXPECT_EQ(value<double>(in.root, "width"), std::max(c.after, 3.0)) << c.what;
+        EXPECT_EQ(in.engine.valueSource(in.root, left), c.replaced ? ZDekEngine::Assigned : ZDekEngine::Interpreted)
+            << c.what;
+    }
+}
+
 // The bindings of an instance are what keeps its context (and through it its document) once the
 // engine's cache lets the document go; the last binding to go frees them.
 TEST(EngineBindings, BindingsKeepTheirContextAfterTheDocumentCacheIsCleared) {

@@ -189,8 +189,19 @@ const ZVariant &ZObject::storedValue(int index) const {
     return decl ? decl->defaultValue : invalid;
 }
 
+namespace {
+void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVariant *value) {
+    if (d.storeWatch == ZObjectData::StoreToRecordOwner) {
+        if (d.recordOwner) d.recordOwner->propertyStoring(object, index, value);
+        return;
+    }
+    for (const ZObjectData::Observation &o : d.observers) o.observer->propertyStoring(object, index, value);
+}
+} // namespace
+
 void ZObject::setStoredValue(int index, const ZVariant &value) {
     if (index < 0) return;
+    if (d_->storeWatch) announceStore(this, *d_, index, &value);
     // The class's property count is asked only when the bits may have to grow.
     d_->values.set(index, value, d_->values.size() ? 0 : metaObject()->propertyCount());
 }
@@ -198,6 +209,7 @@ void ZObject::setStoredValue(int index, const ZVariant &value) {
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
     if (d_->pointeeWatch) static_cast<PointeeWatch *>(d_->pointeeWatch)->forget(index);
+    if (d_->storeWatch) announceStore(this, *d_, index, nullptr);
     d_->values.reset(index);
     notifyPropertyChanged(index);
 }

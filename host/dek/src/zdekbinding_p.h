@@ -76,8 +76,6 @@ inline constexpr uint32_t kNoField = UINT32_MAX;
 // The record of one live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
-    // What the property stored after its last write (16-aligned: first, so as to leave no gap).
-    ZVariant lastWritten;
     uint64_t id = 0;
     ZObject *target = nullptr;
     ZObject *scope = nullptr;
@@ -109,10 +107,15 @@ struct Binding {
     uint32_t queueEntries = 0; // its entries in the queue, current or stale
     uint32_t causes = kCauseNone;
     uint32_t lastFlush = 0; // the engine's flush in which it last ran
-    uint32_t running : 29 = 0; // evaluations of it in progress (nested evaluations are far fewer)
+    uint32_t running : 28 = 0; // evaluations of it in progress (nested evaluations are far fewer)
     uint32_t ranked : 1 = false; // it has been ranked after a first evaluation
     uint32_t queued : 1 = false;
     uint32_t dead : 1 = false;
+    // Its property stores another value than the binding's last write put there (a store the
+    // engine hears of before it is made, other than the binding's own write): announced, that
+    // change is the application's write, which replaces the binding. Once set, it stays so until
+    // the binding writes again.
+    uint32_t overwritten : 1 = false;
 
     // A binding allocated together with room for `deps` dependencies (what its function read
     // the last time, in another instance), so that a binding and what it reads are one allocation.
@@ -134,7 +137,7 @@ struct Binding {
         return hasField() ? document()->str(fieldName) : none;
     }
 };
-static_assert(sizeof(Binding) <= 144, "the binding record grew: keep rarely used data out of it");
+static_assert(sizeof(Binding) <= 96, "the binding record grew: keep rarely used data out of it");
 static_assert(alignof(Binding) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(Binding) >= alignof(Binding::Dep) &&
                   sizeof(Binding) % alignof(Binding::Dep) == 0,
               "dependencies follow the record in its allocation");

@@ -75,6 +75,8 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     b->scope = scope;
     Binding *raw = adoptBinding(std::move(b));
     enterTables(raw);
+    // It has written nothing yet: a stored value it did not write is not its own.
+    raw->overwritten = !(target->storedValue(property) == ZVariant());
     return raw;
 }
 
@@ -177,6 +179,10 @@ void WatchedObject::removeBinding(const Binding *binding) {
 
 void EngineData::enterTables(Binding *binding) {
     recordFor(binding->target).addBinding(binding);
+    // The engine hears of the target's stores from now on (propertyStoring).
+    ZObjectData *data = binding->target->objectData();
+    if (data->recordOwner != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
+    else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToRecordOwner;
     if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
 }
 
@@ -628,9 +634,9 @@ void EngineData::evaluate(Binding *binding) {
     else engineWrite(target, property, binding->field(), out);
     writingBinding = outerWriting;
     if (liveBinding(slot, id)) {
-        // What the property stores now (after any setter's adjustment): a later change of the
-        // stored value that the engine did not make is the application's write.
-        binding->lastWritten = target->storedValue(property);
+        // What the property stores now (after any setter's adjustment) is the binding's: a later
+        // store that changes it is someone else's (propertyStoring).
+        binding->overwritten = false;
         setSource(target, property, source);
     }
 }
@@ -678,7 +684,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
     // An application's write to a bound property replaces the binding.
     if (!suppressAppWrites) {
         if (Binding *b = r->plainBinding(propertyIndex);
-            b && object->isPropertyWritten(propertyIndex) && !(object->storedValue(propertyIndex) == b->lastWritten)) {
+            b && b->overwritten && object->isPropertyWritten(propertyIndex)) {
             removeBinding(b);
             setSource(object, propertyIndex, ZDekEngine::Assigned);
         }
@@ -702,6 +708,22 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         schedule(b, cause);
     });
     if (any) flush();
+}
+
+void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
+    const WatchedObject *r = recordOf(object);
+    Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
+    // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding
+    // already overwritten stays so until it writes again.
+    if (!b || b->overwritten || b == writingBinding) return;
+    // Not overwritten: what the property stores now is what the binding wrote.
+    const ZVariant &now = object->storedValue(propertyIndex);
+    if (value) {
+        b->overwritten = !(*value == now);
+    } else { // back to its default
+        const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
+        b->overwritten = !((decl ? decl->defaultValue : ZVariant()) == now);
+    }
 }
 
 void EngineData::objectDestroyed(ZObject *object) {

@@ -267,6 +267,9 @@ public:
     void reattachBinding(std::unique_ptr<Binding> binding);
 
     void propertyChanged(ZObject *object, int propertyIndex) override;
+    // Marks the plain binding of (object, property) overwritten when a store other than its own
+    // write changes the value it wrote.
+    void propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) override;
     void objectDestroyed(ZObject *object) override;
 };
 

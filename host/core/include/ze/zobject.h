@@ -8,6 +8,7 @@
 #include "ze/zvariant.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     virtual ~ZPropertyObserver() = default;
     virtual void propertyChanged(ZObject *object, int propertyIndex) = 0;
     virtual void objectDestroyed(ZObject *) {}
+    // A stored value of the object is about to change (`value` null: it goes back to its
+    // default), told only while the object's storeWatch is on. The observer only takes note: it
+    // must not change the object here.
+    virtual void propertyStoring(ZObject *, int /*propertyIndex*/, const ZVariant * /*value*/) {}
 };
 
 struct ZObjectData {
@@ -61,6 +66,10 @@ struct ZObjectData {
     void *record = nullptr;
     std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     bool deleting = false;
+    // Who hears of each change of a stored value before it is made (propertyStoring): nobody,
+    // the record owner, or every observer (another observer keeps a record of its own).
+    enum StoreWatch : uint8_t { StoreUnwatched, StoreToRecordOwner, StoreToEveryObserver };
+    StoreWatch storeWatch = StoreUnwatched;
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;
