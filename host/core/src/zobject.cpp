@@ -279,12 +279,15 @@ bool ZObject::readProperty(int index, void *out) const {
 ZVariant ZObject::readProperty(int index) const {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     if (!decl) return {};
+    // One variable returned on every path: the value is not copied on its way out.
+    ZVariant v;
     if (decl->type == ZMetaType::fromType<ZVariant>()) {
-        ZVariant v;
-        return readProperty(index, &v) ? v : ZVariant();
+        if (!readProperty(index, &v)) v = ZVariant();
+        return v;
     }
-    ZVariant v(decl->type);
-    return readProperty(index, v.data()) ? v : ZVariant();
+    v = ZVariant(decl->type);
+    if (!readProperty(index, v.data())) v = ZVariant();
+    return v;
 }
 
 bool ZObject::writeProperty(int index, const ZVariant &value) {

@@ -286,7 +286,7 @@ void EngineData::rankAfterReads(Binding *binding) {
     // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
     // would raise them for ever.
     const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings, UINT32_MAX - 1));
-    std::vector<Binding *> raised;
+    std::vector<Binding *> &raised = rankScratch; // empty between calls; keeps its room
     auto raise = [&](Binding *b, uint32_t to) {
         to = std::min(to, ceiling);
         if (to <= b->rank) return;
@@ -318,17 +318,19 @@ void EngineData::reportError(const std::string &message) {
 bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
     if (!decl) return false;
-    ZVariant v = value;
+    // The value itself (not a copy of it), or for a field of a value type the whole value read,
+    // changed in that field, to be written back.
+    ZVariant whole;
     if (!field.empty()) {
-        // A field of a value type: read the whole value, change the field, write it back.
         const ZMetaObject *vm = decl->type.metaObject();
         int fi = vm ? vm->indexOfProperty(field) : -1;
         const ZMetaPropertyDecl *fd = fi >= 0 ? vm->property(fi) : nullptr;
         if (!fd || !fd->valueSetter) return false;
-        v = target->readProperty(property);
-        if (!v.isValid()) v = ZVariant(decl->type);
-        fd->valueSetter(v.data(), value);
+        whole = target->readProperty(property);
+        if (!whole.isValid()) whole = ZVariant(decl->type);
+        fd->valueSetter(whole.data(), value);
     }
+    const ZVariant &v = field.empty() ? value : whole;
     ++suppressAppWrites;
     bool ok = target->writeProperty(property, v);
     if (!ok && !(decl->flags & ZMetaPropertyDecl::Writable) &&

@@ -171,6 +171,7 @@ public:
     // A binding's rank is above that of every binding whose property it read; a raised rank
     // raises its readers' in turn.
     void rankAfterReads(Binding *binding);
+    std::vector<Binding *> rankScratch; // the bindings whose readers rankAfterReads raises next
     // Why bindings run during a flush: one node per evaluation, linked to the nodes of the
     // evaluations whose writes queued it. A binding that a write would queue again although its
     // own evaluation led to that write is a loop. The graph lives for one flush and keeps its
