@@ -159,6 +159,8 @@ public:
     const Reader *end() const noexcept { return readers_.data() + readers_.size(); }
     bool mayBeRead(int property) const noexcept { return mask_ & maskBit(property); }
 
+    // Room for `n` readers, so that a list whose length is known ahead grows at once.
+    void reserve(size_t n) { readers_.reserve(n); }
     // Adds a reader at the end (index size() - 1).
     void add(Binding *binding, uint32_t dep, int property);
     // Removes the reader at `index`; the last one takes its place (its owner updates its link).

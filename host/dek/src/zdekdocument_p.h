@@ -117,6 +117,19 @@ struct Document {
         }
         depsHint[function] = uint8_t(std::min<size_t>(count, kMaxDepsHint));
     }
+    // What the last instance came to hold, for the room the next one is made with: its bindings,
+    // and the readers of the object each record of this document applied to (by record).
+    mutable uint32_t bindingsHint = 0;
+    mutable std::vector<uint16_t> readersHint;
+    uint32_t readersHintOf(uint32_t object) const { return object < readersHint.size() ? readersHint[object] : 0; }
+    void noteReaders(uint32_t object, size_t count) const {
+        if (object >= readersHint.size()) {
+            if (object >= view->objectCount()) return;
+            readersHint.resize(view->objectCount());
+        }
+        readersHint[object] = uint16_t(std::min<size_t>(count, kMaxReadersHint));
+    }
+    static constexpr uint16_t kMaxReadersHint = 1024;
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };
