@@ -73,10 +73,58 @@ private:
 
 inline constexpr uint32_t kNoField = UINT32_MAX;
 
+// Room for the bindings of one document instance, allocated at once and sized from what the last
+// instance of the document made: each binding made in it holds it, and so does its maker while
+// the instance is built. The last of them to go frees it, whatever the order they go in.
+class BindingBlock {
+public:
+    static constexpr size_t kAlign = 8;
+    // The farthest a binding may lie from the block's start (its offset is kept in 24 bits).
+    static constexpr size_t kMaxBytes = (size_t(1) << 24) * kAlign;
+    static BindingBlock *make(size_t bytes) {
+        bytes = std::min((bytes + kAlign - 1) / kAlign * kAlign, kMaxBytes - sizeof(BindingBlock));
+        auto *block = new (::operator new(sizeof(BindingBlock) + bytes)) BindingBlock;
+        block->size_ = bytes;
+        return block;
+    }
+    // `bytes` of its room, or null when it has too little left; the caller holds the block then.
+    void *take(size_t bytes) noexcept {
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (size_ - used_ < bytes) return nullptr;
+        void *room = reinterpret_cast<unsigned char *>(this + 1) + used_;
+        used_ += bytes;
+        ++holders_;
+        return room;
+    }
+    // Its distance from `room`, in units of kAlign (never 0: the block's own data comes first).
+    uint32_t offsetOf(const void *room) const noexcept {
+        return uint32_t((static_cast<const unsigned char *>(room) - reinterpret_cast<const unsigned char *>(this)) / kAlign);
+    }
+    static BindingBlock *at(void *room, uint32_t offset) noexcept {
+        return reinterpret_cast<BindingBlock *>(static_cast<unsigned char *>(room) - size_t(offset) * kAlign);
+    }
+    void release() noexcept {
+        if (--holders_ == 0) {
+            this->~BindingBlock();
+            ::operator delete(this);
+        }
+    }
+
+private:
+    BindingBlock() = default;
+    size_t holders_ = 1; // its maker
+    size_t size_ = 0;    // bytes of room after it
+    size_t used_ = 0;
+};
+
 // The record of one live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
-    uint64_t id = 0;
+    // Unique among the bindings made (2^40 of them before a number comes back).
+    uint64_t id : 40 = 0;
+    // Where its BindingBlock lies before it (BindingBlock::offsetOf), 0 when it is an allocation
+    // of its own.
+    uint64_t block : 24 = 0;
     ZObject *target = nullptr;
     ZObject *scope = nullptr;
     ContextRef context; // its document is the context's
@@ -118,16 +166,27 @@ struct Binding {
     uint32_t overwritten : 1 = false;
 
     // A binding allocated together with room for `deps` dependencies (what its function read
-    // the last time, in another instance), so that a binding and what it reads are one allocation.
-    static std::unique_ptr<Binding> make(uint32_t deps) {
-        void *memory = ::operator new(sizeof(Binding) + size_t(deps) * sizeof(Dep));
+    // the last time, in another instance), so that a binding and what it reads are one piece:
+    // in `block` while it has room, else an allocation of its own.
+    static size_t bytesFor(uint32_t deps) noexcept { return sizeof(Binding) + size_t(deps) * sizeof(Dep); }
+    static std::unique_ptr<Binding> make(uint32_t deps, BindingBlock *block = nullptr) {
+        void *memory = block ? block->take(bytesFor(deps)) : nullptr;
+        const uint32_t offset = memory ? block->offsetOf(memory) : 0;
+        if (!memory) memory = ::operator new(bytesFor(deps));
         auto *binding = new (memory) Binding;
+        binding->block = offset;
         Dep *room = reinterpret_cast<Dep *>(binding + 1);
         for (uint32_t i = 0; i < deps; ++i) new (room + i) Dep;
         binding->deps.adopt(room, deps);
         return std::unique_ptr<Binding>(binding);
     }
-    static void operator delete(void *memory) noexcept { ::operator delete(memory); }
+    // Only made by make(): its memory goes back to where make() took it from.
+    static void operator delete(Binding *binding, std::destroying_delete_t) noexcept {
+        const uint32_t offset = binding->block;
+        binding->~Binding();
+        if (offset == 0) ::operator delete(static_cast<void *>(binding));
+        else BindingBlock::at(binding, offset)->release();
+    }
 
     Document *document() const noexcept { return context->document.get(); }
     bool hasField() const noexcept { return fieldName != kNoField; }

@@ -64,7 +64,9 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     // An empty name names no field: the binding is of the whole value.
     if (fieldName != kNoField && ctx->document->str(fieldName).empty()) fieldName = kNoField;
     removeBinding(target, property, fieldName == kNoField ? std::string() : ctx->document->str(fieldName));
-    auto b = Binding::make(ctx->document->depsHintOf(function));
+    const uint32_t deps = ctx->document->depsHintOf(function);
+    instanceBindingBytes += Binding::bytesFor(deps);
+    auto b = Binding::make(deps, instanceBlock);
     b->id = nextBindingId++;
     b->target = target;
     b->property = property;

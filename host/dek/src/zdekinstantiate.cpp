@@ -499,6 +499,21 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+    // Its bindings are made in one block (the one of an instance built around it waits).
+    struct InstanceBlock {
+        EngineData *d;
+        BindingBlock *outer = d->instanceBlock;
+        size_t outerBytes = d->instanceBindingBytes;
+        InstanceBlock(EngineData *engine, size_t bytes) : d(engine) {
+            d->instanceBlock = bytes ? BindingBlock::make(bytes) : nullptr;
+            d->instanceBindingBytes = 0;
+        }
+        ~InstanceBlock() {
+            if (d->instanceBlock) d->instanceBlock->release(); // its bindings hold it on
+            d->instanceBlock = outer;
+            d->instanceBindingBytes = outerBytes;
+        }
+    } block(this, doc->bindingBytesHint);
     Builder b{this};
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
@@ -517,6 +532,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
             b.finish(contextProperties);
             doc->bindingsHint = uint32_t(b.bindings.size());
+            doc->bindingBytesHint = instanceBindingBytes;
         }
     }
     // Objects with attached `Component` handlers hear that their tree is complete.
