@@ -73,57 +73,67 @@ private:
 
 inline constexpr uint32_t kNoField = UINT32_MAX;
 
-// Room for the bindings of one document instance, allocated at once and sized from what the last
-// instance of the document made: each binding made in it holds it, and so does its maker while
-// the instance is built. The last of them to go frees it, whatever the order they go in.
-class BindingBlock {
+// Room for the engine's bookkeeping of one document instance (its bindings with their
+// dependencies, the records of the objects it watches), allocated at once and sized from what the
+// last instance of the document made. Each piece made in it holds it, and so does its maker while
+// the instance is built; the last of them to go frees it, whatever the order they go in.
+class InstanceBlock {
 public:
     static constexpr size_t kAlign = 8;
-    // The farthest a binding may lie from the block's start (its offset is kept in 24 bits).
+    // The farthest a piece may lie from the block's start (a binding keeps its offset in 24 bits).
     static constexpr size_t kMaxBytes = (size_t(1) << 24) * kAlign;
-    static BindingBlock *make(size_t bytes) {
-        bytes = std::min((bytes + kAlign - 1) / kAlign * kAlign, kMaxBytes - sizeof(BindingBlock));
-        auto *block = new (::operator new(sizeof(BindingBlock) + bytes)) BindingBlock;
+    static InstanceBlock *make(size_t bytes) {
+        bytes = std::min(roundUp(bytes), kMaxBytes - sizeof(InstanceBlock));
+        auto *block = new (::operator new(sizeof(InstanceBlock) + bytes)) InstanceBlock;
         block->size_ = bytes;
         return block;
     }
-    // `bytes` of its room, or null when it has too little left; the caller holds the block then.
+    // Memory for a piece of `bytes`: in `block` while it has room, else an allocation of its own.
+    // `offset` says which, for release(): the piece's distance from the block's start in units
+    // of kAlign, never 0 (the block's own data comes first), or 0 for an allocation of its own.
+    static void *allocate(InstanceBlock *block, size_t bytes, uint32_t *offset) {
+        if (void *room = block ? block->take(bytes) : nullptr) {
+            *offset = uint32_t((static_cast<unsigned char *>(room) - reinterpret_cast<unsigned char *>(block)) / kAlign);
+            return room;
+        }
+        *offset = 0;
+        return ::operator new(bytes);
+    }
+    static void release(void *memory, uint32_t offset) noexcept {
+        if (offset == 0) return ::operator delete(memory);
+        reinterpret_cast<InstanceBlock *>(static_cast<unsigned char *>(memory) - size_t(offset) * kAlign)->release();
+    }
+    // What its maker holds goes.
+    void release() noexcept {
+        if (--holders_ == 0) {
+            this->~InstanceBlock();
+            ::operator delete(this);
+        }
+    }
+
+private:
+    InstanceBlock() = default;
+    static size_t roundUp(size_t bytes) noexcept { return (bytes + kAlign - 1) / kAlign * kAlign; }
     void *take(size_t bytes) noexcept {
-        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        bytes = roundUp(bytes);
         if (size_ - used_ < bytes) return nullptr;
         void *room = reinterpret_cast<unsigned char *>(this + 1) + used_;
         used_ += bytes;
         ++holders_;
         return room;
     }
-    // Its distance from `room`, in units of kAlign (never 0: the block's own data comes first).
-    uint32_t offsetOf(const void *room) const noexcept {
-        return uint32_t((static_cast<const unsigned char *>(room) - reinterpret_cast<const unsigned char *>(this)) / kAlign);
-    }
-    static BindingBlock *at(void *room, uint32_t offset) noexcept {
-        return reinterpret_cast<BindingBlock *>(static_cast<unsigned char *>(room) - size_t(offset) * kAlign);
-    }
-    void release() noexcept {
-        if (--holders_ == 0) {
-            this->~BindingBlock();
-            ::operator delete(this);
-        }
-    }
-
-private:
-    BindingBlock() = default;
     size_t holders_ = 1; // its maker
     size_t size_ = 0;    // bytes of room after it
     size_t used_ = 0;
 };
+static_assert(sizeof(InstanceBlock) % InstanceBlock::kAlign == 0);
 
 // The record of one live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
     // Unique among the bindings made (2^40 of them before a number comes back).
     uint64_t id : 40 = 0;
-    // Where its BindingBlock lies before it (BindingBlock::offsetOf), 0 when it is an allocation
-    // of its own.
+    // Where it was allocated (InstanceBlock::allocate).
     uint64_t block : 24 = 0;
     ZObject *target = nullptr;
     ZObject *scope = nullptr;
@@ -169,10 +179,9 @@ struct Binding {
     // the last time, in another instance), so that a binding and what it reads are one piece:
     // in `block` while it has room, else an allocation of its own.
     static size_t bytesFor(uint32_t deps) noexcept { return sizeof(Binding) + size_t(deps) * sizeof(Dep); }
-    static std::unique_ptr<Binding> make(uint32_t deps, BindingBlock *block = nullptr) {
-        void *memory = block ? block->take(bytesFor(deps)) : nullptr;
-        const uint32_t offset = memory ? block->offsetOf(memory) : 0;
-        if (!memory) memory = ::operator new(bytesFor(deps));
+    static std::unique_ptr<Binding> make(uint32_t deps, InstanceBlock *block = nullptr) {
+        uint32_t offset = 0;
+        void *memory = InstanceBlock::allocate(block, bytesFor(deps), &offset);
         auto *binding = new (memory) Binding;
         binding->block = offset;
         Dep *room = reinterpret_cast<Dep *>(binding + 1);
@@ -184,8 +193,7 @@ struct Binding {
     static void operator delete(Binding *binding, std::destroying_delete_t) noexcept {
         const uint32_t offset = binding->block;
         binding->~Binding();
-        if (offset == 0) ::operator delete(static_cast<void *>(binding));
-        else BindingBlock::at(binding, offset)->release();
+        InstanceBlock::release(binding, offset);
     }
 
     Document *document() const noexcept { return context->document.get(); }
@@ -264,9 +272,22 @@ struct WatchedObject {
     std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
     ReaderList readers;
     uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
+    uint32_t block = 0;           // where it was allocated (InstanceBlock::allocate)
     std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
     std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
     ZObject *attachedTo = nullptr; // for an attached object: its attachee
+
+    static WatchedObject *make(InstanceBlock *block) {
+        uint32_t offset = 0;
+        auto *record = new (InstanceBlock::allocate(block, sizeof(WatchedObject), &offset)) WatchedObject;
+        record->block = offset;
+        return record;
+    }
+    static void operator delete(WatchedObject *record, std::destroying_delete_t) noexcept {
+        const uint32_t offset = record->block;
+        record->~WatchedObject();
+        InstanceBlock::release(record, offset);
+    }
 
     void addBinding(Binding *binding);
     void removeBinding(const Binding *binding);

@@ -38,7 +38,8 @@ void EngineData::addRoot(ZObject *root) {
 }
 
 WatchedObject *EngineData::addRecord(ZObject *object) {
-    auto *r = new WatchedObject;
+    instanceBytes += sizeof(WatchedObject);
+    WatchedObject *r = WatchedObject::make(instanceBlock);
     r->object = object;
     r->slot = records.size();
     records.push_back(r);
@@ -65,7 +66,7 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     if (fieldName != kNoField && ctx->document->str(fieldName).empty()) fieldName = kNoField;
     removeBinding(target, property, fieldName == kNoField ? std::string() : ctx->document->str(fieldName));
     const uint32_t deps = ctx->document->depsHintOf(function);
-    instanceBindingBytes += Binding::bytesFor(deps);
+    instanceBytes += Binding::bytesFor(deps);
     auto b = Binding::make(deps, instanceBlock);
     b->id = nextBindingId++;
     b->target = target;

@@ -120,7 +120,7 @@ struct Document {
     // What the last instance came to hold, for the room the next one is made with: its bindings,
     // and the readers of the object each record of this document applied to (by record).
     mutable uint32_t bindingsHint = 0;
-    mutable size_t bindingBytesHint = 0; // Binding::bytesFor() of each
+    mutable size_t instanceBytesHint = 0; // of the engine's bookkeeping (InstanceBlock)
     mutable std::vector<uint16_t> readersHint;
     uint32_t readersHintOf(uint32_t object) const { return object < readersHint.size() ? readersHint[object] : 0; }
     void noteReaders(uint32_t object, size_t count) const {

@@ -85,10 +85,10 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
-    // While an instance is built: the block its bindings are made in (null when its document's
-    // last instance made none), and the bytes of the bindings made for it so far.
-    BindingBlock *instanceBlock = nullptr;
-    size_t instanceBindingBytes = 0;
+    // While an instance is built: the block its bindings and records are made in (null when its
+    // document's last instance made none), and the bytes of those made for it so far.
+    InstanceBlock *instanceBlock = nullptr;
+    size_t instanceBytes = 0;
     // The live bindings, each in a slot it keeps for its life (a freed slot is reused): a binding
     // is found again by its slot and id, with no map node of its own.
     std::vector<std::unique_ptr<Binding>> bindingSlots;

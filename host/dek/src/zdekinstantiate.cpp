@@ -499,21 +499,22 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
-    // Its bindings are made in one block (the one of an instance built around it waits).
-    struct InstanceBlock {
+    // Its bindings and records are made in one block (the one of an instance built around it
+    // waits).
+    struct Room {
         EngineData *d;
-        BindingBlock *outer = d->instanceBlock;
-        size_t outerBytes = d->instanceBindingBytes;
-        InstanceBlock(EngineData *engine, size_t bytes) : d(engine) {
-            d->instanceBlock = bytes ? BindingBlock::make(bytes) : nullptr;
-            d->instanceBindingBytes = 0;
+        InstanceBlock *outer = d->instanceBlock;
+        size_t outerBytes = d->instanceBytes;
+        Room(EngineData *engine, size_t bytes) : d(engine) {
+            d->instanceBlock = bytes ? InstanceBlock::make(bytes) : nullptr;
+            d->instanceBytes = 0;
         }
-        ~InstanceBlock() {
-            if (d->instanceBlock) d->instanceBlock->release(); // its bindings hold it on
+        ~Room() {
+            if (d->instanceBlock) d->instanceBlock->release(); // what was made in it holds it on
             d->instanceBlock = outer;
-            d->instanceBindingBytes = outerBytes;
+            d->instanceBytes = outerBytes;
         }
-    } block(this, doc->bindingBytesHint);
+    } room(this, doc->instanceBytesHint);
     Builder b{this};
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
@@ -532,7 +533,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
             b.finish(contextProperties);
             doc->bindingsHint = uint32_t(b.bindings.size());
-            doc->bindingBytesHint = instanceBindingBytes;
+            doc->instanceBytesHint = instanceBytes;
         }
     }
     // Objects with attached `Component` handlers hear that their tree is complete.
