@@ -273,7 +273,6 @@ struct WatchedObject {
     ReaderList readers;
     uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
     uint32_t block = 0;           // where it was allocated (InstanceBlock::allocate)
-    std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
     std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
     ZObject *attachedTo = nullptr; // for an attached object: its attachee
 
@@ -314,20 +313,28 @@ struct WatchedObject {
             fn(b);
         }
     }
-    void setSource(int property, ZDekEngine::ValueSource value) {
+    // How `property` got its value; the room for it is made in `block` when there is one (the
+    // bytes it takes are added to `blockBytes`).
+    void setSource(int property, ZDekEngine::ValueSource value, InstanceBlock *block, size_t *blockBytes) {
         if (property < 0) return;
-        if (sources.size() <= size_t(property)) {
+        if (sourceCount_ <= uint32_t(property)) {
             if (value == ZDekEngine::Default) return; // past the end reads Default already
-            // Room for every property of the object at once (one byte each) rather than growing
-            // write by write.
-            const int count = object->metaObject()->propertyCount();
-            sources.resize(std::max(size_t(property) + 1, size_t(std::max(count, 0))));
+            growSources(property, block, blockBytes);
         }
-        sources[size_t(property)] = uint8_t(value);
+        sources_[property] = uint8_t(value);
+    }
+    void clearSource(int property) {
+        if (property >= 0 && uint32_t(property) < sourceCount_) sources_[property] = uint8_t(ZDekEngine::Default);
     }
     ZDekEngine::ValueSource source(int property) const {
-        return property >= 0 && size_t(property) < sources.size() ? ZDekEngine::ValueSource(sources[size_t(property)])
-                                                                   : ZDekEngine::Default;
+        return property >= 0 && uint32_t(property) < sourceCount_ ? ZDekEngine::ValueSource(sources_[property])
+                                                                  : ZDekEngine::Default;
+    }
+    WatchedObject() = default;
+    WatchedObject(const WatchedObject &) = delete;
+    WatchedObject &operator=(const WatchedObject &) = delete;
+    ~WatchedObject() {
+        if (sources_) InstanceBlock::release(sources_, sourcesBlock_);
     }
 
 private:
@@ -336,6 +343,12 @@ private:
     static constexpr size_t kIndexAt = 32;
     std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
     uint32_t fieldBindings_ = 0;
+    // ZDekEngine::ValueSource by property index (Default past the end): one byte for every
+    // property of the object, made at the first that is set rather than growing write by write.
+    void growSources(int property, InstanceBlock *block, size_t *blockBytes);
+    uint32_t sourcesBlock_ = 0; // where sources_ was allocated (InstanceBlock::allocate)
+    uint32_t sourceCount_ = 0;
+    uint8_t *sources_ = nullptr;
 };
 
 // One evaluation in progress: what it read, where it is.

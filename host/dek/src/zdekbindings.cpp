@@ -148,6 +148,22 @@ void ReaderList::unchain(uint32_t index) {
     if (l.next != kNone) chains_->links[l.next].prev = l.prev;
 }
 
+void WatchedObject::growSources(int property, InstanceBlock *block, size_t *blockBytes) {
+    const int declared = object->metaObject()->propertyCount();
+    const uint32_t count = uint32_t(std::max(property + 1, declared));
+    *blockBytes += count;
+    uint32_t offset = 0;
+    auto *grown = static_cast<uint8_t *>(InstanceBlock::allocate(block, count, &offset));
+    std::fill(grown, grown + count, uint8_t(ZDekEngine::Default));
+    if (sources_) {
+        std::copy(sources_, sources_ + sourceCount_, grown);
+        InstanceBlock::release(sources_, sourcesBlock_);
+    }
+    sources_ = grown;
+    sourceCount_ = count;
+    sourcesBlock_ = offset;
+}
+
 void WatchedObject::addBinding(Binding *binding) {
     bindings.push_back(binding);
     if (binding->hasField()) ++fieldBindings_;
@@ -551,13 +567,20 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
             }
             entry->functionPtr(&frame, storage, nullptr);
             // The function constructed its result (its type's default on an error).
-            if (!js->hasError() && !ev.undefinedResult && rt == targetType &&
-                (rt == ZMetaType::fromType<double>() || rt == ZMetaType::fromType<int>() ||
-                 rt == ZMetaType::fromType<bool>())) {
-                // A number or flag already of the target's type: no detour through a script value.
-                *out = ZVariant(rt, storage);
-                rt.destruct(storage);
-                return true;
+            // A value already of the target's type (or a variant holding one) converts to itself:
+            // no detour through a script value. A variant target converts what it is given.
+            if (!js->hasError() && !ev.undefinedResult && targetType != ZMetaType::fromType<ZVariant>()) {
+                if (rt == targetType) {
+                    *out = ZVariant(rt, storage);
+                    rt.destruct(storage);
+                    return true;
+                }
+                if (auto *held = rt == ZMetaType::fromType<ZVariant>() ? static_cast<ZVariant *>(storage) : nullptr;
+                    held && held->isValid() && held->metaType() == targetType) {
+                    *out = std::move(*held);
+                    rt.destruct(storage);
+                    return true;
+                }
             }
             Value v = valueFromStorage(rt, storage);
             rt.destruct(storage);

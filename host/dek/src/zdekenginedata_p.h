@@ -127,10 +127,10 @@ public:
     // How each property got its value, kept in the records: set (the object watched from then
     // on), cleared back to Default (how a property stands that nothing set) and read.
     void setSource(ZObject *object, int property, ZDekEngine::ValueSource source) {
-        recordFor(object).setSource(property, source);
+        recordFor(object).setSource(property, source, instanceBlock, &instanceBytes);
     }
     void clearSource(const ZObject *object, int property) {
-        if (WatchedObject *r = recordOf(object)) r->setSource(property, ZDekEngine::Default);
+        if (WatchedObject *r = recordOf(object)) r->clearSource(property);
     }
     ZDekEngine::ValueSource sourceOf(const ZObject *object, int property) const {
         const WatchedObject *r = object ? recordOf(object) : nullptr;
