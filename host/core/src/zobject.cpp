@@ -199,11 +199,11 @@ void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVari
 }
 } // namespace
 
-void ZObject::setStoredValue(int index, const ZVariant &value) {
+void ZObject::setStoredValue(int index, ZVariant value) {
     if (index < 0) return;
     if (d_->storeWatch) announceStore(this, *d_, index, &value);
     // The class's property count is asked only when the bits may have to grow.
-    d_->values.set(index, value, d_->values.size() ? 0 : metaObject()->propertyCount());
+    d_->values.set(index, std::move(value), d_->values.size() ? 0 : metaObject()->propertyCount());
 }
 
 void ZObject::resetProperty(int index) {
@@ -302,6 +302,23 @@ bool ZObject::writeProperty(int index, const ZVariant &value) {
         if (target || d_->pointeeWatch) pointeeWatch(*d_, this)->watch(index, target);
     }
     if (decl->setter) decl->setter(this, value);
+    if (changed) notifyPropertyChanged(index);
+    return true;
+}
+
+bool ZObject::writeProperty(int index, ZVariant &&value) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    // A setter is given the value written: it keeps its own copy.
+    if (!decl || decl->setter) return writeProperty(index, static_cast<const ZVariant &>(value));
+    if (!(decl->flags & ZMetaPropertyDecl::Writable)) return false;
+    if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
+        return false;
+    bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
+    ZObject *target = nullptr;
+    const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
+    if (pointer && value.isValid()) target = *static_cast<ZObject *const *>(value.constData());
+    setStoredValue(index, std::move(value));
+    if (pointer && (target || d_->pointeeWatch)) pointeeWatch(*d_, this)->watch(index, target);
     if (changed) notifyPropertyChanged(index);
     return true;
 }

@@ -335,12 +335,22 @@ void EngineData::reportError(const std::string &message) {
 }
 
 bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value) {
+    return engineWrite(target, property, field, value, nullptr);
+}
+
+bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value) {
+    return engineWrite(target, property, field, value, &value);
+}
+
+bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
+                             ZVariant *givenUp) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
     if (!decl) return false;
     // The value itself (not a copy of it), or for a field of a value type the whole value read,
     // changed in that field, to be written back.
     ZVariant whole;
     if (!field.empty()) {
+        givenUp = &whole;
         const ZMetaObject *vm = decl->type.metaObject();
         int fi = vm ? vm->indexOfProperty(field) : -1;
         const ZMetaPropertyDecl *fd = fi >= 0 ? vm->property(fi) : nullptr;
@@ -351,7 +361,8 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
     }
     const ZVariant &v = field.empty() ? value : whole;
     ++suppressAppWrites;
-    bool ok = target->writeProperty(property, v);
+    // A refused write leaves what it was given as it was.
+    bool ok = givenUp ? target->writeProperty(property, std::move(*givenUp)) : target->writeProperty(property, v);
     if (!ok && !(decl->flags & ZMetaPropertyDecl::Writable) &&
         (decl->type == ZMetaType::fromType<ZVariant>() || !v.isValid() || v.metaType() == decl->type)) {
         // The document initialises a read-only property of its own.
@@ -659,7 +670,7 @@ void EngineData::evaluate(Binding *binding) {
     int property = binding->property;
     // An undefined value resets the property, as an application's reset would.
     if (ev.resetTarget) target->resetProperty(property);
-    else engineWrite(target, property, binding->field(), out);
+    else engineWrite(target, property, binding->field(), std::move(out));
     writingBinding = outerWriting;
     if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment) is the binding's: a later

@@ -239,6 +239,10 @@ public:
                     const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name);
     // Writes a value the engine computed (initialisers of read-only properties included).
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
+    bool engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value);
+    // `givenUp`: what may be moved into the property (`value` itself, or null to copy it).
+    bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
+                     ZVariant *givenUp);
 
     // ---- reads shared by the interpreter and the binding context ----
     void traceRead(const char *kind, const std::string &name, const char *owner = nullptr, bool failed = false);

@@ -112,6 +112,7 @@ public:
     ZVariant readProperty(int index) const;
     bool writeProperty(int index, const void *value);
     bool writeProperty(int index, const ZVariant &value);
+    bool writeProperty(int index, ZVariant &&value); // the value given up is stored as it is
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
@@ -121,7 +122,7 @@ public:
     // Stored values of declared properties, for getters and setters of host classes.
     const ZVariant &storedValue(int index) const;
     template <typename T> T stored(int index) const { return storedValue(index).template value<T>(); }
-    void setStoredValue(int index, const ZVariant &value);
+    void setStoredValue(int index, ZVariant value);
 
     // Announces that property `index` changed, and every property that depends on it.
     void notifyPropertyChanged(int index);
