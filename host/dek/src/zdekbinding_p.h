@@ -246,7 +246,7 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
-    static constexpr size_t kChainAt = 32; // the length from which each property's readers are chained
+    static constexpr size_t kChainAt = 64; // the length from which each property's readers are chained
     static uint64_t maskBit(int property) { return uint64_t(1) << (unsigned(property) & 63u); }
     void chain(uint32_t index);
     void unchain(uint32_t index);
