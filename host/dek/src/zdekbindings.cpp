@@ -184,11 +184,20 @@ void WatchedObject::addBinding(Binding *binding) {
     }
 }
 
+namespace {
+// Takes `binding` out of `list` (the last entry takes its place). Searched from the end: an
+// object that goes takes its bindings out last first, and each is then found at once.
+bool eraseOne(std::vector<Binding *> &list, const Binding *binding) {
+    auto it = std::find(list.rbegin(), list.rend(), binding);
+    if (it == list.rend()) return false;
+    *it = list.back();
+    list.pop_back();
+    return true;
+}
+} // namespace
+
 void WatchedObject::removeBinding(const Binding *binding) {
-    auto it = std::find(bindings.begin(), bindings.end(), binding);
-    if (it == bindings.end()) return;
-    *it = bindings.back();
-    bindings.pop_back();
+    if (!eraseOne(bindings, binding)) return;
     if (binding->hasField()) --fieldBindings_;
     if (plainByProperty_ && !binding->hasField() && binding->property >= 0 &&
         size_t(binding->property) < plainByProperty_->size() &&
@@ -208,15 +217,6 @@ void EngineData::enterTables(Binding *binding) {
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
     if (Binding *b = bindingOf(target, property, field)) removeBinding(b);
 }
-
-namespace {
-void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
-    auto it = std::find(list.begin(), list.end(), binding);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-}
-} // namespace
 
 bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
     const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
