@@ -28,15 +28,20 @@ ZTavoChildrenWatch::~ZTavoChildrenWatch() {
     for (ZTavoItem *child : container_->childItems()) child->removePropertyObserver(this);
 }
 
-void ZTavoChildrenWatch::childItemAdded(ZTavoItem *child) { child->addPropertyObserver(this, -1); }
-void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) { child->removePropertyObserver(this); }
+void ZTavoChildrenWatch::childItemAdded(ZTavoItem *child) {
+    ++changes_;
+    child->addPropertyObserver(this, -1);
+}
+void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) {
+    ++changes_;
+    child->removePropertyObserver(this);
+}
 
 void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
-    if (object != container_) {
-        if (named(object, index, ofChildren_)) run(true);
-        return;
-    }
-    if (named(object, index, own_)) run(index == ZTavoItemProperty::indexes().children);
+    const bool ofChildren = object != container_;
+    if (!named(object, index, ofChildren ? ofChildren_ : own_)) return;
+    ++changes_;
+    run(ofChildren || index == ZTavoItemProperty::indexes().children);
 }
 
 void ZTavoChildrenWatch::deferredUpdate() {

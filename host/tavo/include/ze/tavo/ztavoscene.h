@@ -11,6 +11,7 @@
 #include "ze/zdeferredupdate.h"
 
 #include <functional>
+#include <optional>
 
 class ZTavoPen;
 
@@ -40,17 +41,21 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
     Flow flow() const { return flow_; }
     // The children's extent along and across the flow (a grid's: its width and height), spacing
-    // included, without the paddings.
+    // included, without the paddings. Kept from the last layout or reading until a child comes,
+    // goes, resizes or hides or a spacing or the grid's shape changes.
     struct Extent {
         double along = 0, across = 0;
     };
     Extent extent() const;
 
 private:
-    std::vector<ZTavoItem *> placedChildren() const;
     void layOut();
+    void remember(const Extent &e, unsigned changes) const;
     Flow flow_;
     ZTavoChildrenWatch watch_;
+    // The extent as last measured, and the watch's count of changes then.
+    mutable Extent extent_;
+    mutable std::optional<unsigned> measuredAt_;
 };
 class ZTavoRow : public ZTavoPositioner {
     ZE_OBJECT
