@@ -40,7 +40,10 @@ void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) {
 void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
     const bool ofChildren = object != container_;
     if (!named(object, index, ofChildren ? ofChildren_ : own_)) return;
-    ++changes_;
+    // The container's own size is what its layout fills, never part of what it works out from its
+    // children (its implicit size follows them, and its size that).
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (ofChildren || (index != item.width && index != item.height)) ++changes_;
     run(ofChildren || index == ZTavoItemProperty::indexes().children);
 }
 

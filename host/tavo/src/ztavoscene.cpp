@@ -686,31 +686,13 @@ ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) 
 ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
 
 namespace {
-// A child that takes room in the flow (visible, and of some size), with its size as read once.
-struct Placed {
-    ZTavoItem *item;
-    double width, height;
-};
-std::vector<Placed> placedChildren(const ZTavoItem *positioner) {
-    static const int visible = ZTavoItemProperty::index("visible");
-    std::vector<Placed> out;
-    out.reserve(positioner->childItems().size());
-    for (ZTavoItem *child : positioner->childItems()) {
-        bool shown = true;
-        child->readProperty(visible, &shown);
-        if (!shown) continue;
-        const double width = child->width(), height = child->height();
-        if (width > 0 || height > 0) out.push_back({child, width, height});
-    }
-    return out;
-}
-
 // Where a grid puts its placed children: the cell of each, and each column's width and each
 // row's height (the largest of its children), without spacing or paddings.
 struct GridCells {
     std::vector<std::pair<int, int>> cell; // (row, column) per child, in order
     std::vector<double> widths, heights;
 };
+using Placed = ZTavoPositioner::Placed;
 GridCells gridCells(const ZTavoPositioner *grid, const std::vector<Placed> &children) {
     GridCells g;
     const int n = int(children.size());
@@ -764,34 +746,37 @@ ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
               "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
              {"width", "height", "visible"}, [this] { layOut(); }) {}
 
-ZTavoPositioner::Extent ZTavoPositioner::extent() const {
-    if (flow_ == Flow::None) return {};
-    // Measured again only after a change the watch follows: a child come, gone, resized or hidden,
-    // or a spacing or the grid's shape changed.
-    if (measuredAt_ == watch_.changes()) return extent_;
-    const std::vector<Placed> children = placedChildren(this);
-    const Extent e = flow_ == Flow::Grid
-                         ? gridExtent(gridCells(this, children), num(this, "columnSpacing"), num(this, "rowSpacing"))
-                         : flowExtent(children, flow_ == Flow::Horizontal, num(this, "spacing"));
-    remember(e, watch_.changes());
-    return e;
-}
+ZTavoPositioner::Extent ZTavoPositioner::extent() const { return flow_ == Flow::None ? Extent{} : measure().extent; }
 
-void ZTavoPositioner::remember(const Extent &e, unsigned changes) const {
-    extent_ = e;
-    measuredAt_ = changes;
+const ZTavoPositioner::Measure &ZTavoPositioner::measure() const {
+    // Read again only after a change the watch follows: a child come, gone, resized or hidden, or
+    // a spacing or the grid's shape changed. The layout and every reading of the implicit size in
+    // between share one measure.
+    if (measured_.at == watch_.changes()) return measured_;
+    static const int visible = ZTavoItemProperty::index("visible");
+    measured_.children.clear();
+    for (ZTavoItem *child : childItems()) {
+        bool shown = true;
+        child->readProperty(visible, &shown);
+        if (!shown) continue;
+        const double width = child->width(), height = child->height();
+        if (width > 0 || height > 0) measured_.children.push_back({child, width, height});
+    }
+    measured_.extent = flow_ == Flow::Grid ? gridExtent(gridCells(this, measured_.children), num(this, "columnSpacing"),
+                                                        num(this, "rowSpacing"))
+                                           : flowExtent(measured_.children, flow_ == Flow::Horizontal, num(this, "spacing"));
+    measured_.at = watch_.changes();
+    return measured_;
 }
 
 void ZTavoPositioner::layOut() {
     if (flow_ == Flow::None) return;
-    // What the layout measures is the extent as well, until the next change.
-    const unsigned changes = watch_.changes();
     const double left = num(this, "leftPadding"), top = num(this, "topPadding");
-    const std::vector<Placed> children = placedChildren(this);
+    // A copy: placing a child may change what the next measure finds.
+    const std::vector<Placed> children = measure().children;
     if (flow_ == Flow::Grid) {
         const GridCells g = gridCells(this, children);
         const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
-        remember(gridExtent(g, columnSpacing, rowSpacing), changes);
         for (size_t i = 0; i < g.cell.size(); ++i) {
             const auto [row, column] = g.cell[i];
             children[i].item->setLaidOutGeometry(Geometry{left + spanned(g.widths, size_t(column), columnSpacing),
@@ -804,7 +789,6 @@ void ZTavoPositioner::layOut() {
     const bool rightToLeft =
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
     const double spacing = num(this, "spacing");
-    remember(flowExtent(children, horizontal, spacing), changes);
     double cursor = horizontal ? left : top;
     for (const Placed &child : children) {
         const double size = horizontal ? child.width : child.height;

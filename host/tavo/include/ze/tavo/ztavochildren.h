@@ -24,7 +24,7 @@ public:
     ZTavoChildrenWatch(const ZTavoChildrenWatch &) = delete;
     ZTavoChildrenWatch &operator=(const ZTavoChildrenWatch &) = delete;
     // Moves whenever a child comes or goes or a followed property of a child or of the container
-    // changes; stays while none does.
+    // (other than the container's own width and height) changes; stays while none does.
     unsigned changes() const { return changes_; }
 
 private:
