@@ -36,7 +36,8 @@ private:
     void deferredUpdate() override;
 
     ZTavoItem *container_;
-    std::vector<std::string_view> own_, ofChildren_;
+    std::vector<std::string_view> own_;
+    std::vector<int> ofChildren_; // indexes of item properties
     std::function<void()> layOut_;
     unsigned changes_ = 0;
     bool running_ = false, again_ = false, againOfChildren_ = false, deferredOfChildren_ = false;
