@@ -38,11 +38,9 @@ public:
 };
 
 struct ZObjectData {
-    ZObject *parent = nullptr;
-    std::vector<ZObject *> children;
-    std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
+    // What every read, write and notification of a property reaches comes first, in as few cache
+    // lines as it fits (a change that reaches thousands of objects misses the cache at each one).
     const ZMetaObject *dynamicMetaObject = nullptr;
-    ZString objectName;
     // The written values of declared properties, by absolute index (a resolved property then yields).
     ZPropertyValues values;
     struct Observation {
@@ -54,16 +52,21 @@ struct ZObjectData {
     };
     std::vector<Observation> observers;
     uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
-    uint64_t nextObservationSerial = 0;
+    bool deleting = false;
     // One observer's own record of this object, reached without a search (the document engine
     // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
     ZPropertyObserver *recordOwner = nullptr;
     void *record = nullptr;
-    std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
-    bool deleting = false;
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;
+
+    ZObject *parent = nullptr;
+    std::vector<ZObject *> children;
+    std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
+    ZString objectName;
+    uint64_t nextObservationSerial = 0;
+    std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     // The (observer, property) pairs of a long observer list, so that adding one more does not
     // search the list (owned; made when the list grows long, dropped when an observer leaves).
     struct ZObjectObserverSet *observerSet = nullptr;
