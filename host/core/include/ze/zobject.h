@@ -92,12 +92,12 @@ public:
 
     static const ZMetaObject staticMetaObject;
 
-    ZObject *parent() const noexcept { return d_->parent; }
+    ZObject *parent() const noexcept { return d_.parent; }
     void setParent(ZObject *parent);
-    const std::vector<ZObject *> &children() const noexcept { return d_->children; }
-    ZString objectName() const { return d_->objectName; }
-    void setObjectName(const ZString &name) { d_->objectName = name; }
-    ZObjectData *objectData() const noexcept { return d_.get(); }
+    const std::vector<ZObject *> &children() const noexcept { return d_.children; }
+    ZString objectName() const { return d_.objectName; }
+    void setObjectName(const ZString &name) { d_.objectName = name; }
+    ZObjectData *objectData() const noexcept { return &d_; }
     bool inherits(const char *className) const;
 
     // Property access by absolute index through the meta-object (getter, storage or ze_metacall).
@@ -109,7 +109,7 @@ public:
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
-    bool isPropertyWritten(int index) const { return d_->values.isWritten(index); }
+    bool isPropertyWritten(int index) const { return d_.values.isWritten(index); }
     void resetProperty(int index);
 
     // Stored values of declared properties, for getters and setters of host classes.
@@ -129,7 +129,9 @@ public:
     void emitSignal(std::string_view signal);
 
 private:
-    std::unique_ptr<ZObjectData> d_;
+    // Held in the object itself, not behind a pointer of its own: what a change reaches first
+    // (the meta-object, written values, observers) then follows the object's header.
+    mutable ZObjectData d_;
 };
 
 // ze_metacast-based cast; works across libraries because it compares class names.
