@@ -9,9 +9,7 @@
 #include <optional>
 #include <string>
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 #include "ze/dek/compiler/compile.h"
-#endif
 
 namespace {
 
@@ -53,7 +51,6 @@ void BM_InstantiateFromUnit(benchmark::State &state) {
 }
 BENCHMARK(BM_InstantiateFromUnit);
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 void BM_InstantiateFromSource(benchmark::State &state) {
     registerTestTypes();
     ZDekEngine engine;
@@ -72,7 +69,6 @@ void BM_InstantiateFromSource(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_InstantiateFromSource);
-#endif
 
 void nativeLeftPadding(const ZDekPrivate::AOTCompiledContext *ctx, void *result, void **) {
     double padding = 0;
@@ -108,7 +104,6 @@ void BM_ReevaluateNative(benchmark::State &state) { reevaluate(state, true); }
 BENCHMARK(BM_ReevaluateInterpreted);
 BENCHMARK(BM_ReevaluateNative);
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 // Parsing a document of N members (about 100 bytes each): the time per member should stay flat
 // from 10,000 to 20,000 (linear parsing).
 void BM_ParseLargeDocument(benchmark::State &state) {
@@ -156,7 +151,6 @@ void BM_DiamondChange(benchmark::State &state) {
         benchmark::Counter(double(3 * levels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DiamondChange)->Arg(100)->Arg(1000)->Arg(10000);
-#endif
 
 } // namespace
 

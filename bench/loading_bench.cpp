@@ -15,9 +15,7 @@
 #include "ze/zdeferredupdate.h"
 #include "ze/zresource.h"
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 #include "ze/dek/compiler/compile.h"
-#endif
 
 #include "alloccount.h"
 #include "importstyle.h"
@@ -78,7 +76,6 @@ void fromUnit(benchmark::State &state, const std::vector<std::string> &types) {
     meter.report(state);
 }
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 // ---- compiled from source first ----
 std::optional<std::string> sourceOf(const std::string &file) {
     std::string error;
@@ -118,7 +115,6 @@ void fromSource(benchmark::State &state, const std::vector<std::string> &files) 
     }
     meter.report(state);
 }
-#endif
 
 // Every document type of dekdir whose document is present and loads both ways, once each.
 struct ModuleDocuments {
@@ -142,13 +138,11 @@ const ModuleDocuments &moduleDocuments() {
             ZObject *o = probe.createType(kModule, type, &error);
             if (!o) continue;
             delete o;
-#if defined(ZE_DEK_HAVE_COMPILER)
             auto source = sourceOf(file);
             ze::dek::compiler::CompileOptions options;
             options.fileName = "zrc:" + resourcePath(file);
             options.importPaths = zImportPaths();
             if (!source || !ze::dek::compiler::compileDocument(*source, options).ok()) continue;
-#endif
             out.types.push_back(type);
             out.files.push_back(file);
         }
@@ -165,14 +159,12 @@ void BM_ModuleFromUnit(benchmark::State &state) {
     fromUnit(state, moduleDocuments().types);
     state.counters["documents"] = double(moduleDocuments().types.size());
 }
-#if defined(ZE_DEK_HAVE_COMPILER)
 void BM_ControlFromSource(benchmark::State &state) { fromSource(state, {"Control.dek"}); }
 void BM_ButtonFromSource(benchmark::State &state) { fromSource(state, {"Button.dek"}); }
 void BM_ModuleFromSource(benchmark::State &state) {
     fromSource(state, moduleDocuments().files);
     state.counters["documents"] = double(moduleDocuments().files.size());
 }
-#endif
 
 // ---- the Button tree by hand ----
 // Property indices resolved once, as compiled code would have them.
@@ -377,9 +369,7 @@ BENCHMARK(BM_ButtonFromUnit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ButtonHandBuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromUnit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthGridFromUnit)->Unit(benchmark::kMicrosecond);
-#if defined(ZE_DEK_HAVE_COMPILER)
 BENCHMARK(BM_ControlFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ButtonFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromSource)->Unit(benchmark::kMicrosecond);
-#endif
 BENCHMARK_MAIN();

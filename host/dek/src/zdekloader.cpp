@@ -7,9 +7,7 @@
 #include "ze/zfile.h"
 #include "ze/zresource.h"
 
-#if defined(ZE_DEK_HAVE_COMPILER)
 #include "ze/dek/compiler/compile.h"
-#endif
 
 #include <link.h>
 
@@ -32,7 +30,6 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         if (!bytes) return std::nullopt;
         return std::string(bytes->begin(), bytes->end());
     };
-#if defined(ZE_DEK_HAVE_COMPILER)
     compiler = [](const std::string &source, const std::string &url,
                   std::string *error) -> std::optional<std::vector<uint8_t>> {
         ze::dek::compiler::CompileOptions options;
@@ -55,7 +52,6 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         }
         return std::move(result.document->unit);
     };
-#endif
 }
 
 std::string Document::where(uint32_t location) const {
