@@ -72,20 +72,6 @@ ZColor blendOf(ZDekEngine &engine, const char *a, const char *b, double factor) 
     return result;
 }
 
-ZObject *objectOf(const ZVariant &value) {
-    if (!value.isValid() || !(value.metaType().flags() & ZMetaType::PointerToZObject)) return nullptr;
-    return *static_cast<ZObject *const *>(value.constData());
-}
-
-int enumValue(const char *owner, const char *enumName, const char *key) {
-    ZMetaType type = ZMetaType::fromName(owner);
-    const ZMetaObject *meta = type.isValid() ? type.metaObject() : nullptr;
-    const ZMetaEnum *e = meta ? meta->findEnum(enumName) : nullptr;
-    int value = 0;
-    if (!e || !e->keyToValue(key, &value)) ADD_FAILURE() << owner << "::" << enumName << "::" << key << " unknown";
-    return value;
-}
-
 ZTavoItem *sizedItem(ZObject *owner, double width, double height) {
     auto *item = new ZTavoItem(owner);
     item->setProperty("implicitWidth", ZVariant::fromValue(width));
@@ -94,14 +80,6 @@ ZTavoItem *sizedItem(ZObject *owner, double width, double height) {
 }
 
 ZVariant itemValue(ZTavoItem *item) { return ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &item); }
-
-ZObject *findByClass(ZObject *root, const char *part) {
-    if (!root) return nullptr;
-    if (std::strstr(root->metaObject()->className(), part)) return root;
-    for (ZObject *child : root->children())
-        if (ZObject *found = findByClass(child, part)) return found;
-    return nullptr;
-}
 
 Doc::Doc(const char *type, bool nativeBindings, const ZDekEngine::InitialProperties &initial) : native(nativeBindings) {
     importModule();
@@ -116,21 +94,7 @@ Doc::Doc(const char *type, bool nativeBindings, const ZDekEngine::InitialPropert
 Doc::~Doc() { delete root; }
 
 ZObject *Doc::at(const std::string &path) const {
-    ZObject *o = root;
-    size_t begin = 0;
-    while (o && begin < path.size()) {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(begin, end - begin);
-        if (!part.empty() && part[0] >= '0' && part[0] <= '9') {
-            auto *item = dynamic_cast<ZTavoItem *>(o);
-            size_t index = size_t(std::atoi(part.c_str()));
-            o = item && index < item->childItems().size() ? item->childItems()[index] : nullptr;
-        } else {
-            o = objectOf(o->property(part));
-        }
-        begin = end + 1;
-    }
+    ZObject *o = zetest::objectAt(root, path);
     if (!o) ADD_FAILURE() << "no object at '" << path << "'";
     return o;
 }

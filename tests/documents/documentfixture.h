@@ -10,6 +10,8 @@
 #include "ze/zpalette.h"
 #include "ze/zvariant.h"
 
+#include "objecttree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +27,9 @@ std::string roleOf(const ZVariant &v);
 ZColor roleColor(const char *role);
 // Color.blend of two roles by `factor`, computed by the implementation module's own singleton.
 ZColor blendOf(ZDekEngine &engine, const char *a, const char *b, double factor);
-// The object a pointer-valued variant holds; null otherwise.
-ZObject *objectOf(const ZVariant &v);
+using zetest::enumValue;
+using zetest::findByClass;
+using zetest::objectOf;
 
 struct Doc {
     ZDekEngine engine;
@@ -59,9 +62,6 @@ struct Doc {
 
 template <typename T> ZVariant v(const T &value) { return ZVariant::fromValue(value); }
 inline ZVariant text(const char16_t *s) { return ZVariant::fromValue(ZString(std::u16string_view(s))); }
-// The value of `key` of enumeration `enumName` of the host type named `owner`; fails the test
-// when there is none.
-int enumValue(const char *owner, const char *enumName, const char *key);
 // A plain item owned by `owner` whose implicit size stands for a content or background term.
 ZTavoItem *sizedItem(ZObject *owner, double width, double height);
 ZVariant itemValue(ZTavoItem *item);
@@ -69,8 +69,6 @@ ZVariant itemValue(ZTavoItem *item);
 // exactly; the second also tells +0 from -0.
 void expectSameNumber(double got, double want, const std::string &what = {});
 void expectSameNumberAndSign(double got, double want, const std::string &what = {});
-// First object below `root` (depth first, the root included) whose class name contains `part`.
-ZObject *findByClass(ZObject *root, const char *part);
 
 // Every document test runs twice: natively (with the binding tables) and interpreted (without
 // them). A suite declared with ZE_DOCUMENT_SUITE(Suite) holds TEST_P(Suite, Name) tests that read

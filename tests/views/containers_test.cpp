@@ -17,7 +17,7 @@ std::string splitView(int items) {
     for (int i = 0; i < items; ++i) s += "    Rectangle { implicitWidth: " + std::to_string(50 + 10 * i) + " }\n";
     return s + "}\n";
 }
-ZTavoPalette *paletteOf(ZObject *o) { return dynamic_cast<ZTavoPalette *>(objectIn(o->property("palette"))); }
+ZTavoPalette *paletteOf(ZObject *o) { return dynamic_cast<ZTavoPalette *>(objectOf(o->property("palette"))); }
 } // namespace
 
 // One handle between each two items, across the view; items and handles one after another; the
@@ -204,8 +204,8 @@ ApplicationWindow {
             EXPECT_NE(std::string(entry->metaObject()->className()).find("MenuBarItem"), std::string::npos);
             EXPECT_EQ(entry->parentItem(), row) << i;
             EXPECT_EQ(entry->property("text").value<ZString>().toUtf8(), titles[i]);
-            EXPECT_EQ(objectIn(entry->property("menu")), app.id(menus[i]));
-            EXPECT_EQ(objectIn(entry->property("menuBar")), bar);
+            EXPECT_EQ(objectOf(entry->property("menu")), app.id(menus[i]));
+            EXPECT_EQ(objectOf(entry->property("menuBar")), bar);
             EXPECT_GT(num(entry, "implicitWidth"), 40) << i;
             EXPECT_EQ(num(entry, "x"), widths + i * num(bar, "spacing")) << i;
             widths += num(entry, "implicitWidth");

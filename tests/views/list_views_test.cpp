@@ -70,9 +70,9 @@ TEST(ListView, MakesPlacesAndFreesItsRows) {
         EXPECT_EQ(num(list, "contentWidth"), 12);
 
         // The current item follows the current index.
-        EXPECT_EQ(objectIn(list->property("currentItem")), nullptr);
+        EXPECT_EQ(objectOf(list->property("currentItem")), nullptr);
         app.set(list, "currentIndex", v(1));
-        EXPECT_EQ(objectIn(list->property("currentItem")), list->rowItem(1));
+        EXPECT_EQ(objectOf(list->property("currentItem")), list->rowItem(1));
 
         std::vector<ZPointer<ZTavoItem>> before;
         for (int i = 0; i < 3; ++i) before.emplace_back(list->rowItem(i));
@@ -80,7 +80,7 @@ TEST(ListView, MakesPlacesAndFreesItsRows) {
         EXPECT_EQ(integer(list, "count"), 5);
         EXPECT_EQ(num(list, "contentHeight"), 5 * 20 + 4 * 2);
         for (auto &old : before) EXPECT_TRUE(old.isNull()) << "the rows made before are freed";
-        EXPECT_EQ(objectIn(list->property("currentItem")), list->rowItem(1));
+        EXPECT_EQ(objectOf(list->property("currentItem")), list->rowItem(1));
 
         // Spacing and orientation place the same rows again.
         app.set(list, "spacing", v(5.0));
@@ -101,7 +101,7 @@ TEST(ListView, MakesPlacesAndFreesItsRows) {
         EXPECT_EQ(num(list, "contentWidth"), 0);
         EXPECT_EQ(num(list, "contentHeight"), 0);
         EXPECT_TRUE(last.isNull());
-        EXPECT_EQ(objectIn(list->property("currentItem")), nullptr);
+        EXPECT_EQ(objectOf(list->property("currentItem")), nullptr);
         EXPECT_EQ(app.warnings(), "");
     }
 }
@@ -164,7 +164,7 @@ TEST(ComboBoxInAWindow, PopupAsTallAsItsRowsButNoTallerThanTheWindow) {
         ZObject *attached = findByClass(combo, "ZTavoWindowAttached");
         ASSERT_NE(attached, nullptr);
         EXPECT_EQ(integer(attached, "height"), 400);
-        EXPECT_EQ(objectIn(attached->property("window")), app.root.get());
+        EXPECT_EQ(objectOf(attached->property("window")), app.root.get());
         EXPECT_EQ(num(popup, "height"), 5 * rowHeight);
         EXPECT_EQ(num(popup, "width"), 140);
         EXPECT_EQ(num(popup, "y"), num(combo, "height"));
@@ -181,7 +181,7 @@ TEST(ComboBoxInAWindow, PopupAsTallAsItsRowsButNoTallerThanTheWindow) {
         app.set(combo, "model", v(5));
         EXPECT_EQ(num(popup, "height"), 138);
         app.set(combo, "highlightedIndex", v(4));
-        EXPECT_EQ(objectIn(list->property("currentItem")), list->rowItem(4));
+        EXPECT_EQ(objectOf(list->property("currentItem")), list->rowItem(4));
         EXPECT_EQ(app.warnings(), "");
     }
 }

@@ -80,7 +80,7 @@ TEST(TreeView, RowsAtDepthZeroToTwo) {
             EXPECT_EQ(row->property("hasChildren").value<bool>(), rows[r].hasChildren);
             EXPECT_EQ(row->property("expanded").value<bool>(), rows[r].hasChildren);
             EXPECT_TRUE(row->property("isTreeNode").value<bool>());
-            EXPECT_EQ(objectIn(row->property("treeView")), view);
+            EXPECT_EQ(objectOf(row->property("treeView")), view);
             EXPECT_EQ(App::at(row, "contentItem")->property("text").value<ZString>().toUtf8(), rows[r].text);
             // The indicator area (40 high) and the factor 1.25 give rows 50 high, one below the other.
             EXPECT_EQ(num(row, "height"), 50);

@@ -9,6 +9,8 @@
 #include "ze/zurl.h"
 #include "ze/zvariant.h"
 
+#include "objecttree.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,7 +30,7 @@ struct App {
     // The object with `id` in the document; fails the test when there is none.
     ZObject *id(const char *name) const;
     // A path of property names and child-item indexes from `from`: "popup/contentItem", "0/1".
-    static ZObject *at(ZObject *from, const std::string &path);
+    static ZObject *at(ZObject *from, const std::string &path) { return zetest::objectAt(from, path); }
     void set(ZObject *object, const char *property, const ZVariant &value) {
         ASSERT_TRUE(engine.setPropertyValue(object, property, value)) << property;
     }
@@ -37,11 +39,9 @@ struct App {
 
 inline double num(const ZObject *o, const char *property) { return o->property(property).value<double>(); }
 inline int integer(const ZObject *o, const char *property) { return o->property(property).value<int>(); }
-ZObject *objectIn(const ZVariant &value);
+using zetest::objectOf;
 template <typename T> ZVariant v(const T &value) { return ZVariant::fromValue(value); }
-// The first object below `from` (depth first, `from` included) whose class name contains `part`.
-ZObject *findByClass(ZObject *from, const char *part);
-// The value of `key` of enumeration `enumName` of the host type named `owner`.
-int enumValue(const char *owner, const char *enumName, const char *key);
+using zetest::findByClass;
+using zetest::enumValue;
 
 } // namespace views

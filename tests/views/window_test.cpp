@@ -32,7 +32,7 @@ ApplicationWindow {
 ZColor transparentShadow(ZDekEngine &engine, ZObject *control, double opacity) {
     ZObject *color = engine.singletonInstance("ZeTavo.Controls.impl", "Color", 6, 0);
     const ZMetaMethodDecl *transparent = color ? color->metaObject()->findMethod("transparent") : nullptr;
-    auto *palette = dynamic_cast<ZTavoPalette *>(objectIn(control->property("palette")));
+    auto *palette = dynamic_cast<ZTavoPalette *>(objectOf(control->property("palette")));
     if (!transparent || !palette) {
         ADD_FAILURE() << "no Color.transparent or palette";
         return {};

@@ -2,13 +2,13 @@
 // how a model value is read, the model object whose row count they follow, and when they defer.
 #pragma once
 
+#include "ze/tavo/ztavoscene.h"
 #include "ze/zdeferredupdate.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
 
 namespace ZTavoViewSupport {
-// Far more rows or cells than any view shows are refused rather than made.
-inline constexpr int kMaxRows = 100000;
+inline constexpr int kMaxRows = kZTavoMaxModelItems;
 // Bounds the rounds of a view whose rows keep changing their size while it places them.
 inline constexpr int kMaxRounds = 8;
 

@@ -65,6 +65,10 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
 };
 ZE_DECLARE_HOST_CLASS(ZTavoGrid, ZTavoPositioner) // constructed with the grid flow
+// Far more instances than any control or view shows: a repeater's or a view's model beyond this
+// many items is refused rather than made.
+inline constexpr int kZTavoMaxModelItems = 100000;
+
 // Makes one instance of its delegate per model item (the model is a number of items),
 // each given its `index` and `modelData`, as children of the repeater's parent item, which lays
 // them out once they are all made. A repeater is for the items a control shows (a page
@@ -74,7 +78,7 @@ ZE_DECLARE_HOST_CLASS(ZTavoGrid, ZTavoPositioner) // constructed with the grid f
 class ZTavoRepeater : public ZTavoItem, private ZPropertyObserver {
     ZE_OBJECT
 public:
-    static constexpr int kMaxCount = 100000;
+    static constexpr int kMaxCount = kZTavoMaxModelItems;
     explicit ZTavoRepeater(ZObject *parent = nullptr);
     ~ZTavoRepeater() override;
     static const ZMetaTypeInterface pointerMetaType;
