@@ -159,6 +159,8 @@ const ModuleDocuments &moduleDocuments() {
 
 void BM_ControlFromUnit(benchmark::State &state) { fromUnit(state, {"Control"}); }
 void BM_ButtonFromUnit(benchmark::State &state) { fromUnit(state, {"Button"}); }
+// The module's largest document: 42 day cells that its grid lays out.
+void BM_MonthGridFromUnit(benchmark::State &state) { fromUnit(state, {"MonthGrid"}); }
 void BM_ModuleFromUnit(benchmark::State &state) {
     fromUnit(state, moduleDocuments().types);
     state.counters["documents"] = double(moduleDocuments().types.size());
@@ -374,6 +376,7 @@ BENCHMARK(BM_ControlFromUnit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ButtonFromUnit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ButtonHandBuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleFromUnit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthGridFromUnit)->Unit(benchmark::kMicrosecond);
 #if defined(ZE_DEK_HAVE_COMPILER)
 BENCHMARK(BM_ControlFromSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ButtonFromSource)->Unit(benchmark::kMicrosecond);

@@ -202,6 +202,109 @@ TEST(EngineBindings, ApplicationWriteRemovesTheBinding) {
     }
 }
 
+// What tells the application's write from a notification is the stored value: a notification
+// (of a property the value depends on, or of nothing new) or a write of the value the binding
+// wrote leaves the binding, and so does a reset; a stored value changed behind the engine's back
+// replaces it once the change is announced.
+TEST(EngineBindings, OnlyAChangedStoredValueReplacesTheBinding) {
+    struct Case {
+        const char *what;
+        std::function<void(ZObject *, int)> act;
+        bool replaced;
+        double after; // leftPadding once padding is 40
+    };
+    const Case cases[] = {
+        {"a notification", [](ZObject *o, int p) { o->notifyPropertyChanged(p); }, false, 41},
+        {"a write of the same value", [](ZObject *o, int p) { o->writeProperty(p, ZVariant::fromValue(1.0)); }, false, 41},
+        {"the same value stored, then announced",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(1.0));
+             o->notifyPropertyChanged(p);
+         },
+         false, 41},
+        {"another value stored, then announced",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(7.0));
+             o->notifyPropertyChanged(p);
+         },
+         true, 7},
+        {"another value stored, announced later",
+         [](ZObject *o, int p) {
+             o->setStoredValue(p, ZVariant::fromValue(7.0));
+             o->notifyPropertyChanged(o->metaObject()->indexOfProperty("num"));
+             o->notifyPropertyChanged(p);
+         },
+         true, 7},
+        {"a reset (nothing written stays)", [](ZObject *o, int p) { o->resetProperty(p); }, false, 41},
+    };
+    for (const Case &c : cases) {
+        Instance in(paddingUnit());
+        ASSERT_TRUE(in.root) << in.error;
+        const int left = prop(in.root, "leftPadding");
+        ASSERT_EQ(value<double>(in.root, "leftPadding"), 1);
+        c.act(in.root, left);
+        EXPECT_EQ(in.engine.hasBinding(in.root, left), !c.replaced) << c.what;
+        // Either way the binding behaves as one: it follows what it reads, or it is gone.
+        in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(40.0));
+        EXPECT_EQ(value<double>(in.root, "leftPadding"), c.after) << c.what;
+        EXPECT_EQ(value<double>(in.root, "width"), std::max(c.after, 3.0)) << c.what;
+        EXPECT_EQ(in.engine.valueSource(in.root, left), c.replaced ? ZDekEngine::Assigned : ZDekEngine::Interpreted)
+            << c.what;
+    }
+}
+
+// An object read by many bindings keeps its readers by property: a change reaches its own
+// readers only, and readers that go (their binding replaced, their object deleted) leave the
+// others as they were.
+TEST(EngineBindings, AnObjectReadByManyBindingsReachesEachOfItsReaders) {
+    constexpr int kChildren = 80; // two readers of the root each, well past a short list
+    UnitFixture u;
+    uint32_t root = u.object();
+    u.b.object(root).id = u.b.string("root");
+    for (int i = 0; i < kChildren; ++i) {
+        uint32_t child = u.object();
+        u.b.addObjectBinding(root, 0, child, u.loc(), u.loc());
+        u.script(child, "num", [&](ZDekFunctionBuilder &fn) {
+            fn.emitLoadContext("root");
+            fn.emitGetMember("padding");
+            fn.emitLoadInt8(int8_t(i));
+            fn.emitAdd();
+        });
+        u.script(child, "width", [&](ZDekFunctionBuilder &fn) {
+            fn.emitLoadContext("root");
+            fn.emitGetMember("count");
+        });
+    }
+    Instance in(u.build());
+    ASSERT_TRUE(in.root) << in.error;
+    std::vector<ZObject *> children = in.root->children();
+    ASSERT_EQ(children.size(), size_t(kChildren));
+    auto expect = [&](double padding, double count, bool written, const char *when) {
+        for (int i = 0; i < kChildren; ++i) {
+            ZObject *c = children[size_t(i)];
+            if (!c) continue;
+            // The children whose num was written keep what was written.
+            EXPECT_EQ(value<double>(c, "num"), written && i % 3 == 1 ? 1000.0 : padding + i) << when << " child " << i;
+            EXPECT_EQ(value<double>(c, "width"), count) << when << " child " << i;
+        }
+    };
+    expect(0, 0, false, "at first");
+    in.engine.setLookupTrace(true);
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(5.0));
+    // Only the readers of padding ran: one read of root and one of padding each.
+    EXPECT_EQ(in.engine.takeLookupTrace().size(), size_t(2 * kChildren));
+    expect(5, 0, false, "padding changed");
+    for (int i = 1; i < kChildren; i += 3)
+        children[size_t(i)]->writeProperty(prop(children[size_t(i)], "num"), ZVariant::fromValue(1000.0));
+    for (int i = 2; i < kChildren; i += 3) {
+        delete children[size_t(i)];
+        children[size_t(i)] = nullptr;
+    }
+    in.engine.setPropertyValue(in.root, "padding", ZVariant::fromValue(7.0));
+    in.engine.setPropertyValue(in.root, "count", ZVariant::fromValue(3));
+    expect(7, 3, true, "after some went");
+}
+
 // The bindings of an instance are what keeps its context (and through it its document) once the
 // engine's cache lets the document go; the last binding to go frees them.
 TEST(EngineBindings, BindingsKeepTheirContextAfterTheDocumentCacheIsCleared) {

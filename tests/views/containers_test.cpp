@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace views;
 
 namespace {
@@ -167,6 +169,77 @@ Grid {
         EXPECT_EQ(num(c[2], "x"), 25); // the first column is 20 wide
         EXPECT_EQ(app.warnings(), "");
     }
+}
+
+namespace {
+// How far the shown children of `content` reach, right and down.
+struct Reach {
+    double right = 0, bottom = 0;
+};
+Reach reachOfChildren(const ZObject *content) {
+    Reach r;
+    for (const ZTavoItem *child : ze_objectcast<ZTavoItem>(content)->childItems())
+        if (child->property("visible").value<bool>() && (child->width() > 0 || child->height() > 0)) {
+            r.right = std::max(r.right, num(child, "x") + child->width());
+            r.bottom = std::max(r.bottom, num(child, "y") + child->height());
+        }
+    return r;
+}
+} // namespace
+
+// What reads a positioner's implicit size (a control's own binding, natively or interpreted, and
+// the application's binding that reads the control's) sees the extent of the children as they are
+// placed once the control is made, and follows a child whose size changes or that hides later, and
+// the positioner's own shape: the cells of a month grid's Grid and the dots of a page indicator's Row.
+TEST(PositionerInUse, WhatReadsTheImplicitSizeFollowsTheChildren) {
+    struct Control {
+        const char *declaration;
+        const char *shape; // a property of the positioner that changes its extent
+        ZVariant shapeValue;
+    } controls[] = {{"MonthGrid { id: view; month: 3; year: 2021 }", "columns", v(6)},
+                    {"PageIndicator { id: view; count: 4 }", "spacing", v(20.0)}};
+    struct Step {
+        bool ofChild; // written to the third child of the positioner (the first is its repeater)
+        const char *property;
+        ZVariant value;
+    };
+    for (bool native : kModes)
+        for (const Control &control : controls) {
+            SCOPED_TRACE(modeName(native) + " " + control.declaration);
+            App app(std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\nItem {\n    width: view.implicitWidth\n"
+                                "    height: view.implicitHeight\n    ") +
+                        control.declaration + "\n}\n",
+                    native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            ZObject *view = app.id("view");
+            auto *content = ze_objectcast<ZTavoItem>(App::at(view, "contentItem"));
+            ASSERT_NE(content, nullptr);
+            ASSERT_GT(content->childItems().size(), 3u);
+            auto agrees = [&] {
+                const Reach reach = reachOfChildren(content);
+                EXPECT_GT(reach.right, 0);
+                EXPECT_EQ(num(content, "implicitWidth"), reach.right);
+                EXPECT_EQ(num(content, "implicitHeight"), reach.bottom);
+                EXPECT_EQ(num(view, "implicitWidth"), reach.right + num(view, "leftPadding") + num(view, "rightPadding"));
+                EXPECT_EQ(num(view, "implicitHeight"), reach.bottom + num(view, "topPadding") + num(view, "bottomPadding"));
+                EXPECT_EQ(num(app.root.get(), "width"), num(view, "implicitWidth"));
+                EXPECT_EQ(num(app.root.get(), "height"), num(view, "implicitHeight"));
+                return Reach{num(app.root.get(), "width"), num(app.root.get(), "height")};
+            };
+            Reach before = agrees();
+            const Step steps[] = {{true, "width", v(50.0)},
+                                  {true, "height", v(30.0)},
+                                  {true, "visible", v(false)},
+                                  {false, control.shape, control.shapeValue}};
+            for (const Step &step : steps) {
+                SCOPED_TRACE(step.property);
+                app.set(step.ofChild ? content->childItems()[2] : content, step.property, step.value);
+                const Reach after = agrees();
+                EXPECT_TRUE(after.right != before.right || after.bottom != before.bottom) << "the size follows";
+                before = after;
+            }
+            EXPECT_EQ(app.warnings(), "");
+        }
 }
 
 // A menu bar holding menus shows one entry per menu, made from its delegate, side by side in its

@@ -189,15 +189,27 @@ const ZVariant &ZObject::storedValue(int index) const {
     return decl ? decl->defaultValue : invalid;
 }
 
-void ZObject::setStoredValue(int index, const ZVariant &value) {
+namespace {
+void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVariant *value) {
+    if (d.storeWatch == ZObjectData::StoreToRecordOwner) {
+        if (d.recordOwner) d.recordOwner->propertyStoring(object, index, value);
+        return;
+    }
+    for (const ZObjectData::Observation &o : d.observers) o.observer->propertyStoring(object, index, value);
+}
+} // namespace
+
+void ZObject::setStoredValue(int index, ZVariant value) {
     if (index < 0) return;
+    if (d_->storeWatch) announceStore(this, *d_, index, &value);
     // The class's property count is asked only when the bits may have to grow.
-    d_->values.set(index, value, d_->values.size() ? 0 : metaObject()->propertyCount());
+    d_->values.set(index, std::move(value), d_->values.size() ? 0 : metaObject()->propertyCount());
 }
 
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
     if (d_->pointeeWatch) static_cast<PointeeWatch *>(d_->pointeeWatch)->forget(index);
+    if (d_->storeWatch) announceStore(this, *d_, index, nullptr);
     d_->values.reset(index);
     notifyPropertyChanged(index);
 }
@@ -267,12 +279,15 @@ bool ZObject::readProperty(int index, void *out) const {
 ZVariant ZObject::readProperty(int index) const {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     if (!decl) return {};
+    // One variable returned on every path: the value is not copied on its way out.
+    ZVariant v;
     if (decl->type == ZMetaType::fromType<ZVariant>()) {
-        ZVariant v;
-        return readProperty(index, &v) ? v : ZVariant();
+        if (!readProperty(index, &v)) v = ZVariant();
+        return v;
     }
-    ZVariant v(decl->type);
-    return readProperty(index, v.data()) ? v : ZVariant();
+    v = ZVariant(decl->type);
+    if (!readProperty(index, v.data())) v = ZVariant();
+    return v;
 }
 
 bool ZObject::writeProperty(int index, const ZVariant &value) {
@@ -287,6 +302,23 @@ bool ZObject::writeProperty(int index, const ZVariant &value) {
         if (target || d_->pointeeWatch) pointeeWatch(*d_, this)->watch(index, target);
     }
     if (decl->setter) decl->setter(this, value);
+    if (changed) notifyPropertyChanged(index);
+    return true;
+}
+
+bool ZObject::writeProperty(int index, ZVariant &&value) {
+    const ZMetaPropertyDecl *decl = metaObject()->property(index);
+    // A setter is given the value written: it keeps its own copy.
+    if (!decl || decl->setter) return writeProperty(index, static_cast<const ZVariant &>(value));
+    if (!(decl->flags & ZMetaPropertyDecl::Writable)) return false;
+    if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
+        return false;
+    bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
+    ZObject *target = nullptr;
+    const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
+    if (pointer && value.isValid()) target = *static_cast<ZObject *const *>(value.constData());
+    setStoredValue(index, std::move(value));
+    if (pointer && (target || d_->pointeeWatch)) pointeeWatch(*d_, this)->watch(index, target);
     if (changed) notifyPropertyChanged(index);
     return true;
 }

@@ -31,14 +31,15 @@ void ZPropertyValues::grow(size_t words, size_t capacity) {
     capacity_ = uint32_t(capacity);
 }
 
-void ZPropertyValues::set(int index, const ZVariant &value, int declaredCount) {
+void ZPropertyValues::set(int index, ZVariant value, int declaredCount) {
     if (index < 0) return;
     if (isWritten(index)) {
-        values()[rank(index)] = value;
+        values()[rank(index)] = std::move(value);
         return;
     }
-    // A copy first: `value` may be one of the values that growing or shifting moves.
-    ZVariant copy(value);
+    // `value` is the caller's copy (or what it gave up), never one of the values that growing or
+    // shifting moves.
+    ZVariant &copy = value;
     const size_t word = size_t(index) / 64;
     if (word >= words_ || count_ == capacity_) {
         const size_t words = std::max({size_t(words_), word + 1, (size_t(std::max(declaredCount, 0)) + 63) / 64});

@@ -73,12 +73,68 @@ private:
 
 inline constexpr uint32_t kNoField = UINT32_MAX;
 
+// Room for the engine's bookkeeping of one document instance (its bindings with their
+// dependencies, the records of the objects it watches), allocated at once and sized from what the
+// last instance of the document made. Each piece made in it holds it, and so does its maker while
+// the instance is built; the last of them to go frees it, whatever the order they go in.
+class InstanceBlock {
+public:
+    static constexpr size_t kAlign = 8;
+    // The farthest a piece may lie from the block's start (a binding keeps its offset in 24 bits).
+    static constexpr size_t kMaxBytes = (size_t(1) << 24) * kAlign;
+    static InstanceBlock *make(size_t bytes) {
+        bytes = std::min(roundUp(bytes), kMaxBytes - sizeof(InstanceBlock));
+        auto *block = new (::operator new(sizeof(InstanceBlock) + bytes)) InstanceBlock;
+        block->size_ = bytes;
+        return block;
+    }
+    // Memory for a piece of `bytes`: in `block` while it has room, else an allocation of its own.
+    // `offset` says which, for release(): the piece's distance from the block's start in units
+    // of kAlign, never 0 (the block's own data comes first), or 0 for an allocation of its own.
+    static void *allocate(InstanceBlock *block, size_t bytes, uint32_t *offset) {
+        if (void *room = block ? block->take(bytes) : nullptr) {
+            *offset = uint32_t((static_cast<unsigned char *>(room) - reinterpret_cast<unsigned char *>(block)) / kAlign);
+            return room;
+        }
+        *offset = 0;
+        return ::operator new(bytes);
+    }
+    static void release(void *memory, uint32_t offset) noexcept {
+        if (offset == 0) return ::operator delete(memory);
+        reinterpret_cast<InstanceBlock *>(static_cast<unsigned char *>(memory) - size_t(offset) * kAlign)->release();
+    }
+    // What its maker holds goes.
+    void release() noexcept {
+        if (--holders_ == 0) {
+            this->~InstanceBlock();
+            ::operator delete(this);
+        }
+    }
+
+private:
+    InstanceBlock() = default;
+    static size_t roundUp(size_t bytes) noexcept { return (bytes + kAlign - 1) / kAlign * kAlign; }
+    void *take(size_t bytes) noexcept {
+        bytes = roundUp(bytes);
+        if (size_ - used_ < bytes) return nullptr;
+        void *room = reinterpret_cast<unsigned char *>(this + 1) + used_;
+        used_ += bytes;
+        ++holders_;
+        return room;
+    }
+    size_t holders_ = 1; // its maker
+    size_t size_ = 0;    // bytes of room after it
+    size_t used_ = 0;
+};
+static_assert(sizeof(InstanceBlock) % InstanceBlock::kAlign == 0);
+
 // The record of one live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
-    // What the property stored after its last write (16-aligned: first, so as to leave no gap).
-    ZVariant lastWritten;
-    uint64_t id = 0;
+    // Unique among the bindings made (2^40 of them before a number comes back).
+    uint64_t id : 40 = 0;
+    // Where it was allocated (InstanceBlock::allocate).
+    uint64_t block : 24 = 0;
     ZObject *target = nullptr;
     ZObject *scope = nullptr;
     ContextRef context; // its document is the context's
@@ -109,22 +165,36 @@ struct Binding {
     uint32_t queueEntries = 0; // its entries in the queue, current or stale
     uint32_t causes = kCauseNone;
     uint32_t lastFlush = 0; // the engine's flush in which it last ran
-    uint32_t running : 29 = 0; // evaluations of it in progress (nested evaluations are far fewer)
+    uint32_t running : 28 = 0; // evaluations of it in progress (nested evaluations are far fewer)
     uint32_t ranked : 1 = false; // it has been ranked after a first evaluation
     uint32_t queued : 1 = false;
     uint32_t dead : 1 = false;
+    // Its property stores another value than the binding's last write put there (a store the
+    // engine hears of before it is made, other than the binding's own write): announced, that
+    // change is the application's write, which replaces the binding. Once set, it stays so until
+    // the binding writes again.
+    uint32_t overwritten : 1 = false;
 
     // A binding allocated together with room for `deps` dependencies (what its function read
-    // the last time, in another instance), so that a binding and what it reads are one allocation.
-    static std::unique_ptr<Binding> make(uint32_t deps) {
-        void *memory = ::operator new(sizeof(Binding) + size_t(deps) * sizeof(Dep));
+    // the last time, in another instance), so that a binding and what it reads are one piece:
+    // in `block` while it has room, else an allocation of its own.
+    static size_t bytesFor(uint32_t deps) noexcept { return sizeof(Binding) + size_t(deps) * sizeof(Dep); }
+    static std::unique_ptr<Binding> make(uint32_t deps, InstanceBlock *block = nullptr) {
+        uint32_t offset = 0;
+        void *memory = InstanceBlock::allocate(block, bytesFor(deps), &offset);
         auto *binding = new (memory) Binding;
+        binding->block = offset;
         Dep *room = reinterpret_cast<Dep *>(binding + 1);
         for (uint32_t i = 0; i < deps; ++i) new (room + i) Dep;
         binding->deps.adopt(room, deps);
         return std::unique_ptr<Binding>(binding);
     }
-    static void operator delete(void *memory) noexcept { ::operator delete(memory); }
+    // Only made by make(): its memory goes back to where make() took it from.
+    static void operator delete(Binding *binding, std::destroying_delete_t) noexcept {
+        const uint32_t offset = binding->block;
+        binding->~Binding();
+        InstanceBlock::release(binding, offset);
+    }
 
     Document *document() const noexcept { return context->document.get(); }
     bool hasField() const noexcept { return fieldName != kNoField; }
@@ -134,7 +204,7 @@ struct Binding {
         return hasField() ? document()->str(fieldName) : none;
     }
 };
-static_assert(sizeof(Binding) <= 144, "the binding record grew: keep rarely used data out of it");
+static_assert(sizeof(Binding) <= 96, "the binding record grew: keep rarely used data out of it");
 static_assert(alignof(Binding) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(Binding) >= alignof(Binding::Dep) &&
                   sizeof(Binding) % alignof(Binding::Dep) == 0,
               "dependencies follow the record in its allocation");
@@ -156,6 +226,8 @@ public:
     const Reader *end() const noexcept { return readers_.data() + readers_.size(); }
     bool mayBeRead(int property) const noexcept { return mask_ & maskBit(property); }
 
+    // Room for `n` readers, so that a list whose length is known ahead grows at once.
+    void reserve(size_t n) { readers_.reserve(n); }
     // Adds a reader at the end (index size() - 1).
     void add(Binding *binding, uint32_t dep, int property);
     // Removes the reader at `index`; the last one takes its place (its owner updates its link).
@@ -174,7 +246,7 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
-    static constexpr size_t kChainAt = 32; // the length from which each property's readers are chained
+    static constexpr size_t kChainAt = 64; // the length from which each property's readers are chained
     static uint64_t maskBit(int property) { return uint64_t(1) << (unsigned(property) & 63u); }
     void chain(uint32_t index);
     void unchain(uint32_t index);
@@ -200,9 +272,21 @@ struct WatchedObject {
     std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
     ReaderList readers;
     uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
-    std::vector<uint8_t> sources; // ZDekEngine::ValueSource by property index (Default past the end)
+    uint32_t block = 0;           // where it was allocated (InstanceBlock::allocate)
     std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
     ZObject *attachedTo = nullptr; // for an attached object: its attachee
+
+    static WatchedObject *make(InstanceBlock *block) {
+        uint32_t offset = 0;
+        auto *record = new (InstanceBlock::allocate(block, sizeof(WatchedObject), &offset)) WatchedObject;
+        record->block = offset;
+        return record;
+    }
+    static void operator delete(WatchedObject *record, std::destroying_delete_t) noexcept {
+        const uint32_t offset = record->block;
+        record->~WatchedObject();
+        InstanceBlock::release(record, offset);
+    }
 
     void addBinding(Binding *binding);
     void removeBinding(const Binding *binding);
@@ -229,20 +313,28 @@ struct WatchedObject {
             fn(b);
         }
     }
-    void setSource(int property, ZDekEngine::ValueSource value) {
+    // How `property` got its value; the room for it is made in `block` when there is one (the
+    // bytes it takes are added to `blockBytes`).
+    void setSource(int property, ZDekEngine::ValueSource value, InstanceBlock *block, size_t *blockBytes) {
         if (property < 0) return;
-        if (sources.size() <= size_t(property)) {
+        if (sourceCount_ <= uint32_t(property)) {
             if (value == ZDekEngine::Default) return; // past the end reads Default already
-            // Room for every property of the object at once (one byte each) rather than growing
-            // write by write.
-            const int count = object->metaObject()->propertyCount();
-            sources.resize(std::max(size_t(property) + 1, size_t(std::max(count, 0))));
+            growSources(property, block, blockBytes);
         }
-        sources[size_t(property)] = uint8_t(value);
+        sources_[property] = uint8_t(value);
+    }
+    void clearSource(int property) {
+        if (property >= 0 && uint32_t(property) < sourceCount_) sources_[property] = uint8_t(ZDekEngine::Default);
     }
     ZDekEngine::ValueSource source(int property) const {
-        return property >= 0 && size_t(property) < sources.size() ? ZDekEngine::ValueSource(sources[size_t(property)])
-                                                                   : ZDekEngine::Default;
+        return property >= 0 && uint32_t(property) < sourceCount_ ? ZDekEngine::ValueSource(sources_[property])
+                                                                  : ZDekEngine::Default;
+    }
+    WatchedObject() = default;
+    WatchedObject(const WatchedObject &) = delete;
+    WatchedObject &operator=(const WatchedObject &) = delete;
+    ~WatchedObject() {
+        if (sources_) InstanceBlock::release(sources_, sourcesBlock_);
     }
 
 private:
@@ -251,6 +343,12 @@ private:
     static constexpr size_t kIndexAt = 32;
     std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
     uint32_t fieldBindings_ = 0;
+    // ZDekEngine::ValueSource by property index (Default past the end): one byte for every
+    // property of the object, made at the first that is set rather than growing write by write.
+    void growSources(int property, InstanceBlock *block, size_t *blockBytes);
+    uint32_t sourcesBlock_ = 0; // where sources_ was allocated (InstanceBlock::allocate)
+    uint32_t sourceCount_ = 0;
+    uint8_t *sources_ = nullptr;
 };
 
 // One evaluation in progress: what it read, where it is.

@@ -39,7 +39,8 @@ void EngineData::addRoot(ZObject *root) {
 }
 
 WatchedObject *EngineData::addRecord(ZObject *object) {
-    auto *r = new WatchedObject;
+    instanceBytes += sizeof(WatchedObject);
+    WatchedObject *r = WatchedObject::make(instanceBlock);
     r->object = object;
     r->slot = records.size();
     records.push_back(r);
@@ -65,7 +66,9 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     // An empty name names no field: the binding is of the whole value.
     if (fieldName != kNoField && ctx->document->str(fieldName).empty()) fieldName = kNoField;
     removeBinding(target, property, fieldName == kNoField ? std::string() : ctx->document->str(fieldName));
-    auto b = Binding::make(ctx->document->depsHintOf(function));
+    const uint32_t deps = ctx->document->depsHintOf(function);
+    instanceBytes += Binding::bytesFor(deps);
+    auto b = Binding::make(deps, instanceBlock);
     b->id = nextBindingId++;
     b->target = target;
     b->property = property;
@@ -76,6 +79,8 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     b->scope = scope;
     Binding *raw = adoptBinding(std::move(b));
     enterTables(raw);
+    // It has written nothing yet: a stored value it did not write is not its own.
+    raw->overwritten = !(target->storedValue(property) == ZVariant());
     return raw;
 }
 
@@ -144,6 +149,22 @@ void ReaderList::unchain(uint32_t index) {
     if (l.next != kNone) chains_->links[l.next].prev = l.prev;
 }
 
+void WatchedObject::growSources(int property, InstanceBlock *block, size_t *blockBytes) {
+    const int declared = object->metaObject()->propertyCount();
+    const uint32_t count = uint32_t(std::max(property + 1, declared));
+    *blockBytes += count;
+    uint32_t offset = 0;
+    auto *grown = static_cast<uint8_t *>(InstanceBlock::allocate(block, count, &offset));
+    std::fill(grown, grown + count, uint8_t(ZDekEngine::Default));
+    if (sources_) {
+        std::copy(sources_, sources_ + sourceCount_, grown);
+        InstanceBlock::release(sources_, sourcesBlock_);
+    }
+    sources_ = grown;
+    sourceCount_ = count;
+    sourcesBlock_ = offset;
+}
+
 void WatchedObject::addBinding(Binding *binding) {
     bindings.push_back(binding);
     if (binding->hasField()) ++fieldBindings_;
@@ -164,11 +185,20 @@ void WatchedObject::addBinding(Binding *binding) {
     }
 }
 
+namespace {
+// Takes `binding` out of `list` (the last entry takes its place). Searched from the end: an
+// object that goes takes its bindings out last first, and each is then found at once.
+bool eraseOne(std::vector<Binding *> &list, const Binding *binding) {
+    auto it = std::find(list.rbegin(), list.rend(), binding);
+    if (it == list.rend()) return false;
+    *it = list.back();
+    list.pop_back();
+    return true;
+}
+} // namespace
+
 void WatchedObject::removeBinding(const Binding *binding) {
-    auto it = std::find(bindings.begin(), bindings.end(), binding);
-    if (it == bindings.end()) return;
-    *it = bindings.back();
-    bindings.pop_back();
+    if (!eraseOne(bindings, binding)) return;
     if (binding->hasField()) --fieldBindings_;
     if (plainByProperty_ && !binding->hasField() && binding->property >= 0 &&
         size_t(binding->property) < plainByProperty_->size() &&
@@ -178,21 +208,16 @@ void WatchedObject::removeBinding(const Binding *binding) {
 
 void EngineData::enterTables(Binding *binding) {
     recordFor(binding->target).addBinding(binding);
+    // The engine hears of the target's stores from now on (propertyStoring).
+    ZObjectData *data = binding->target->objectData();
+    if (data->recordOwner != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
+    else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToRecordOwner;
     if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
 }
 
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
     if (Binding *b = bindingOf(target, property, field)) removeBinding(b);
 }
-
-namespace {
-void eraseOne(std::vector<Binding *> &list, const Binding *binding) {
-    auto it = std::find(list.begin(), list.end(), binding);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-}
-} // namespace
 
 bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
     const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
@@ -281,7 +306,7 @@ void EngineData::rankAfterReads(Binding *binding) {
     // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
     // would raise them for ever.
     const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings, UINT32_MAX - 1));
-    std::vector<Binding *> raised;
+    std::vector<Binding *> &raised = rankScratch; // empty between calls; keeps its room
     auto raise = [&](Binding *b, uint32_t to) {
         to = std::min(to, ceiling);
         if (to <= b->rank) return;
@@ -311,21 +336,34 @@ void EngineData::reportError(const std::string &message) {
 }
 
 bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value) {
+    return engineWrite(target, property, field, value, nullptr);
+}
+
+bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value) {
+    return engineWrite(target, property, field, value, &value);
+}
+
+bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
+                             ZVariant *givenUp) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
     if (!decl) return false;
-    ZVariant v = value;
+    // The value itself (not a copy of it), or for a field of a value type the whole value read,
+    // changed in that field, to be written back.
+    ZVariant whole;
     if (!field.empty()) {
-        // A field of a value type: read the whole value, change the field, write it back.
+        givenUp = &whole;
         const ZMetaObject *vm = decl->type.metaObject();
         int fi = vm ? vm->indexOfProperty(field) : -1;
         const ZMetaPropertyDecl *fd = fi >= 0 ? vm->property(fi) : nullptr;
         if (!fd || !fd->valueSetter) return false;
-        v = target->readProperty(property);
-        if (!v.isValid()) v = ZVariant(decl->type);
-        fd->valueSetter(v.data(), value);
+        whole = target->readProperty(property);
+        if (!whole.isValid()) whole = ZVariant(decl->type);
+        fd->valueSetter(whole.data(), value);
     }
+    const ZVariant &v = field.empty() ? value : whole;
     ++suppressAppWrites;
-    bool ok = target->writeProperty(property, v);
+    // A refused write leaves what it was given as it was.
+    bool ok = givenUp ? target->writeProperty(property, std::move(*givenUp)) : target->writeProperty(property, v);
     if (!ok && !(decl->flags & ZMetaPropertyDecl::Writable) &&
         (decl->type == ZMetaType::fromType<ZVariant>() || !v.isValid() || v.metaType() == decl->type)) {
         // The document initialises a read-only property of its own.
@@ -566,11 +604,26 @@ template <typename T> void storePlain(ZVariant *out, const void *value) {
         storage = big.data() + (rt.alignOf() - reinterpret_cast<uintptr_t>(big.data()) % rt.alignOf()) % rt.alignOf();
     }
     entry.functionPtr(&frame, storage, nullptr);
+    // The function constructed its result (its type's default on an error). A value already of
+    // the target's type (or a variant holding one) converts to itself: no detour through a script
+    // value. A variant target converts what it is given.
+    if (!js->hasError() && !ev.undefinedResult && targetType != ZMetaType::fromType<ZVariant>()) {
+        if (rt == targetType) {
+            *out = ZVariant(rt, storage);
+            rt.destruct(storage);
+            return true;
+        }
+        if (auto *held = rt == ZMetaType::fromType<ZVariant>() ? static_cast<ZVariant *>(storage) : nullptr;
+            held && held->isValid() && held->metaType() == targetType) {
+            *out = std::move(*held);
+            rt.destruct(storage);
+            return true;
+        }
+    }
     return convertNative(ev, rt, storage, targetType, out);
 }
 
 bool EngineData::convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMetaType targetType, ZVariant *out) {
-    // The function constructed its result (its type's default on an error).
     Value v = valueFromStorage(rt, storage);
     rt.destruct(storage);
     if (js->hasError()) return false;
@@ -651,12 +704,12 @@ void EngineData::evaluate(Binding *binding) {
     int property = binding->property;
     // An undefined value resets the property, as an application's reset would.
     if (ev.resetTarget) target->resetProperty(property);
-    else engineWrite(target, property, binding->field(), out);
+    else engineWrite(target, property, binding->field(), std::move(out));
     writingBinding = outerWriting;
     if (liveBinding(slot, id)) {
-        // What the property stores now (after any setter's adjustment): a later change of the
-        // stored value that the engine did not make is the application's write.
-        binding->lastWritten = target->storedValue(property);
+        // What the property stores now (after any setter's adjustment) is the binding's: a later
+        // store that changes it is someone else's (propertyStoring).
+        binding->overwritten = false;
         setSource(target, property, source);
     }
 }
@@ -709,7 +762,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
     // An application's write to a bound property replaces the binding.
     if (!suppressAppWrites) {
         if (Binding *b = r->plainBinding(propertyIndex);
-            b && object->isPropertyWritten(propertyIndex) && !(object->storedValue(propertyIndex) == b->lastWritten)) {
+            b && b->overwritten && object->isPropertyWritten(propertyIndex)) {
             removeBinding(b);
             setSource(object, propertyIndex, ZDekEngine::Assigned);
         }
@@ -733,6 +786,22 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         schedule(b, cause);
     });
     if (any) flush();
+}
+
+void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
+    const WatchedObject *r = recordOf(object);
+    Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
+    // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding
+    // already overwritten stays so until it writes again.
+    if (!b || b->overwritten || b == writingBinding) return;
+    // Not overwritten: what the property stores now is what the binding wrote.
+    const ZVariant &now = object->storedValue(propertyIndex);
+    if (value) {
+        b->overwritten = !(*value == now);
+    } else { // back to its default
+        const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
+        b->overwritten = !((decl ? decl->defaultValue : ZVariant()) == now);
+    }
 }
 
 void EngineData::objectDestroyed(ZObject *object) {

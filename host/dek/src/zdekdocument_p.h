@@ -10,6 +10,7 @@
 #include "ze/dek/zdektypes.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,18 +106,39 @@ struct Document {
         return r.index;
     }
     mutable std::vector<ResolvedName> scopeNames;
-    // How many properties each function read at its last evaluation, up to kMaxDepsHint: the
-    // room a new binding of it is allocated with.
-    static constexpr uint8_t kMaxDepsHint = 16;
-    mutable std::vector<uint8_t> depsHint; // by function
-    uint32_t depsHintOf(uint32_t function) const { return function < depsHint.size() ? depsHint[function] : 0; }
-    void noteDeps(uint32_t function, size_t count) const {
-        if (function >= depsHint.size()) {
-            if (function >= view->functionCount()) return;
-            depsHint.resize(view->functionCount());
+    // Sizes an instance of the document came to need, kept for the next one, each by a unit index
+    // (below `count`) and capped at what the hint's type holds.
+    template <typename T> class Hints {
+    public:
+        uint32_t of(uint32_t index) const { return index < hints_.size() ? hints_[index] : 0; }
+        void note(uint32_t index, uint32_t count, size_t value) {
+            if (index >= hints_.size()) {
+                if (index >= count) return;
+                hints_.resize(count);
+            }
+            hints_[index] = T(std::min<size_t>(value, kMax));
         }
-        depsHint[function] = uint8_t(std::min<size_t>(count, kMaxDepsHint));
+        static constexpr T kMax = std::numeric_limits<T>::max();
+
+    private:
+        std::vector<T> hints_;
+    };
+    // How many properties each function read at its last evaluation: the room a new binding of
+    // it is allocated with.
+    mutable Hints<uint8_t> depsHints; // by function
+    uint32_t depsHintOf(uint32_t function) const { return std::min<uint32_t>(depsHints.of(function), kMaxDepsHint); }
+    void noteDeps(uint32_t function, size_t count) const {
+        depsHints.note(function, view->functionCount(), std::min<size_t>(count, kMaxDepsHint));
     }
+    static constexpr uint8_t kMaxDepsHint = 16;
+    // What the last instance came to hold, for the room the next one is made with: its bindings,
+    // the bytes of the engine's bookkeeping (InstanceBlock) and the readers of the object each
+    // record of this document applied to (by record).
+    mutable uint32_t bindingsHint = 0;
+    mutable size_t instanceBytesHint = 0;
+    mutable Hints<uint16_t> readersHints; // by object record
+    uint32_t readersHintOf(uint32_t object) const { return readersHints.of(object); }
+    void noteReaders(uint32_t object, size_t count) const { readersHints.note(object, view->objectCount(), count); }
     // "url:line:column" of a location word.
     std::string where(uint32_t location) const;
 };

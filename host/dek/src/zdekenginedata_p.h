@@ -89,6 +89,10 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
+    // While an instance is built: the block its bindings and records are made in (null when its
+    // document's last instance made none), and the bytes of those made for it so far.
+    InstanceBlock *instanceBlock = nullptr;
+    size_t instanceBytes = 0;
     // The live bindings, each in a slot it keeps for its life (a freed slot is reused): a binding
     // is found again by its slot and id, with no map node of its own.
     std::vector<std::unique_ptr<Binding>> bindingSlots;
@@ -127,10 +131,10 @@ public:
     // How each property got its value, kept in the records: set (the object watched from then
     // on), cleared back to Default (how a property stands that nothing set) and read.
     void setSource(ZObject *object, int property, ZDekEngine::ValueSource source) {
-        recordFor(object).setSource(property, source);
+        recordFor(object).setSource(property, source, instanceBlock, &instanceBytes);
     }
     void clearSource(const ZObject *object, int property) {
-        if (WatchedObject *r = recordOf(object)) r->setSource(property, ZDekEngine::Default);
+        if (WatchedObject *r = recordOf(object)) r->clearSource(property);
     }
     ZDekEngine::ValueSource sourceOf(const ZObject *object, int property) const {
         const WatchedObject *r = object ? recordOf(object) : nullptr;
@@ -175,6 +179,7 @@ public:
     // A binding's rank is above that of every binding whose property it read; a raised rank
     // raises its readers' in turn.
     void rankAfterReads(Binding *binding);
+    std::vector<Binding *> rankScratch; // the bindings whose readers rankAfterReads raises next
     // Why bindings run during a flush: one node per evaluation, linked to the nodes of the
     // evaluations whose writes queued it. A binding that a write would queue again although its
     // own evaluation led to that write is a loop. The graph lives for one flush and keeps its
@@ -242,6 +247,10 @@ public:
                     const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name);
     // Writes a value the engine computed (initialisers of read-only properties included).
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value);
+    bool engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value);
+    // `givenUp`: what may be moved into the property (`value` itself, or null to copy it).
+    bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
+                     ZVariant *givenUp);
 
     // ---- reads shared by the interpreter and the binding context ----
     void traceRead(const char *kind, const std::string &name, const char *owner = nullptr, bool failed = false);
@@ -275,6 +284,9 @@ public:
     void reattachBinding(std::unique_ptr<Binding> binding);
 
     void propertyChanged(ZObject *object, int propertyIndex) override;
+    // Marks the plain binding of (object, property) overwritten when a store other than its own
+    // write changes the value it wrote.
+    void propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) override;
     void objectDestroyed(ZObject *object) override;
 };
 

@@ -25,7 +25,14 @@ bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObj
 // later binding of the same property (or a constant written over it) removes an earlier one.
 struct Builder {
     EngineData *d;
-    std::vector<std::pair<uint32_t, uint64_t>> bindings; // (slot, id)
+    // The bindings it made, and the record of its document that made each (for the room the
+    // next instance's reader lists are made with).
+    struct Made {
+        uint32_t slot;
+        uint32_t record;
+        uint64_t id;
+    };
+    std::vector<Made> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -33,7 +40,11 @@ struct Builder {
     std::string error;
     int depth = 0;
 
-    void keepBinding(const Binding *b) { bindings.emplace_back(b->slot, b->id); }
+    void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
+    // The readers the last instance's object of `record` came to have: room for them at once.
+    void reserveReaders(const Document &doc, uint32_t record, ZObject *target) {
+        if (uint32_t n = doc.readersHintOf(record)) d->recordFor(target).readers.reserve(n);
+    }
     bool fail(const std::string &message) {
         if (error.empty()) error = message;
         return false;
@@ -275,6 +286,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
     const ZMetaObject *vm = decl->type.metaObject();
     ObjectRecord r = v.object(index);
+    reserveReaders(*doc, index, target);
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
         const std::string &field = doc->str(b.name);
@@ -283,7 +295,7 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, b.name, b.value, b.location, ctx, scope));
+            keepBinding(d->addBinding(target, property, b.name, b.value, b.location, ctx, scope), index);
             continue;
         }
         ZVariant value;
@@ -342,6 +354,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const ZMetaObject *meta = target->metaObject();
     const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
+    reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
     if (r.bindingCount > 0) {
         std::vector<Binding *> &own = d->recordFor(target).bindings;
@@ -399,7 +412,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, kNoField, b.value, b.location, ctx, scope));
+            keepBinding(d->addBinding(target, property, kNoField, b.value, b.location, ctx, scope), index);
             continue;
         }
         if (kind == BindingKind::Object) {
@@ -463,9 +476,12 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
     // runs that binding first instead of running again after it.
-    for (auto [slot, id] : bindings)
-        if (Binding *b = d->liveBinding(slot, id)) d->schedule(b, kCauseNone);
+    for (const Made &m : bindings)
+        if (Binding *b = d->liveBinding(m.slot, m.id)) d->schedule(b, kCauseNone);
     d->flush();
+    for (const Made &m : bindings)
+        if (Binding *b = d->liveBinding(m.slot, m.id))
+            if (const WatchedObject *r = d->recordOf(b->target)) b->document()->noteReaders(m.record, r->readers.size());
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
@@ -483,7 +499,24 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+    // Its bindings and records are made in one block (the one of an instance built around it
+    // waits).
+    struct Room {
+        EngineData *d;
+        InstanceBlock *outer = d->instanceBlock;
+        size_t outerBytes = d->instanceBytes;
+        Room(EngineData *engine, size_t bytes) : d(engine) {
+            d->instanceBlock = bytes ? InstanceBlock::make(bytes) : nullptr;
+            d->instanceBytes = 0;
+        }
+        ~Room() {
+            if (d->instanceBlock) d->instanceBlock->release(); // what was made in it holds it on
+            d->instanceBlock = outer;
+            d->instanceBytes = outerBytes;
+        }
+    } room(this, doc->instanceBytesHint);
     Builder b{this};
+    b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
     ctx->parent = outer;
@@ -499,6 +532,8 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             // interpreted a binding reads the one property.
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
             b.finish(contextProperties);
+            doc->bindingsHint = uint32_t(b.bindings.size());
+            doc->instanceBytesHint = instanceBytes;
         }
     }
     // Objects with attached `Component` handlers hear that their tree is complete.

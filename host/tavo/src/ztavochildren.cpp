@@ -1,6 +1,7 @@
 #include "ze/tavo/ztavochildren.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 bool named(const ZObject *o, int index, const std::vector<std::string_view> &names) {
@@ -13,9 +14,11 @@ constexpr int kMaxRounds = 8;
 
 ZTavoChildrenWatch::ZTavoChildrenWatch(ZTavoItem *container, std::vector<std::string_view> ownProperties,
                                        std::vector<std::string_view> childProperties, std::function<void()> layOut)
-    : container_(container), own_(std::move(ownProperties)), ofChildren_(std::move(childProperties)),
-      layOut_(std::move(layOut)) {
+    : container_(container), own_(std::move(ownProperties)), layOut_(std::move(layOut)) {
     own_.push_back("children");
+    // A child is an item: what it is followed by are item properties, at the same index in every
+    // item class.
+    for (std::string_view name : childProperties) ofChildren_.push_back(ZTavoItemProperty::index(std::string(name).c_str()));
     container_->addPropertyObserver(this, -1);
     container_->setChildObserver(this);
     for (ZTavoItem *child : container_->childItems()) childItemAdded(child);
@@ -28,15 +31,25 @@ ZTavoChildrenWatch::~ZTavoChildrenWatch() {
     for (ZTavoItem *child : container_->childItems()) child->removePropertyObserver(this);
 }
 
-void ZTavoChildrenWatch::childItemAdded(ZTavoItem *child) { child->addPropertyObserver(this, -1); }
-void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) { child->removePropertyObserver(this); }
+void ZTavoChildrenWatch::childItemAdded(ZTavoItem *child) {
+    ++changes_;
+    child->addPropertyObserver(this, -1);
+}
+void ZTavoChildrenWatch::childItemRemoved(ZTavoItem *child) {
+    ++changes_;
+    child->removePropertyObserver(this);
+}
 
 void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
-    if (object != container_) {
-        if (named(object, index, ofChildren_)) run(true);
+    const bool ofChildren = object != container_;
+    if (ofChildren ? std::find(ofChildren_.begin(), ofChildren_.end(), index) == ofChildren_.end()
+                   : !named(object, index, own_))
         return;
-    }
-    if (named(object, index, own_)) run(index == ZTavoItemProperty::indexes().children);
+    // The container's own size is what its layout fills, never part of what it works out from its
+    // children (its implicit size follows them, and its size that).
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (ofChildren || (index != item.width && index != item.height)) ++changes_;
+    run(ofChildren || index == ZTavoItemProperty::indexes().children);
 }
 
 void ZTavoChildrenWatch::deferredUpdate() {

@@ -154,8 +154,7 @@ ZTavoItem::~ZTavoItem() {
     for (ZTavoItem *child : childItems_) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
         child->parentItem_ = nullptr;
-        int index = child->metaObject()->indexOfProperty("parent");
-        child->setStoredValue(index, ZVariant(ZMetaType(&pointerMetaType)));
+        child->setStoredValue(ZTavoItemProperty::indexes().parent, ZVariant(ZMetaType(&pointerMetaType)));
     }
 }
 
@@ -171,8 +170,8 @@ void ZTavoItem::removeChildItem(ZTavoItem *child) {
 
 void ZTavoItem::setParentItem(ZTavoItem *parent) {
     ZTavoItem *old = parentItem_;
-    int index = metaObject()->indexOfProperty("parent");
     if (old == parent) return;
+    const int index = ZTavoItemProperty::indexes().parent;
     // An item never becomes its own ancestor: the visual tree stays a tree.
     for (ZTavoItem *p = parent; p; p = p->parentItem())
         if (p == this) {

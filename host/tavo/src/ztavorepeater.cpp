@@ -38,7 +38,7 @@ std::map<std::string, ZVariant> contextOf(const ZVariant &model, int i) {
         context["model"] = element;
         const ZMetaObject *meta = o ? o->metaObject() : nullptr;
         for (int p = meta ? ZObject::staticMetaObject.propertyCount() : 0; meta && p < meta->propertyCount(); ++p)
-            context[meta->property(p)->name] = o->property(meta->property(p)->name);
+            context[meta->property(p)->name] = o->readProperty(p);
     }
     return context;
 }

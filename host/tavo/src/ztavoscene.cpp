@@ -293,11 +293,10 @@ ZMetaObject::Data textInputData() {
     return d.data();
 }
 ZMetaObject::Data focusScopeData() { return ZClassDecl("ZTavoFocusScope", &ZTavoItem::staticMetaObject).data(); }
-ZMetaObject::Data positionerData() {
-    ZClassDecl d("ZTavoPositioner", &ZTavoItem::staticMetaObject);
-    d.property<double>("spacing", 0.0);
-    paddings(d);
-    // The children's extent plus the paddings; a change of a child is announced by the positioner.
+// A positioner's implicit size: the children's extent plus the paddings. A change of a child is
+// announced by the positioner; a change of `settings` (what shapes the extent besides the children)
+// announces the implicit size as it is made.
+ZClassDecl &positionerImplicitSize(ZClassDecl &d, const std::vector<const char *> &settings) {
     auto implicit = [](bool horizontal) {
         return [horizontal](const ZObject *o) {
             const ZTavoPositioner *p = ze_objectcast<ZTavoPositioner>(o);
@@ -309,11 +308,21 @@ ZMetaObject::Data positionerData() {
                                                    : num(o, "topPadding") + num(o, "bottomPadding")));
         };
     };
-    d.override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(), implicit(true),
-                                {"spacing", "leftPadding", "rightPadding"}))
+    auto dependsOn = [&settings](std::vector<const char *> paddings) {
+        paddings.insert(paddings.end(), settings.begin(), settings.end());
+        return paddings;
+    };
+    return d
+        .override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(), implicit(true),
+                                   dependsOn({"leftPadding", "rightPadding"})))
         .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(), implicit(false),
-                                   {"spacing", "topPadding", "bottomPadding"}));
-    return d.data();
+                                   dependsOn({"topPadding", "bottomPadding"})));
+}
+ZMetaObject::Data positionerData() {
+    ZClassDecl d("ZTavoPositioner", &ZTavoItem::staticMetaObject);
+    d.property<double>("spacing", 0.0);
+    paddings(d);
+    return positionerImplicitSize(d, {"spacing"}).data();
 }
 ZMetaObject::Data rowData() {
     return ZClassDecl("ZTavoRow", &ZTavoPositioner::staticMetaObject)
@@ -322,8 +331,8 @@ ZMetaObject::Data rowData() {
 }
 ZMetaObject::Data columnData() { return ZClassDecl("ZTavoColumn", &ZTavoPositioner::staticMetaObject).data(); }
 ZMetaObject::Data gridData() {
-    return ZClassDecl("ZTavoGrid", &ZTavoPositioner::staticMetaObject)
-        .property<int>("columns", -1)
+    ZClassDecl d("ZTavoGrid", &ZTavoPositioner::staticMetaObject);
+    d.property<int>("columns", -1)
         .property<int>("rows", -1)
         .raw(fallbackProperty("rowSpacing", ZMetaType::fromType<double>(),
                               [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
@@ -331,8 +340,9 @@ ZMetaObject::Data gridData() {
                               [](const ZObject *o) { return ZVariant::fromValue(num(o, "spacing")); }, {"spacing"}))
         .property<int>("flow", keyValue(gridFlowKeys(), "LeftToRight")).ofEnum("Flow")
         .property<int>("layoutDirection", keyValue(layoutDirectionKeys(), "LeftToRight")).ofEnum("Ze.LayoutDirection")
-        .enumeration("Flow", gridFlowKeys())
-        .data();
+        .enumeration("Flow", gridFlowKeys());
+    // The grid's shape and spacings change its cells and so its implicit size.
+    return positionerImplicitSize(d, {"spacing", "rows", "columns", "rowSpacing", "columnSpacing", "flow"}).data();
 }
 // Delegates, headers and highlights are the engine's components, instantiated per item.
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
@@ -676,27 +686,14 @@ ZTavoRow::ZTavoRow(ZObject *parent) : ZTavoPositioner(parent, Flow::Horizontal) 
 ZTavoColumn::ZTavoColumn(ZObject *parent) : ZTavoPositioner(parent, Flow::Vertical) {}
 
 namespace {
-// A child that takes room in the flow: visible, and of some size.
-bool placed(const ZTavoItem *child) {
-    return child->property("visible").value<bool>(true) && (child->width() > 0 || child->height() > 0);
-}
-} // namespace
-
-ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
-    : ZTavoItem(parent), flow_(flow),
-      watch_(this,
-             {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection",
-              "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
-             {"width", "height", "visible"}, [this] { layOut(); }) {}
-
-namespace {
 // Where a grid puts its placed children: the cell of each, and each column's width and each
 // row's height (the largest of its children), without spacing or paddings.
 struct GridCells {
     std::vector<std::pair<int, int>> cell; // (row, column) per child, in order
     std::vector<double> widths, heights;
 };
-GridCells gridCells(const ZTavoPositioner *grid, const std::vector<ZTavoItem *> &children) {
+using Placed = ZTavoPositioner::Placed;
+GridCells gridCells(const ZTavoPositioner *grid, const std::vector<Placed> &children) {
     GridCells g;
     const int n = int(children.size());
     if (n == 0) return g;
@@ -710,13 +707,14 @@ GridCells gridCells(const ZTavoPositioner *grid, const std::vector<ZTavoItem *> 
         rows = std::min(rowsAsked > 0 ? rowsAsked : (n + columns - 1) / columns, n);
         columns = (n + rows - 1) / rows;
     }
+    g.cell.reserve(size_t(n));
     g.widths.assign(size_t(columns), 0.0);
     g.heights.assign(size_t(rows), 0.0);
     for (int i = 0; i < n; ++i) {
         const int row = topToBottom ? i % rows : i / columns, column = topToBottom ? i / rows : i % columns;
         g.cell.emplace_back(row, column);
-        g.widths[size_t(column)] = std::max(g.widths[size_t(column)], children[size_t(i)]->width());
-        g.heights[size_t(row)] = std::max(g.heights[size_t(row)], children[size_t(i)]->height());
+        g.widths[size_t(column)] = std::max(g.widths[size_t(column)], children[size_t(i)].width);
+        g.heights[size_t(row)] = std::max(g.heights[size_t(row)], children[size_t(i)].height);
     }
     return g;
 }
@@ -725,51 +723,65 @@ double spanned(const std::vector<double> &sizes, size_t upTo, double spacing) {
     for (size_t i = 0; i < upTo && i < sizes.size(); ++i) total += sizes[i] + spacing;
     return total;
 }
+ZTavoPositioner::Extent gridExtent(const GridCells &g, double columnSpacing, double rowSpacing) {
+    if (g.cell.empty()) return {};
+    return {spanned(g.widths, g.widths.size(), columnSpacing) - columnSpacing,
+            spanned(g.heights, g.heights.size(), rowSpacing) - rowSpacing};
+}
+ZTavoPositioner::Extent flowExtent(const std::vector<Placed> &children, bool horizontal, double spacing) {
+    ZTavoPositioner::Extent e;
+    for (const Placed &child : children) {
+        e.along += horizontal ? child.width : child.height;
+        e.across = std::max(e.across, horizontal ? child.height : child.width);
+    }
+    if (children.size() > 1) e.along += double(children.size() - 1) * spacing;
+    return e;
+}
 } // namespace
 
-std::vector<ZTavoItem *> ZTavoPositioner::placedChildren() const {
-    std::vector<ZTavoItem *> out;
-    for (ZTavoItem *child : childItems())
-        if (placed(child)) out.push_back(child);
-    return out;
-}
+ZTavoPositioner::ZTavoPositioner(ZObject *parent, Flow flow)
+    : ZTavoItem(parent), flow_(flow),
+      watch_(this,
+             {"spacing", "leftPadding", "rightPadding", "topPadding", "bottomPadding", "width", "layoutDirection",
+              "rows", "columns", "rowSpacing", "columnSpacing", "flow"},
+             {"width", "height", "visible"}, [this] { layOut(); }) {}
 
-ZTavoPositioner::Extent ZTavoPositioner::extent() const {
-    Extent e;
-    if (flow_ == Flow::None) return e;
-    const std::vector<ZTavoItem *> children = placedChildren();
-    if (flow_ == Flow::Grid) {
-        const GridCells g = gridCells(this, children);
-        if (g.cell.empty()) return e;
-        const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
-        e.along = spanned(g.widths, g.widths.size(), columnSpacing) - columnSpacing;
-        e.across = spanned(g.heights, g.heights.size(), rowSpacing) - rowSpacing;
-        return e;
+ZTavoPositioner::Extent ZTavoPositioner::extent() const { return flow_ == Flow::None ? Extent{} : measure().extent; }
+
+const ZTavoPositioner::Measure &ZTavoPositioner::measure() const {
+    // Read again only after a change the watch follows: a child come, gone, resized or hidden, or
+    // a spacing or the grid's shape changed. The layout and every reading of the implicit size in
+    // between share one measure.
+    if (measured_.at == watch_.changes()) return measured_;
+    static const int visible = ZTavoItemProperty::index("visible");
+    measured_.children.clear();
+    for (ZTavoItem *child : childItems()) {
+        bool shown = true;
+        child->readProperty(visible, &shown);
+        if (!shown) continue;
+        const double width = child->width(), height = child->height();
+        if (width > 0 || height > 0) measured_.children.push_back({child, width, height});
     }
-    const bool horizontal = flow_ == Flow::Horizontal;
-    for (const ZTavoItem *child : children) {
-        e.along += horizontal ? child->width() : child->height();
-        e.across = std::max(e.across, horizontal ? child->height() : child->width());
-    }
-    if (children.size() > 1) e.along += double(children.size() - 1) * num(this, "spacing");
-    return e;
+    measured_.extent = flow_ == Flow::Grid ? gridExtent(gridCells(this, measured_.children), num(this, "columnSpacing"),
+                                                        num(this, "rowSpacing"))
+                                           : flowExtent(measured_.children, flow_ == Flow::Horizontal, num(this, "spacing"));
+    measured_.at = watch_.changes();
+    return measured_;
 }
 
 void ZTavoPositioner::layOut() {
     if (flow_ == Flow::None) return;
-    // A grid's own settings (columns, spacings) change its cells and so its implicit size.
-    if (flow_ == Flow::Grid)
-        for (const char *name : {"implicitWidth", "implicitHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
     const double left = num(this, "leftPadding"), top = num(this, "topPadding");
-    const std::vector<ZTavoItem *> children = placedChildren();
+    // A copy: placing a child may change what the next measure finds.
+    const std::vector<Placed> children = measure().children;
     if (flow_ == Flow::Grid) {
         const GridCells g = gridCells(this, children);
         const double columnSpacing = num(this, "columnSpacing"), rowSpacing = num(this, "rowSpacing");
         for (size_t i = 0; i < g.cell.size(); ++i) {
             const auto [row, column] = g.cell[i];
-            children[i]->setLaidOutGeometry(Geometry{left + spanned(g.widths, size_t(column), columnSpacing),
-                                                     top + spanned(g.heights, size_t(row), rowSpacing), 0, 0,
-                                                     /*positionOnly=*/true});
+            children[i].item->setLaidOutGeometry(Geometry{left + spanned(g.widths, size_t(column), columnSpacing),
+                                                          top + spanned(g.heights, size_t(row), rowSpacing), 0, 0,
+                                                          /*positionOnly=*/true});
         }
         return;
     }
@@ -778,13 +790,13 @@ void ZTavoPositioner::layOut() {
         horizontal && property("layoutDirection").value<int>() == keyValue(layoutDirectionKeys(), "RightToLeft");
     const double spacing = num(this, "spacing");
     double cursor = horizontal ? left : top;
-    for (ZTavoItem *child : children) {
-        const double size = horizontal ? child->width() : child->height();
+    for (const Placed &child : children) {
+        const double size = horizontal ? child.width : child.height;
         Geometry g{left, top, 0, 0, /*positionOnly=*/true}; // the child keeps its own size
         if (!horizontal) g.y = cursor;
         else if (rightToLeft) g.x = width() - num(this, "rightPadding") - (cursor - left) - size;
         else g.x = cursor;
-        child->setLaidOutGeometry(g);
+        child.item->setLaidOutGeometry(g);
         cursor += size + spacing;
     }
 }

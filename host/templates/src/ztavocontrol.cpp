@@ -110,8 +110,8 @@ ZMetaObject::Data controlData() {
 
 ZTavoControl::ZTavoControl(ZObject *parent) : ZTavoItem(parent) {
     palette_ = new ZTavoPalette(this, this);
-    setStoredValue(metaObject()->indexOfProperty("palette"),
-                   ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
+    static const int palette = staticMetaObject.indexOfProperty("palette");
+    setStoredValue(palette, ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
     followItem("contentItem", "implicitContentWidth", "implicitContentHeight");
     followItem("background", "implicitBackgroundWidth", "implicitBackgroundHeight");
     addPropertyObserver(&layout_, -1);

@@ -232,16 +232,26 @@ void ZTavoCalendarView::refresh() {
     // The entries stay for the view's life and take their new values in place, so that nothing
     // made from them ever reads a freed one.
     while (int(entries_.size()) < count) entries_.emplace_back(new ZTavoCalendarEntry(this));
+    // The entry's properties, resolved once.
+    struct EntryIndexes {
+        int day, month, year, weekNumber, shortName;
+    };
+    static const EntryIndexes entry = [] {
+        const ZMetaObject &m = ZTavoCalendarEntry::staticMetaObject;
+        return EntryIndexes{m.indexOfProperty("day"), m.indexOfProperty("month"), m.indexOfProperty("year"),
+                            m.indexOfProperty("weekNumber"), m.indexOfProperty("shortName")};
+    }();
     ZDekList source;
+    source.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         ZObject *e = entries_[size_t(i)].data();
         const long long days = weeks ? start + 7 * i : start + i;
         const Civil c = civilFromDays(days);
-        e->setProperty("day", ZVariant::fromValue(c.day));
-        e->setProperty("month", ZVariant::fromValue(c.month - 1));
-        e->setProperty("year", ZVariant::fromValue(int(c.year)));
-        e->setProperty("weekNumber", ZVariant::fromValue(isoWeek(days)));
-        e->setProperty("shortName", ZVariant::fromValue(ZString::fromUtf8(kShortNames[weekday(days)])));
+        e->writeProperty(entry.day, ZVariant::fromValue(c.day));
+        e->writeProperty(entry.month, ZVariant::fromValue(c.month - 1));
+        e->writeProperty(entry.year, ZVariant::fromValue(int(c.year)));
+        e->writeProperty(entry.weekNumber, ZVariant::fromValue(isoWeek(days)));
+        e->writeProperty(entry.shortName, ZVariant::fromValue(ZString::fromUtf8(kShortNames[weekday(days)])));
         source.push_back(ZVariant::fromValue(e));
     }
     const int index = metaObject()->indexOfProperty("source");

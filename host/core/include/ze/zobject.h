@@ -8,6 +8,7 @@
 #include "ze/zvariant.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     virtual ~ZPropertyObserver() = default;
     virtual void propertyChanged(ZObject *object, int propertyIndex) = 0;
     virtual void objectDestroyed(ZObject *) {}
+    // A stored value of the object is about to change (`value` null: it goes back to its
+    // default), told only while the object's storeWatch is on. The observer only takes note: it
+    // must not change the object here.
+    virtual void propertyStoring(ZObject *, int /*propertyIndex*/, const ZVariant * /*value*/) {}
 };
 
 struct ZObjectData {
@@ -61,6 +66,10 @@ struct ZObjectData {
     void *record = nullptr;
     std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     bool deleting = false;
+    // Who hears of each change of a stored value before it is made (propertyStoring): nobody,
+    // the record owner, or every observer (another observer keeps a record of its own).
+    enum StoreWatch : uint8_t { StoreUnwatched, StoreToRecordOwner, StoreToEveryObserver };
+    StoreWatch storeWatch = StoreUnwatched;
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;
@@ -103,6 +112,7 @@ public:
     ZVariant readProperty(int index) const;
     bool writeProperty(int index, const void *value);
     bool writeProperty(int index, const ZVariant &value);
+    bool writeProperty(int index, ZVariant &&value); // the value given up is stored as it is
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
@@ -112,7 +122,7 @@ public:
     // Stored values of declared properties, for getters and setters of host classes.
     const ZVariant &storedValue(int index) const;
     template <typename T> T stored(int index) const { return storedValue(index).template value<T>(); }
-    void setStoredValue(int index, const ZVariant &value);
+    void setStoredValue(int index, ZVariant value);
 
     // Announces that property `index` changed, and every property that depends on it.
     void notifyPropertyChanged(int index);

@@ -28,7 +28,7 @@ public:
     }
     // Writes the value of property `index` (>= 0). `declaredCount` (the class's property count) sizes
     // the bits at the first write, so that later writes of higher indices do not grow them again.
-    void set(int index, const ZVariant &value, int declaredCount = 0);
+    void set(int index, ZVariant value, int declaredCount = 0); // a value given up is moved in
     // Forgets the value of property `index`; false when it was not written.
     bool reset(int index);
     size_t size() const noexcept { return count_; }

@@ -5,7 +5,8 @@
 // the children. A change announced while `layOut` runs makes it run once more afterwards, not
 // within itself; inside a batch of deferred updates it runs once when the batch ends. It follows
 // the children one at a time as they come and go, so a container of N children costs N steps to
-// fill, and one layout per batch.
+// fill, and one layout per batch. It counts every change it follows, as it is told of it, so that
+// what the container works out from its children (its extent) is kept until the count moves.
 #pragma once
 
 #include "ze/tavo/ztavoitem.h"
@@ -22,6 +23,9 @@ public:
     ~ZTavoChildrenWatch() override;
     ZTavoChildrenWatch(const ZTavoChildrenWatch &) = delete;
     ZTavoChildrenWatch &operator=(const ZTavoChildrenWatch &) = delete;
+    // Moves whenever a child comes or goes or a followed property of a child or of the container
+    // (other than the container's own width and height) changes; stays while none does.
+    unsigned changes() const { return changes_; }
 
 private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
@@ -32,7 +36,9 @@ private:
     void deferredUpdate() override;
 
     ZTavoItem *container_;
-    std::vector<std::string_view> own_, ofChildren_;
+    std::vector<std::string_view> own_;
+    std::vector<int> ofChildren_; // indexes of item properties
     std::function<void()> layOut_;
+    unsigned changes_ = 0;
     bool running_ = false, again_ = false, againOfChildren_ = false, deferredOfChildren_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ze/zdeferredupdate.h"
 
 #include <functional>
+#include <optional>
 
 class ZTavoPen;
 
@@ -40,17 +41,32 @@ public:
     static const ZMetaTypeInterface pointerMetaType;
     Flow flow() const { return flow_; }
     // The children's extent along and across the flow (a grid's: its width and height), spacing
-    // included, without the paddings.
+    // included, without the paddings. Measured again only after a child comes, goes, resizes or
+    // hides, or a spacing or the grid's shape changes.
     struct Extent {
         double along = 0, across = 0;
     };
     Extent extent() const;
 
+    // A child that takes room in the flow (visible, and of some size), with its size.
+    struct Placed {
+        ZTavoItem *item;
+        double width, height;
+    };
+
 private:
-    std::vector<ZTavoItem *> placedChildren() const;
+    // The children that take room and their extent, as last measured; kept while the watch's
+    // count of changes stays at `at`.
+    struct Measure {
+        std::vector<Placed> children;
+        Extent extent;
+        std::optional<unsigned> at;
+    };
+    const Measure &measure() const;
     void layOut();
     Flow flow_;
     ZTavoChildrenWatch watch_;
+    mutable Measure measured_;
 };
 class ZTavoRow : public ZTavoPositioner {
     ZE_OBJECT
