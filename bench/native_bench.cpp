@@ -109,16 +109,18 @@ void lookup(benchmark::State &state, const char *url) {
 void BM_FindPrecompiledUnitHit(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Button.dek"); }
 void BM_FindPrecompiledUnitMiss(benchmark::State &state) { lookup(state, "zrc:" ZE_OSTEL_RESOURCE_DIR "/Nothing.dek"); }
 
-// The limit of the hook: a bare lookup of the same, already clean path in the same kind of map
-// (every document of dekdir under its resource path, the registry's hash and seed).
+// The limit of the hook: a bare lookup of the same, already clean path in a hash map (every
+// document of dekdir under its resource path, the registry's hash and seed).
 void BM_BareLookupCleanPath(benchmark::State &state) {
     struct Hash {
         size_t operator()(const ZString &key) const noexcept { return zHash(key, 0x5eed0571); }
     };
     std::unordered_map<ZString, const void *, Hash> map;
     std::string error;
+    // The module (and with it its resources) is loaded by the hook's first use.
+    const bool loaded = hook() != nullptr;
     auto dekdir = zResourceRead(ZE_OSTEL_RESOURCE_DIR "/dekdir", &error);
-    if (!hook() || !dekdir) {
+    if (!loaded || !dekdir) {
         state.SkipWithError(("no dekdir: " + error).c_str());
         return;
     }

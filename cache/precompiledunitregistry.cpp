@@ -5,6 +5,7 @@
 #include "ze/dek/zdekregistration.h"
 #include "ze/zconfig.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -28,10 +29,13 @@ const DocumentEntry *documentEntries(size_t *count) {
 #undef ZE_OSTEL_DOCUMENT
 } // namespace
 
-PrecompiledUnitRegistry::PrecompiledUnitRegistry() : units_(0, KeyHash{size_t(0x5eed0571)}) {
+PrecompiledUnitRegistry::PrecompiledUnitRegistry() {
     size_t count = 0;
     const DocumentEntry *entries = documentEntries(&count);
-    for (size_t i = 0; i < count; ++i) units_.insert_or_assign(entries[i].path, entries[i].unit);
+    units_.reserve(count);
+    for (size_t i = 0; i < count; ++i) units_.push_back({hashOf(entries[i].path), entries[i].path, entries[i].unit});
+    // Stable: of a path given twice, find() answers the later record.
+    std::stable_sort(units_.begin(), units_.end(), [](const Entry &a, const Entry &b) { return a.hash < b.hash; });
     // The hook goes in only once every document is in the map.
     ZDekPrivate::RegisterUnitCacheHook hook{0, &findPrecompiledUnit};
     ZDekPrivate::dekregister(ZDekPrivate::CompilationUnitCacheHookRegistration, &hook);
@@ -55,18 +59,30 @@ PrecompiledUnitRegistry::State PrecompiledUnitRegistry::state() { return State(r
 
 const PrecompiledUnit *PrecompiledUnitRegistry::find(const ZString &path) const {
     if (units_.empty()) return nullptr;
-    auto it = units_.find(path);
-    return it == units_.end() ? nullptr : it->second;
+    const size_t hash = hashOf(path);
+    auto it = std::lower_bound(units_.begin(), units_.end(), hash,
+                               [](const Entry &e, size_t h) { return e.hash < h; });
+    const PrecompiledUnit *found = nullptr;
+    for (; it != units_.end() && it->hash == hash; ++it)
+        if (it->path == path) found = it->unit;
+    return found;
 }
 
 const PrecompiledUnit *findPrecompiledUnit(const ZUrl &url) {
     const ZString scheme = url.scheme();
     if (scheme.size() != 3 || !ZePrivate::equalStrings(scheme.view(), u"zrc")) return nullptr;
+    PrecompiledUnitRegistry *registry = PrecompiledUnitRegistry::instance();
+    if (!registry) return nullptr;
+    // Every key is an absolute, clean path without escapes: a URL that names a document just so
+    // (as the engine's do) is found without decoding or cleaning, which would change nothing.
+    const ZString encoded = url.path(ZUrl::FullyEncoded);
+    if (const PrecompiledUnit *unit = registry->find(encoded)) return unit;
     ZString path = ZDir::cleanPath(url.path(ZUrl::FullyDecoded));
     if (path.isEmpty()) return nullptr;
     if (!path.startsWith(u"/")) path.insert(0, ZStringLiteral("/"));
-    PrecompiledUnitRegistry *registry = PrecompiledUnitRegistry::instance();
-    return registry ? registry->find(path) : nullptr;
+    // Decoding and cleaning hand the same string back when they change nothing: the miss stands.
+    if (path.data() == encoded.data() && path.size() == encoded.size()) return nullptr;
+    return registry->find(path);
 }
 
 void releaseBindingTable(const AOTBindingEntry *table) {

@@ -5,7 +5,7 @@
 #include "ze/zstring.h"
 #include "ze/zurl.h"
 
-#include <unordered_map>
+#include <vector>
 
 using ZDekPrivate::AOTBindingEntry;
 using ZDekPrivate::PrecompiledUnit;
@@ -32,11 +32,16 @@ public:
 
 private:
     PrecompiledUnitRegistry();
-    struct KeyHash {
-        size_t seed;
-        size_t operator()(const ZString &key) const noexcept { return zHash(key, seed); }
+    // The documents by the hash of their path, fixed once built: a lookup hashes its path once
+    // and compares a path only where the hashes agree (a hash map's bucket walk hashes the keys
+    // it passes again).
+    struct Entry {
+        size_t hash;
+        ZString path;
+        const PrecompiledUnit *unit;
     };
-    std::unordered_map<ZString, const PrecompiledUnit *, KeyHash> units_;
+    static size_t hashOf(const ZString &path) noexcept { return zHash(path, 0x5eed0571); }
+    std::vector<Entry> units_;
 };
 
 // Binding-table release: drops the argument-type lists' shared headers, last element first.

@@ -7,12 +7,15 @@
 #include "ze/dek/zdekmodule.h"
 #include "ze/ostel/aot.h"
 #include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavovalues.h"
+#include "ze/zcolor.h"
 #include "ze/zmetaobject.h"
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -75,7 +78,8 @@ struct DocumentRun {
     ZObject *root = nullptr;
     std::string error;
 
-    DocumentRun(const NativeFixture &f, bool native, const ZDekPrivate::AOTBindingEntry *table = nullptr) {
+    DocumentRun(const NativeFixture &f, bool native, const ZDekPrivate::AOTBindingEntry *table = nullptr,
+                bool trace = true) {
         // The module's documents name each other as types (ScrollView's bars are ScrollBars).
         static const bool moduleImported = [] {
             std::string why;
@@ -83,7 +87,7 @@ struct DocumentRun {
         }();
         (void)moduleImported;
         engine->setUseBindingTables(native);
-        engine->setLookupTrace(true);
+        engine->setLookupTrace(trace);
         root = engine->createFromUnit(f.unit, f.size, urlOf(f), table ? table : f.table, &error, requiredOf(f));
     }
     // What a view would give the documents that declare required properties.
@@ -286,6 +290,104 @@ TEST(NativeBindings, ButtonRunsNatively) {
     ASSERT_NE(run.root, nullptr) << run.error;
     int w = run.root->metaObject()->indexOfProperty("horizontalPadding");
     EXPECT_EQ(run.engine->valueSource(run.root, w), ZDekEngine::Native);
+}
+
+// Without the lookup trace a native read takes its short way (an inline count of the dependency
+// the last evaluation read next). A change reaches the binding through those dependencies alone,
+// and evaluateBinding hands the value back whatever the result variant held: as interpreted.
+TEST(NativeBindings, UntracedReadsKeepTheDependenciesAndValuesOfTheInterpreter) {
+    const NativeFixture *f = fixture("NativeBenchImplicit");
+    ASSERT_NE(f, nullptr);
+    DocumentRun native(*f, true, nullptr, false), interpreted(*f, false, nullptr, false);
+    ASSERT_NE(native.root, nullptr) << native.error;
+    ASSERT_NE(interpreted.root, nullptr) << interpreted.error;
+    const ZMetaObject *m = native.root->metaObject();
+    const int width = m->indexOfProperty("implicitWidth");
+    ASSERT_EQ(native.engine->valueSource(native.root, width), ZDekEngine::Native);
+    auto read = [&](const char *name) { return native.root->property(name).value<double>(); };
+    const std::pair<const char *, double> writes[] = {
+        {"leftInset", 5}, {"rightPadding", 12}, {"leftInset", -20}, {"leftPadding", 3.5}, {"rightInset", 40}};
+    for (const auto &[property, value] : writes) {
+        SCOPED_TRACE(property);
+        ASSERT_TRUE(native.engine->setPropertyValue(native.root, property, ZVariant::fromValue(value)));
+        ASSERT_TRUE(interpreted.engine->setPropertyValue(interpreted.root, property, ZVariant::fromValue(value)));
+        const double expected =
+            std::max(read("implicitBackgroundWidth") + read("leftInset") + read("rightInset"),
+                     read("implicitContentWidth") + read("leftPadding") + read("rightPadding"));
+        EXPECT_EQ(read("implicitWidth"), expected) << "the change did not reach the binding";
+        EXPECT_EQ(interpreted.root->property("implicitWidth").value<double>(), expected);
+        for (const ZVariant &held : {ZVariant(), ZVariant::fromValue(-1.0), ZVariant::fromValue(7),
+                                     ZVariant::fromValue(ZString::fromUtf8("text"))}) {
+            ZVariant result = held;
+            ASSERT_TRUE(native.engine->evaluateBinding(native.root, width, &result));
+            EXPECT_EQ(result.metaType(), ZMetaType::fromType<double>()) << held.toDebugString();
+            EXPECT_EQ(result.value<double>(), expected) << held.toDebugString();
+        }
+    }
+    EXPECT_TRUE(native.engine->takeWarnings().empty());
+}
+
+// A condition that reads more once it turns (rightPadding reads spacing only while mirrored): the
+// new read becomes a dependency and the dropped one stops being one, without the trace, by member
+// reads through the id, as interpreted.
+TEST(NativeBindings, UntracedConditionsFollowWhatTheyReadNow) {
+    const NativeFixture *f = fixture("NativeScope");
+    ASSERT_NE(f, nullptr);
+    for (bool tables : {true, false}) {
+        SCOPED_TRACE(tables ? "native" : "interpreted");
+        DocumentRun run(*f, tables, nullptr, false);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        ZObject *root = run.root;
+        ASSERT_EQ(run.engine->valueSource(root, root->metaObject()->indexOfProperty("rightPadding")),
+                  tables ? ZDekEngine::Native : ZDekEngine::Interpreted);
+        auto object = [&](const char *name) {
+            const ZVariant v = root->property(name);
+            return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject) &&
+                   *static_cast<ZObject *const *>(v.constData());
+        };
+        const std::pair<const char *, ZVariant> writes[] = {
+            {"spacing", ZVariant::fromValue(5.0)},  {"mirrored", ZVariant::fromValue(true)},
+            {"spacing", ZVariant::fromValue(7.0)},  {"mirrored", ZVariant::fromValue(false)},
+            {"spacing", ZVariant::fromValue(9.0)},  {"mirrored", ZVariant::fromValue(true)},
+            {"spacing", ZVariant::fromValue(11.0)}};
+        for (const auto &[property, value] : writes) {
+            SCOPED_TRACE(std::string(property) + "=" + value.toDebugString());
+            ASSERT_TRUE(run.engine->setPropertyValue(root, property, value));
+            const bool mirrored = root->property("mirrored").value<bool>();
+            const double spacing = root->property("spacing").value<double>();
+            EXPECT_EQ(root->property("rightPadding").value<double>(), object("background") || mirrored ? spacing : 2);
+            EXPECT_EQ(root->property("leftPadding").value<double>(), object("contentItem") && !mirrored ? 4 : 0);
+            EXPECT_EQ(root->property("topPadding").value<double>(), !(object("background") && mirrored) ? 3 : spacing);
+        }
+        // icon.color is visualFocus's only reader, so it runs alone (nothing else waits): the
+        // colour it reads after the turn becomes its dependency, the other one no longer is.
+        ZObject *palette = [&]() -> ZObject * {
+            const ZVariant v = root->property("palette");
+            return v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject)
+                       ? *static_cast<ZObject *const *>(v.constData())
+                       : nullptr;
+        }();
+        ASSERT_NE(palette, nullptr);
+        auto setRole = [&](const char *role, const char *colour) {
+            const int index = palette->metaObject()->indexOfProperty(role);
+            ASSERT_GE(index, 0) << role;
+            ASSERT_TRUE(palette->writeProperty(index, ZVariant::fromValue(ZColor::fromString(ZString::fromUtf8(colour).view()))));
+        };
+        auto iconColour = [&] { return root->property("icon").value<ZTavoIcon>().color; };
+        auto role = [&](const char *name) { return palette->property(name).value<ZColor>(); };
+        const std::pair<const char *, const char *> turns[] = {{"visualFocus", "true"}, {"highlight", "#102030"},
+                                                               {"buttonText", "#405060"}, {"visualFocus", "false"},
+                                                               {"buttonText", "#708090"}, {"highlight", "#a0b0c0"}};
+        for (const auto &[what, value] : turns) {
+            SCOPED_TRACE(std::string(what) + "=" + value);
+            if (std::string(what) == "visualFocus")
+                ASSERT_TRUE(run.engine->setPropertyValue(root, what, ZVariant::fromValue(std::string(value) == "true")));
+            else
+                setRole(what, value);
+            EXPECT_EQ(iconColour(), role(root->property("visualFocus").value<bool>() ? "highlight" : "buttonText"));
+        }
+        EXPECT_TRUE(run.engine->takeWarnings().empty());
+    }
 }
 
 // The delegates through their states, display modes, texts and mirroring, and without an

@@ -14,10 +14,7 @@ namespace ZDekPrivate {
 namespace {
 const NativeFrame *frame(const AOTCompiledContext *c) { return static_cast<const NativeFrame *>(c); }
 Document *documentOf(const NativeFrame *f) { return f->evaluation->document; }
-LookupEntry *entry(const NativeFrame *f, unsigned index) {
-    Document *doc = documentOf(f);
-    return index < doc->lookups.size() ? &doc->lookups[index] : nullptr;
-}
+LookupEntry *entry(const NativeFrame *f, unsigned index) { return index < f->lookupCount ? &f->lookups[index] : nullptr; }
 // The name of lookup entry `index`, decoded once per document.
 const std::string &lookupName(const NativeFrame *f, unsigned index) {
     static const std::string none;
@@ -95,16 +92,45 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
     *static_cast<ZVariant *>(target) = std::move(value);
     return true;
 }
+
+// The whole way of a read of a resolved entry: traced, wrapped, or with bookkeeping to do first.
+[[gnu::noinline]] bool readTraced(const NativeFrame *f, LookupEntry *e, unsigned index, const char *kind, ZObject *object,
+                                  void *target) {
+    if (f->d->trace) f->d->traceRead(kind, lookupName(f, index));
+    if (!readEntry(f, e, object, target)) return false;
+    readSucceeded(e);
+    return true;
+}
+
+// A read noted as a dependency (not the one the last evaluation made next).
+[[gnu::noinline]] bool readNoted(Evaluation *ev, ZObject *object, int property, void *target) {
+    ev->reads.noteOther(object, property);
+    return object->readProperty(property, target);
+}
+
+// A read of a resolved entry of `object`, which has a record of this engine when `watched`. The
+// usual one (into typed storage, of a watched object, with no binding waiting and no trace, the
+// read the last evaluation made next) is the host's getter and the counting of the read, inline
+// and with no call but the getter; every other goes the whole way.
+[[gnu::always_inline]] inline bool readResolved(const NativeFrame *f, LookupEntry *e, unsigned index, const char *kind,
+                                                ZObject *object, bool watched, void *target) {
+    EngineData *d = f->d;
+    if (e->wrapped || e->initRounds || d->trace || d->queuedBindings || !watched)
+        return readTraced(f, e, index, kind, object, target);
+    // The frame's evaluation is the current one whenever its function runs.
+    Evaluation *ev = f->evaluation;
+    if (!ev->reads.countExpected(object, e->property)) return readNoted(ev, object, e->property, target);
+    return object->readProperty(e->property, target);
+}
 } // namespace
 
 bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
     const NativeFrame *f = frame(this);
-    LookupEntry *e = entry(f, index);
-    if (!e || e->kind != LookupEntry::Scope || !thisObject || f->scopeMeta != e->meta) return false;
-    if (f->d->trace) f->d->traceRead("scope", lookupName(f, index));
-    if (!readEntry(f, e, thisObject, target)) return false;
-    readSucceeded(e);
-    return true;
+    if (index >= f->lookupCount) return false;
+    LookupEntry *e = &f->lookups[index];
+    // A scope entry's class is never null: without a scope object (scopeMeta null) it fails here.
+    if (e->kind != LookupEntry::Scope || f->scopeMeta != e->meta) return false;
+    return readResolved(f, e, index, "scope", thisObject, f->scopeWatched, target);
 }
 
 void AOTCompiledContext::initLoadScopeObjectPropertyLookup(unsigned index, ZMetaType type) const {
@@ -147,12 +173,11 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
 
 bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
     const NativeFrame *f = frame(this);
-    LookupEntry *e = entry(f, index);
-    if (!e || e->kind != LookupEntry::Member || !object || object->metaObject() != e->meta) return false;
-    if (f->d->trace) f->d->traceRead("member", lookupName(f, index));
-    if (!readEntry(f, e, object, target)) return false;
-    readSucceeded(e);
-    return true;
+    if (index >= f->lookupCount || !object) return false;
+    LookupEntry *e = &f->lookups[index];
+    if (e->kind != LookupEntry::Member || object->metaObject() != e->meta) return false;
+    const bool watched = object == f->d->lastObserved || object->objectData()->recordOwner == f->d;
+    return readResolved(f, e, index, "member", object, watched, target);
 }
 
 void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZMetaType type) const {

@@ -364,7 +364,12 @@ struct Evaluation {
     // evaluation allocates nothing for its reads unless it reads more).
     class Reads {
     public:
-        using Read = std::pair<ZObject *, int>;
+        // Plain data, so that the inline room is not cleared for every evaluation.
+        struct Read {
+            ZObject *object;
+            int property;
+            friend bool operator==(const Read &, const Read &) = default;
+        };
         Reads() = default;
         Reads(const Reads &) = delete; // data_ may point into the object itself
         Reads &operator=(const Reads &) = delete;
@@ -381,37 +386,46 @@ struct Evaluation {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
+            first_ = cursor_ = previous.begin();
+            last_ = previous.end();
             following_ = true;
         }
         // Whether every read so far, and nothing else, matched the expected sequence.
-        bool matchedExpected() const noexcept { return following_ && expecting() && matched_ == expected_->size(); }
+        bool matchedExpected() const noexcept { return following_ && expecting() && cursor_ == last_; }
         // Writes the counted reads out: from here on every read is noted.
         void materialize() {
             if (!following_) return;
             following_ = false;
-            if (!expected_) return;
-            for (size_t i = 0; i < matched_; ++i) append({(*expected_)[i].object, (*expected_)[i].property});
+            const Binding::Dep *matched = cursor_;
+            cursor_ = last_ = nullptr; // the inline check of note() fails from here on
+            for (const Binding::Dep *d = first_; d != matched; ++d) append({d->object, d->property});
         }
         bool contains(ZObject *object, int property) const noexcept {
             const Read key{object, property};
-            if (following_ && expected_)
-                for (size_t i = 0; i < matched_; ++i)
-                    if ((*expected_)[i].object == object && (*expected_)[i].property == property) return true;
+            if (following_)
+                for (const Binding::Dep *d = first_; d != cursor_; ++d)
+                    if (d->object == object && d->property == property) return true;
             return std::find(begin(), end(), key) != end();
         }
         // An object read so far was destroyed: its reads go, and the expected order no longer holds.
         void forget(const ZObject *object) {
             materialize();
-            size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.first == object; }) - data_);
+            size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.object == object; }) - data_);
             expected_ = nullptr;
         }
-        void note(ZObject *object, int property) {
+        // The usual read, the next one of the expected sequence, is only counted (inline): true
+        // when it was that one.
+        [[gnu::always_inline]] bool countExpected(ZObject *object, int property) noexcept {
+            if (cursor_ == last_ || cursor_->object != object || cursor_->property != property) return false;
+            ++cursor_;
+            return true;
+        }
+        [[gnu::always_inline]] void note(ZObject *object, int property) {
+            if (!countExpected(object, property)) noteOther(object, property);
+        }
+        // A read off the expected sequence: read again, or new (from here on every read is noted).
+        [[gnu::noinline]] void noteOther(ZObject *object, int property) {
             if (following_) {
-                if (expecting() && matched_ < expected_->size() && (*expected_)[matched_].object == object &&
-                    (*expected_)[matched_].property == property) {
-                    ++matched_;
-                    return;
-                }
                 if (contains(object, property)) return; // read again: still the same sequence
                 materialize();
             }
@@ -443,7 +457,11 @@ struct Evaluation {
         const DepList<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
-        size_t matched_ = 0;     // leading reads equal to the expected ones
+        // While following: the expected reads [first_, last_), those before cursor_ matched so far.
+        // The list does not change meanwhile (whoever changes it calls materialize() first).
+        const Binding::Dep *first_ = nullptr;
+        const Binding::Dep *cursor_ = nullptr;
+        const Binding::Dep *last_ = nullptr;
         bool following_ = false; // only counted so far (the reads are the expected ones)
     };
     Reads reads;

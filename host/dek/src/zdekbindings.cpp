@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -221,7 +222,7 @@ void EngineData::removeBinding(const ZObject *target, int property, const std::s
 bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
     const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
     for (const Evaluation *ev = current; ev; ev = ev->outer)
-        if (ev->binding == binding && ev->reads.contains(key.first, key.second)) return true;
+        if (ev->binding == binding && ev->reads.contains(key.object, key.property)) return true;
     return false;
 }
 
@@ -549,83 +550,116 @@ bool resettable(const Evaluation &ev) {
 }
 } // namespace
 
+namespace {
+// The types of native results stored as they are.
+enum class Plain { None, Double, Int, Bool };
+Plain plainType(ZMetaType t) {
+    return t == ZMetaType::fromType<double>() ? Plain::Double
+           : t == ZMetaType::fromType<int>()  ? Plain::Int
+           : t == ZMetaType::fromType<bool>() ? Plain::Bool
+                                              : Plain::None;
+}
+// Stores a number or flag computed natively: in place when `out` holds one of its type already.
+template <typename T> void storePlain(ZVariant *out, const void *value) {
+    T v;
+    std::memcpy(&v, value, sizeof v);
+    if (out->metaType() == ZMetaType::fromType<T>()) std::memcpy(out->data(), &v, sizeof v);
+    else *out = ZVariant::fromValue(v);
+}
+} // namespace
+
+// Inline in compute(), its one caller.
+[[gnu::always_inline]] inline bool EngineData::computeNative(Evaluation &ev, const AOTBindingEntry &entry, ZMetaType targetType, ZVariant *out) {
+    NativeFrame frame;
+    frame.compilationUnit = ev.document;
+    frame.thisObject = ev.scope;
+    frame.scopeMeta = ev.scope ? ev.scope->metaObject() : nullptr;
+    frame.scopeWatched = ev.scope && ev.scope->objectData()->recordOwner == this;
+    frame.engine = js;
+    frame.d = this;
+    frame.evaluation = &ev;
+    frame.lookups = ev.document->lookups.data();
+    frame.lookupCount = ev.document->lookups.size();
+    const ZMetaType rt = entry.returnType;
+    // A number or flag of the target's own type (most bindings) is stored as it is, with no
+    // detour through a script value.
+    if (const Plain plain = rt == targetType ? plainType(rt) : Plain::None; plain != Plain::None) {
+        alignas(8) unsigned char value[8];
+        entry.functionPtr(&frame, value, nullptr);
+        if (js->hasError() || ev.undefinedResult) return convertNative(ev, rt, value, targetType, out);
+        if (plain == Plain::Double) storePlain<double>(out, value);
+        else if (plain == Plain::Int) storePlain<int>(out, value);
+        else storePlain<bool>(out, value);
+        return true;
+    }
+    if (!rt.isValid() || rt == ZMetaType::fromType<void>()) {
+        entry.functionPtr(&frame, nullptr, nullptr);
+        return false; // a handler computes no value
+    }
+    alignas(16) unsigned char small[64];
+    std::vector<unsigned char> big;
+    void *storage = small;
+    if (rt.sizeOf() > sizeof small || rt.alignOf() > 16) {
+        big.resize(rt.sizeOf() + rt.alignOf());
+        storage = big.data() + (rt.alignOf() - reinterpret_cast<uintptr_t>(big.data()) % rt.alignOf()) % rt.alignOf();
+    }
+    entry.functionPtr(&frame, storage, nullptr);
+    // The function constructed its result (its type's default on an error). A value already of
+    // the target's type (or a variant holding one) converts to itself: no detour through a script
+    // value. A variant target converts what it is given.
+    if (!js->hasError() && !ev.undefinedResult && targetType != ZMetaType::fromType<ZVariant>()) {
+        if (rt == targetType) {
+            *out = ZVariant(rt, storage);
+            rt.destruct(storage);
+            return true;
+        }
+        if (auto *held = rt == ZMetaType::fromType<ZVariant>() ? static_cast<ZVariant *>(storage) : nullptr;
+            held && held->isValid() && held->metaType() == targetType) {
+            *out = std::move(*held);
+            rt.destruct(storage);
+            return true;
+        }
+    }
+    return convertNative(ev, rt, storage, targetType, out);
+}
+
+bool EngineData::convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMetaType targetType, ZVariant *out) {
+    Value v = valueFromStorage(rt, storage);
+    rt.destruct(storage);
+    if (js->hasError()) return false;
+    if (ev.undefinedResult) v = Value::undefined();
+    if (v.kind == Value::Undefined && resettable(ev)) {
+        ev.resetTarget = true;
+        return true;
+    }
+    if (valueToVariant(v, targetType, out)) return true;
+    js->throwError(ZJSEngine::TypeError,
+                   ZString::fromUtf8("Unable to assign " + describeType(rt) + " to " + describeType(targetType)));
+    return false;
+}
+
 bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
-    *source = ZDekEngine::Interpreted;
-    bool ok = false;
     const std::vector<const AOTBindingEntry *> &table = ev.document->native;
     const AOTBindingEntry *entry = useTables && binding->function < table.size() ? table[binding->function] : nullptr;
     if (entry) {
         *source = ZDekEngine::Native;
-        NativeFrame frame;
-        frame.compilationUnit = ev.document;
-        frame.thisObject = ev.scope;
-        frame.scopeMeta = ev.scope ? ev.scope->metaObject() : nullptr;
-        frame.engine = js;
-        frame.d = this;
-        frame.evaluation = &ev;
-        ZMetaType rt = entry->returnType;
-        if (!rt.isValid() || rt == ZMetaType::fromType<void>()) {
-            entry->functionPtr(&frame, nullptr, nullptr);
-            ok = false; // a handler computes no value
-        } else {
-            alignas(16) unsigned char small[64];
-            std::vector<unsigned char> big;
-            void *storage = small;
-            if (rt.sizeOf() > sizeof small || rt.alignOf() > 16) {
-                big.resize(rt.sizeOf() + rt.alignOf());
-                storage = big.data() + (rt.alignOf() - reinterpret_cast<uintptr_t>(big.data()) % rt.alignOf()) % rt.alignOf();
-            }
-            entry->functionPtr(&frame, storage, nullptr);
-            // The function constructed its result (its type's default on an error).
-            // A value already of the target's type (or a variant holding one) converts to itself:
-            // no detour through a script value. A variant target converts what it is given.
-            if (!js->hasError() && !ev.undefinedResult && targetType != ZMetaType::fromType<ZVariant>()) {
-                if (rt == targetType) {
-                    *out = ZVariant(rt, storage);
-                    rt.destruct(storage);
-                    return true;
-                }
-                if (auto *held = rt == ZMetaType::fromType<ZVariant>() ? static_cast<ZVariant *>(storage) : nullptr;
-                    held && held->isValid() && held->metaType() == targetType) {
-                    *out = std::move(*held);
-                    rt.destruct(storage);
-                    return true;
-                }
-            }
-            Value v = valueFromStorage(rt, storage);
-            rt.destruct(storage);
-            if (!js->hasError()) {
-                if (ev.undefinedResult) v = Value::undefined();
-                if (v.kind == Value::Undefined && resettable(ev)) {
-                    ev.resetTarget = true;
-                    return true;
-                }
-                ok = valueToVariant(v, targetType, out);
-                if (!ok)
-                    js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + describeType(rt) +
-                                                                           " to " + describeType(targetType)));
-            }
-        }
-    } else {
-        Value v;
-        if (interpret(ev, binding->function, &v)) {
-            // A handler's value is dropped; an undefined value resets a property that can be reset.
-            if (targetType == ZMetaType::fromType<void>()) return true;
-            if (v.kind == Value::Undefined && resettable(ev)) {
-                ev.resetTarget = true;
-                return true;
-            }
-            ok = valueToVariant(v, targetType, out);
-            if (!ok) {
-                static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string",
-                                              "object", "value", "type", "Math"};
-                js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string("Unable to assign ") +
-                                                                       kinds[v.kind] + " to " + describeType(targetType)));
-            }
-        }
+        return computeNative(ev, *entry, targetType, out);
     }
-    return ok;
+    *source = ZDekEngine::Interpreted;
+    Value v;
+    if (!interpret(ev, binding->function, &v)) return false;
+    // A handler's value is dropped; an undefined value resets a property that can be reset.
+    if (targetType == ZMetaType::fromType<void>()) return true;
+    if (v.kind == Value::Undefined && resettable(ev)) {
+        ev.resetTarget = true;
+        return true;
+    }
+    if (valueToVariant(v, targetType, out)) return true;
+    static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string", "object", "value", "type", "Math"};
+    js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string("Unable to assign ") + kinds[v.kind] + " to " +
+                                                           describeType(targetType)));
+    return false;
 }
 
 void EngineData::evaluate(Binding *binding) {
@@ -702,18 +736,23 @@ void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t funct
 }
 
 bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
-    Binding *binding = bindingOf(object, property, std::string());
+    if (!result) {
+        ZVariant unused;
+        return evaluateOnce(object, property, &unused);
+    }
+    const WatchedObject *r = recordOf(object);
+    Binding *binding = r ? r->plainBinding(property) : nullptr;
     if (!binding) return false;
     RunningEvaluation running(*this, binding); // its reads are compared only, never kept
     ZDekEngine::ValueSource source;
-    ZVariant out;
-    bool ok = compute(running.ev, bindingTargetType(binding), &out, &source);
+    // compute() writes its value only when it succeeds: straight into the caller's variant.
+    bool ok = compute(running.ev, bindingTargetType(binding), result, &source);
     running.end();
+    if (ok && running.ev.resetTarget) *result = ZVariant(); // undefined
     if (binding->dead) { // replaced while it ran
         delete binding;
         return false;
     }
-    if (ok && result) *result = std::move(out);
     return ok;
 }
 

@@ -27,6 +27,10 @@ struct NativeFrame : AOTCompiledContext {
     EngineData *d = nullptr;
     Evaluation *evaluation = nullptr;
     const ZMetaObject *scopeMeta = nullptr; // thisObject's, looked up once per evaluation
+    bool scopeWatched = false;              // thisObject has a record of this engine
+    // The document's lookup entries (fixed in number once it is loaded).
+    LookupEntry *lookups = nullptr;
+    size_t lookupCount = 0;
 };
 
 class EngineData : public ZPropertyObserver {
@@ -228,7 +232,11 @@ public:
     // The value type a binding's result is converted to (its property's, or its field's).
     ZMetaType bindingTargetType(const Binding *binding) const;
     // Runs the binding's function (native or interpreted) for `ev`, converted to `targetType`.
+    // Writes *out only when it succeeds.
     bool compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source);
+    bool computeNative(Evaluation &ev, const AOTBindingEntry &entry, ZMetaType targetType, ZVariant *out);
+    // A native function's result in `storage` (of type `rt`, destroyed here) converted to `targetType`.
+    bool convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMetaType targetType, ZVariant *out);
     // One evaluation of the binding of (object, property), without writing the result and without
     // touching its dependencies.
     bool evaluateOnce(ZObject *object, int property, ZVariant *result);
