@@ -267,7 +267,7 @@ private:
 // property got its value and its attached objects. Every lookup by object is O(1).
 struct WatchedObject {
     ZObject *object = nullptr;
-    size_t slot = 0;                 // its place in the engine's list of records
+    const std::string *id = nullptr; // the id its document gave it (in the engine's idNames)
     std::vector<Binding *> bindings; // bindings whose target is this object
     std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
     ReaderList readers;
@@ -343,6 +343,11 @@ private:
     static constexpr size_t kIndexAt = 32;
     std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
     uint32_t fieldBindings_ = 0;
+
+public:
+    uint32_t slot = 0; // its place in the engine's list of records (beside the counts: no padding)
+
+private:
     // ZDekEngine::ValueSource by property index (Default past the end): one byte for every
     // property of the object, made at the first that is set rather than growing write by write.
     void growSources(int property, InstanceBlock *block, size_t *blockBytes);

@@ -41,7 +41,7 @@ WatchedObject *EngineData::addRecord(ZObject *object) {
     instanceBytes += sizeof(WatchedObject);
     WatchedObject *r = WatchedObject::make(instanceBlock);
     r->object = object;
-    r->slot = records.size();
+    r->slot = uint32_t(records.size());
     records.push_back(r);
     ZObjectData *data = object->objectData();
     if (!data->recordOwner) {
@@ -767,7 +767,6 @@ void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVari
 
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
-    objectIds.erase(object);
     if (auto traced = tracedObjects.empty() ? tracedObjects.end() : tracedObjects.find(object); traced != tracedObjects.end()) {
         // Its reads stay in the trace under its class, not under an address another object may take.
         for (ZDekEngine::TraceEntry &e : traceLog)
