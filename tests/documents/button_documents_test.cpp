@@ -3,6 +3,7 @@
 // transition and text layers. Every test runs with the binding tables and without them.
 #include "documentfixture.h"
 
+#include "ze/tavo/ztavopalette.h"
 #include "ze/tavo/ztavovalues.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace docs;
 
@@ -151,6 +153,37 @@ TEST_P(PushButtons, HorizontalPaddingFollowsPadding) {
         d.set("horizontalPadding", v(3.0)); // an application's own value wins
         d.set("padding", v(20.0));
         EXPECT_EQ(d.num("", "leftPadding"), 3);
+    }
+}
+
+// Buttons in a window, as an application has them: a change of the window palette's `button`
+// role reaches the background of a button that inherits the role, and leaves the one whose own
+// palette sets it as it was.
+TEST_P(PushButtons, BackgroundsFollowTheWindowPaletteUnlessTheirOwnSetsTheRole) {
+    Doc window("ApplicationWindow", native);
+    ASSERT_NE(window.root, nullptr) << window.error;
+    auto *windowPalette = dynamic_cast<ZTavoPalette *>(objectOf(window.root->property("palette")));
+    ASSERT_NE(windowPalette, nullptr);
+    auto make = [&] {
+        std::unique_ptr<ZObject> button(window.engine.createType(kModule, "Button", &window.error));
+        if (button) static_cast<ZTavoItem *>(button.get())->setParentItem(static_cast<ZTavoItem *>(window.root));
+        return button;
+    };
+    std::unique_ptr<ZObject> follower = make(), own = make();
+    ASSERT_TRUE(follower && own) << window.error;
+    const ZColor ownColor(1, 2, 3);
+    ASSERT_TRUE(objectOf(own->property("palette"))->setProperty("button", v(ownColor)));
+    auto background = [](ZObject *button) {
+        return objectOf(button->property("background"))->property("color").value<ZColor>();
+    };
+    EXPECT_EQ(roleOf(ZVariant::fromValue(background(follower.get()))), "button");
+    EXPECT_EQ(background(own.get()), ownColor);
+
+    for (const char *role : {"light", "dark"}) {
+        SCOPED_TRACE(role);
+        windowPalette->setColor(ZPalette::All, ZPalette::Button, roleColor(role));
+        EXPECT_EQ(roleOf(ZVariant::fromValue(background(follower.get()))), role);
+        EXPECT_EQ(background(own.get()), ownColor);
     }
 }
 

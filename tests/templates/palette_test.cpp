@@ -205,6 +205,20 @@ TEST_F(PaletteTest, ReparentingAndDestroyingTheParentChangeTheSource) {
     EXPECT_EQ(role(*button, "mid"), ZTavoTheme::instance()->palette().color(ZPalette::Active, ZPalette::Mid));
 }
 
+// A palette that outlives its owner (host code may keep one apart from the item tree) reads as a
+// palette of its own from then on: Active, from the theme.
+TEST_F(PaletteTest, APaletteForgetsItsOwnerAsTheOwnerGoes) {
+    auto owner = create("Control");
+    writeFlag(*owner, "enabled", false);
+    auto palette = std::make_unique<ZTavoPalette>(static_cast<ZTavoItem *>(owner.get()));
+    EXPECT_EQ(palette->owner(), owner.get());
+    EXPECT_EQ(palette->color(ZPalette::Button), disabledButton);
+    owner.reset();
+    EXPECT_EQ(palette->owner(), nullptr);
+    EXPECT_EQ(palette->currentGroup(), ZPalette::Active);
+    EXPECT_EQ(palette->color(ZPalette::Button), activeButton);
+}
+
 TEST_F(PaletteTest, WindowColourFollowsItsPalettesWindowRole) {
     auto window = create("ApplicationWindow");
     auto colour = [&] { return window->property("color").value<ZColor>(); };

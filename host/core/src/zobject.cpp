@@ -37,7 +37,7 @@ void ExternalRefCountData::release(ExternalRefCountData *block) noexcept {
 
 const ZMetaObject ZObject::staticMetaObject({.className = "ZObject"});
 
-ZObject::ZObject(ZObject *parent) : d_(std::make_unique<ZObjectData>()) { setParent(parent); }
+ZObject::ZObject(ZObject *parent) { setParent(parent); }
 
 struct ZObjectObserverSet {
     struct Hash {
@@ -123,31 +123,31 @@ PointeeWatch *pointeeWatch(ZObjectData &d, ZObject *owner) {
 } // namespace
 
 ZObject::~ZObject() {
-    d_->deleting = true;
-    delete d_->observerSet;
-    d_->observerSet = nullptr;
-    delete static_cast<PointeeWatch *>(d_->pointeeWatch); // before anything it watches can tell it
-    d_->pointeeWatch = nullptr;
-    if (auto *block = d_->sharedRefcount.load(std::memory_order_acquire)) {
+    d_.deleting = true;
+    delete d_.observerSet;
+    d_.observerSet = nullptr;
+    delete static_cast<PointeeWatch *>(d_.pointeeWatch); // before anything it watches can tell it
+    d_.pointeeWatch = nullptr;
+    if (auto *block = d_.sharedRefcount.load(std::memory_order_acquire)) {
         block->strongref.store(0, std::memory_order_release);
         ZeSharedPointer::ExternalRefCountData::release(block);
     }
-    auto observers = std::move(d_->observers);
+    auto observers = std::move(d_.observers);
     for (auto &o : observers) o.observer->objectDestroyed(this);
     // Children go first, newest first, so that siblings created later never outlive earlier ones.
     // What their going changes elsewhere is announced when the whole tree is gone.
     ZDeferredUpdate::Batch batch;
-    while (!d_->children.empty()) {
-        ZObject *child = d_->children.back();
-        d_->children.pop_back();
-        child->d_->parent = nullptr;
+    while (!d_.children.empty()) {
+        ZObject *child = d_.children.back();
+        d_.children.pop_back();
+        child->d_.parent = nullptr;
         delete child;
     }
-    if (d_->parent && !d_->parent->d_->deleting) leaveSiblings(d_->parent->d_->children, this);
+    if (d_.parent && !d_.parent->d_.deleting) leaveSiblings(d_.parent->d_.children, this);
 }
 
 const ZMetaObject *ZObject::metaObject() const {
-    return d_->dynamicMetaObject ? d_->dynamicMetaObject : &staticMetaObject;
+    return d_.dynamicMetaObject ? d_.dynamicMetaObject : &staticMetaObject;
 }
 
 void *ZObject::ze_metacast(const char *className) {
@@ -170,10 +170,10 @@ void ZObject::connectNotify(int) {}
 void ZObject::disconnectNotify(int) {}
 
 void ZObject::setParent(ZObject *parent) {
-    if (d_->parent == parent) return;
-    if (d_->parent) leaveSiblings(d_->parent->d_->children, this);
-    d_->parent = parent;
-    if (parent) parent->d_->children.push_back(this);
+    if (d_.parent == parent) return;
+    if (d_.parent) leaveSiblings(d_.parent->d_.children, this);
+    d_.parent = parent;
+    if (parent) parent->d_.children.push_back(this);
 }
 
 bool ZObject::inherits(const char *className) const {
@@ -184,7 +184,7 @@ bool ZObject::inherits(const char *className) const {
 
 const ZVariant &ZObject::storedValue(int index) const {
     static const ZVariant invalid;
-    if (const ZVariant *written = d_->values.find(index)) return *written;
+    if (const ZVariant *written = d_.values.find(index)) return *written;
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     return decl ? decl->defaultValue : invalid;
 }
@@ -201,16 +201,16 @@ void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVari
 
 void ZObject::setStoredValue(int index, ZVariant value) {
     if (index < 0) return;
-    if (d_->storeWatch) announceStore(this, *d_, index, &value);
+    if (d_.storeWatch) announceStore(this, d_, index, &value);
     // The class's property count is asked only when the bits may have to grow.
-    d_->values.set(index, std::move(value), d_->values.size() ? 0 : metaObject()->propertyCount());
+    d_.values.set(index, std::move(value), d_.values.size() ? 0 : metaObject()->propertyCount());
 }
 
 void ZObject::resetProperty(int index) {
     if (!isPropertyWritten(index)) return;
-    if (d_->pointeeWatch) static_cast<PointeeWatch *>(d_->pointeeWatch)->forget(index);
-    if (d_->storeWatch) announceStore(this, *d_, index, nullptr);
-    d_->values.reset(index);
+    if (d_.pointeeWatch) static_cast<PointeeWatch *>(d_.pointeeWatch)->forget(index);
+    if (d_.storeWatch) announceStore(this, d_, index, nullptr);
+    d_.values.reset(index);
     notifyPropertyChanged(index);
 }
 
@@ -299,7 +299,7 @@ bool ZObject::writeProperty(int index, const ZVariant &value) {
     setStoredValue(index, value);
     if (decl->type.flags() & ZMetaType::PointerToZObject) {
         ZObject *target = value.isValid() ? *static_cast<ZObject *const *>(value.constData()) : nullptr;
-        if (target || d_->pointeeWatch) pointeeWatch(*d_, this)->watch(index, target);
+        if (target || d_.pointeeWatch) pointeeWatch(d_, this)->watch(index, target);
     }
     if (decl->setter) decl->setter(this, value);
     if (changed) notifyPropertyChanged(index);
@@ -318,7 +318,7 @@ bool ZObject::writeProperty(int index, ZVariant &&value) {
     const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
     if (pointer && value.isValid()) target = *static_cast<ZObject *const *>(value.constData());
     setStoredValue(index, std::move(value));
-    if (pointer && (target || d_->pointeeWatch)) pointeeWatch(*d_, this)->watch(index, target);
+    if (pointer && (target || d_.pointeeWatch)) pointeeWatch(d_, this)->watch(index, target);
     if (changed) notifyPropertyChanged(index);
     return true;
 }
@@ -339,7 +339,7 @@ bool ZObject::setProperty(std::string_view name, const ZVariant &value) {
 void ZObject::notifyPropertyChanged(int index) {
     // The property and everything that (transitively) depends on it, each once; the meta-object
     // works that list out once per property.
-    if (d_->observers.empty()) return;
+    if (d_.observers.empty()) return;
     const std::vector<int> &known = metaObject()->propertyAndDependents(index);
     const int alone[] = {index}; // an index the class does not declare is still announced
     std::span<const int> changed = known.empty() ? std::span<const int>(alone) : std::span<const int>(known);
@@ -349,19 +349,19 @@ void ZObject::notifyPropertyChanged(int index) {
     Observation inlineCopy[kInline];
     std::vector<Observation> heapCopy;
     const Observation *observers = inlineCopy;
-    const size_t n = d_->observers.size();
+    const size_t n = d_.observers.size();
     if (n <= kInline) {
-        std::copy(d_->observers.begin(), d_->observers.end(), inlineCopy);
+        std::copy(d_.observers.begin(), d_.observers.end(), inlineCopy);
     } else {
-        heapCopy = d_->observers;
+        heapCopy = d_.observers;
         observers = heapCopy.data();
     }
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
     // is not told, even when a new observer came to live at its address since.
-    const uint32_t removals = d_->observerRemovals;
+    const uint32_t removals = d_.observerRemovals;
     auto stillObserving = [&](const Observation &o) {
-        return d_->observerRemovals == removals ||
-               std::any_of(d_->observers.begin(), d_->observers.end(),
+        return d_.observerRemovals == removals ||
+               std::any_of(d_.observers.begin(), d_.observers.end(),
                            [&](const Observation &r) { return r.serial == o.serial; });
     };
     for (int i : changed)
@@ -371,7 +371,7 @@ void ZObject::notifyPropertyChanged(int index) {
 }
 
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
-    auto &v = d_->observers;
+    auto &v = d_.observers;
     // A short list is searched; a long one (a window's palette that every control's palette
     // follows) through the set of its pairs, or adding N observers would take N squared steps.
     constexpr size_t kLongList = 32;
@@ -379,33 +379,33 @@ void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex
         for (auto &o : v)
             if (o.observer == observer && o.propertyIndex == propertyIndex) return;
     } else {
-        if (!d_->observerSet) {
-            d_->observerSet = new ZObjectObserverSet;
-            for (auto &o : v) d_->observerSet->pairs.insert({o.observer, o.propertyIndex});
+        if (!d_.observerSet) {
+            d_.observerSet = new ZObjectObserverSet;
+            for (auto &o : v) d_.observerSet->pairs.insert({o.observer, o.propertyIndex});
         }
-        if (!d_->observerSet->pairs.insert({observer, propertyIndex}).second) return;
+        if (!d_.observerSet->pairs.insert({observer, propertyIndex}).second) return;
     }
-    v.push_back({observer, propertyIndex, d_->nextObservationSerial++});
+    v.push_back({observer, propertyIndex, d_.nextObservationSerial++});
 }
 
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
-    delete d_->observerSet; // rebuilt when the list is long again and grows
-    d_->observerSet = nullptr;
-    auto &v = d_->observers;
+    delete d_.observerSet; // rebuilt when the list is long again and grows
+    d_.observerSet = nullptr;
+    auto &v = d_.observers;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
-    ++d_->observerRemovals;
+    ++d_.observerRemovals;
 }
 
 bool ZObject::connectSignal(std::string_view signal, std::function<void()> handler) {
     const ZMetaMethodDecl *m = metaObject()->findMethod(signal);
     if (!m || !m->isSignal || !handler) return false;
-    d_->signalHandlers.emplace_back(m->name, std::move(handler));
+    d_.signalHandlers.emplace_back(m->name, std::move(handler));
     return true;
 }
 
 void ZObject::emitSignal(std::string_view signal) {
     // A handler may connect another or destroy the object: run a copy, and stop once it is gone.
-    auto handlers = d_->signalHandlers;
+    auto handlers = d_.signalHandlers;
     ZPointer<ZObject> alive(this);
     for (auto &[name, handler] : handlers) {
         if (!alive) return;

@@ -211,8 +211,11 @@ bool ZTavoItem::isEnabled() const {
     // The item's own flag and every ancestor's; a cyclic item tree is cut at a bound.
     const int own = ZTavoItemProperty::indexes().enabled;
     int depth = 0;
+    // Asked for every palette colour a binding reads: the written flag only, since one never
+    // written is the declared default, true.
     for (const ZTavoItem *item = this; item && depth < 4096; item = item->parentItem(), ++depth)
-        if (!item->storedValue(own).value<bool>(true)) return false;
+        if (const ZVariant *written = item->objectData()->values.find(own); written && !written->value<bool>(true))
+            return false;
     return true;
 }
 

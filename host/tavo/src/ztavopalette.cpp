@@ -28,6 +28,11 @@ ZMetaPropertyDecl roleDecl(ZPalette::ColorRole role, const char *name) {
     p.getter = [role](const ZObject *o) {
         return ZVariant::fromValue(static_cast<const ZTavoPalette *>(o)->color(role));
     };
+    // Every binding that shows a colour reads one: no variant on the way.
+    p.readInto = [role](const ZObject *o, void *out) {
+        *static_cast<ZColor *>(out) = static_cast<const ZTavoPalette *>(o)->color(role);
+        return true;
+    };
     return p;
 }
 
@@ -226,7 +231,8 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
-    if (object == static_cast<ZObject *>(owner_.data()) || owner_.isNull()) {
+    if (object == static_cast<ZObject *>(owner_) || !owner_) {
+        owner_ = nullptr;
         unhookChain();
         return;
     }

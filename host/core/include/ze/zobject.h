@@ -43,11 +43,9 @@ public:
 };
 
 struct ZObjectData {
-    ZObject *parent = nullptr;
-    std::vector<ZObject *> children;
-    std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
+    // What every read, write and notification of a property reaches comes first, in as few cache
+    // lines as it fits (a change that reaches thousands of objects misses the cache at each one).
     const ZMetaObject *dynamicMetaObject = nullptr;
-    ZString objectName;
     // The written values of declared properties, by absolute index (a resolved property then yields).
     ZPropertyValues values;
     struct Observation {
@@ -59,20 +57,25 @@ struct ZObjectData {
     };
     std::vector<Observation> observers;
     uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
-    uint64_t nextObservationSerial = 0;
-    // One observer's own record of this object, reached without a search (the document engine
-    // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
-    ZPropertyObserver *recordOwner = nullptr;
-    void *record = nullptr;
-    std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     bool deleting = false;
     // Who hears of each change of a stored value before it is made (propertyStoring): nobody,
     // the record owner, or every observer (another observer keeps a record of its own).
     enum StoreWatch : uint8_t { StoreUnwatched, StoreToRecordOwner, StoreToEveryObserver };
     StoreWatch storeWatch = StoreUnwatched;
+    // One observer's own record of this object, reached without a search (the document engine
+    // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
+    ZPropertyObserver *recordOwner = nullptr;
+    void *record = nullptr;
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;
+
+    ZObject *parent = nullptr;
+    std::vector<ZObject *> children;
+    std::atomic<ZeSharedPointer::ExternalRefCountData *> sharedRefcount{nullptr};
+    ZString objectName;
+    uint64_t nextObservationSerial = 0;
+    std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
     // The (observer, property) pairs of a long observer list, so that adding one more does not
     // search the list (owned; made when the list grows long, dropped when an observer leaves).
     struct ZObjectObserverSet *observerSet = nullptr;
@@ -98,12 +101,12 @@ public:
 
     static const ZMetaObject staticMetaObject;
 
-    ZObject *parent() const noexcept { return d_->parent; }
+    ZObject *parent() const noexcept { return d_.parent; }
     void setParent(ZObject *parent);
-    const std::vector<ZObject *> &children() const noexcept { return d_->children; }
-    ZString objectName() const { return d_->objectName; }
-    void setObjectName(const ZString &name) { d_->objectName = name; }
-    ZObjectData *objectData() const noexcept { return d_.get(); }
+    const std::vector<ZObject *> &children() const noexcept { return d_.children; }
+    ZString objectName() const { return d_.objectName; }
+    void setObjectName(const ZString &name) { d_.objectName = name; }
+    ZObjectData *objectData() const noexcept { return &d_; }
     bool inherits(const char *className) const;
 
     // Property access by absolute index through the meta-object (getter, storage or ze_metacall).
@@ -116,7 +119,7 @@ public:
     ZVariant property(std::string_view name) const;
     bool setProperty(std::string_view name, const ZVariant &value);
     // Whether a stored property was written since construction (or since reset).
-    bool isPropertyWritten(int index) const { return d_->values.isWritten(index); }
+    bool isPropertyWritten(int index) const { return d_.values.isWritten(index); }
     void resetProperty(int index);
 
     // Stored values of declared properties, for getters and setters of host classes.
@@ -136,7 +139,9 @@ public:
     void emitSignal(std::string_view signal);
 
 private:
-    std::unique_ptr<ZObjectData> d_;
+    // Held in the object itself, not behind a pointer of its own: what a change reaches first
+    // (the meta-object, written values, observers) then follows the object's header.
+    mutable ZObjectData d_;
 };
 
 // ze_metacast-based cast; works across libraries because it compares class names.

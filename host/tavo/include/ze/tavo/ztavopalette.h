@@ -23,7 +23,7 @@ public:
 
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoPalette*"
 
-    ZTavoItem *owner() const { return owner_.data(); }
+    ZTavoItem *owner() const { return owner_; }
     // The group the role properties read now.
     ZPalette::ColorGroup currentGroup() const;
     // The colour of `role` in `group` after inheritance (this palette, parent palette, theme).
@@ -54,15 +54,18 @@ private:
     // Takes the record of the announced colours, if there is none yet, before a change.
     void rememberAnnounced();
 
-    ZPointer<ZTavoItem> owner_;
+    // What passing a parent's change on reads comes first, beside the object's header: a window's
+    // palette reaches every control's, and each one is a cache miss of its own.
+    // The owner is always watched (rehook), and forgotten as it is destroyed.
+    ZTavoItem *owner_ = nullptr;
     ZPointer<ZTavoPalette> parentPalette_;
-    std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
     std::unique_ptr<ZPalette> own_; // made when a role is first set on this palette
     bool announcing_ = false;
-    // The colours observers were last told of, by role, once recorded (kept up to date by
-    // watching this palette's own announcements too). Until recorded, what the palette resolves
-    // is what observers were told: the record is taken only when a change needs it.
-    std::array<ZColor, ZPalette::NColorRoles> announced_{};
     bool announcedKnown_ = false;
     ZPalette::ColorGroup announcedGroup_ = ZPalette::Active;
+    std::vector<ZPointer<ZObject>> watched_; // owner's ancestors up to the parent palette's item
+    // The colours observers were last told of, by role, once recorded (announcedKnown_; kept up
+    // to date by watching this palette's own announcements too). Until recorded, what the
+    // palette resolves is what observers were told: the record is taken only when a change needs it.
+    std::array<ZColor, ZPalette::NColorRoles> announced_{};
 };
