@@ -102,6 +102,43 @@ TEST(EngineValues, ObjectGroupAttachedAndIds) {
     EXPECT_EQ(value<double>(side, "weight"), 9);
 }
 
+// The engine keeps an object's id and its attached objects beside the object: they must go with
+// either object, whichever of the two goes first.
+TEST(EngineValues, IdsAndAttachedObjectsGoWithTheirObjectsInEitherOrder) {
+    for (const bool attachedFirst : {true, false}) {
+        SCOPED_TRACE(attachedFirst ? "the attached object goes first" : "the attachee goes first");
+        UnitFixture u;
+        uint32_t root = u.object();
+        u.b.object(root).id = u.b.string("root");
+        uint32_t child = u.object();
+        u.b.object(child).id = u.b.string("inner");
+        u.b.addObjectBinding(root, u.b.string("child"), child, u.loc(), u.loc());
+        uint32_t att = u.b.addObject(0, u.loc());
+        u.b.addNumber(att, u.b.string("weight"), 9, u.loc(), u.loc());
+        u.b.addAttached(root, u.b.string("Side"), att, u.loc(), u.loc());
+        Instance in(u.build());
+        ASSERT_TRUE(in.root) << in.error;
+        ZObject *inner = objectValue(in.root, "child");
+        ASSERT_TRUE(inner);
+        EXPECT_EQ(in.engine.objectId(in.root), "root");
+        EXPECT_EQ(in.engine.objectId(inner), "inner");
+        ZObject *side = nullptr;
+        for (ZObject *o : in.root->children())
+            if (ze_objectcast<TAttached>(o)) side = o;
+        ASSERT_TRUE(side);
+        EXPECT_EQ(in.engine.objectId(side), "");
+        side->setParent(nullptr); // so that either can go first
+        if (attachedFirst) {
+            delete side;
+            delete in.root;
+        } else {
+            delete in.root;
+            EXPECT_EQ(value<double>(side, "weight"), 9);
+            delete side;
+        }
+    }
+}
+
 TEST(EngineValues, GroupPropertyOnAnObject) {
     UnitFixture u;
     uint32_t root = u.object();

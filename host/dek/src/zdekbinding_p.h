@@ -267,14 +267,23 @@ private:
 // property got its value and its attached objects. Every lookup by object is O(1).
 struct WatchedObject {
     ZObject *object = nullptr;
-    size_t slot = 0;                 // its place in the engine's list of records
+    const std::string *id = nullptr; // the id its document gave it (in the engine's idNames)
     std::vector<Binding *> bindings; // bindings whose target is this object
-    std::vector<Binding *> scoped;   // bindings of other targets whose scope is this object
     ReaderList readers;
     uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
     uint32_t block = 0;           // where it was allocated (InstanceBlock::allocate)
-    std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
-    ZObject *attachedTo = nullptr; // for an attached object: its attachee
+    // What few objects need (the scope of other objects' bindings, an attachee or an attached
+    // object): made the first time, so that the other records carry no empty lists.
+    struct Links {
+        std::vector<Binding *> scoped; // bindings of other targets whose scope is this object
+        std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
+        ZObject *attachedTo = nullptr; // for an attached object: its attachee
+    };
+    Links &links() {
+        if (!links_) links_ = std::make_unique<Links>();
+        return *links_;
+    }
+    Links *linksIfMade() const noexcept { return links_.get(); }
 
     static WatchedObject *make(InstanceBlock *block) {
         uint32_t offset = 0;
@@ -342,7 +351,13 @@ private:
     // bindings by property index, so that finding one does not search them all.
     static constexpr size_t kIndexAt = 32;
     std::unique_ptr<std::vector<Binding *>> plainByProperty_; // null while it has fewer
+    std::unique_ptr<Links> links_;
     uint32_t fieldBindings_ = 0;
+
+public:
+    uint32_t slot = 0; // its place in the engine's list of records (beside the counts: no padding)
+
+private:
     // ZDekEngine::ValueSource by property index (Default past the end): one byte for every
     // property of the object, made at the first that is set rather than growing write by write.
     void growSources(int property, InstanceBlock *block, size_t *blockBytes);

@@ -42,7 +42,7 @@ WatchedObject *EngineData::addRecord(ZObject *object) {
     instanceBytes += sizeof(WatchedObject);
     WatchedObject *r = WatchedObject::make(instanceBlock);
     r->object = object;
-    r->slot = records.size();
+    r->slot = uint32_t(records.size());
     records.push_back(r);
     ZObjectData *data = object->objectData();
     if (!data->recordOwner) {
@@ -212,7 +212,7 @@ void EngineData::enterTables(Binding *binding) {
     ZObjectData *data = binding->target->objectData();
     if (data->recordOwner != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
     else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToRecordOwner;
-    if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).scoped.push_back(binding);
+    if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).links().scoped.push_back(binding);
 }
 
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
@@ -242,7 +242,7 @@ void EngineData::leaveTables(Binding *binding) {
     }
     if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
-        if (WatchedObject *r = recordOf(binding->scope)) eraseOne(r->scoped, binding);
+        if (WatchedObject *r = recordOf(binding->scope); r && r->linksIfMade()) eraseOne(r->linksIfMade()->scoped, binding);
 }
 
 void EngineData::removeBinding(Binding *binding) {
@@ -379,12 +379,13 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
 ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *type) {
     if (!attachee || !type || !type->attachedCreate) return nullptr;
     WatchedObject &r = recordFor(attachee); // so that the entry goes with the attachee
-    for (auto &[t, a] : r.attached)
-        if (t == type) return a;
+    if (const WatchedObject::Links *links = r.linksIfMade())
+        for (auto &[t, a] : links->attached)
+            if (t == type) return a;
     ZObject *a = type->attachedCreate(attachee);
     if (!a) return nullptr;
-    recordFor(attachee).attached.emplace_back(type, a);
-    recordFor(a).attachedTo = attachee; // and with the attached object
+    recordFor(attachee).links().attached.emplace_back(type, a);
+    recordFor(a).links().attachedTo = attachee; // and with the attached object
     return a;
 }
 
@@ -806,7 +807,6 @@ void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVari
 
 void EngineData::objectDestroyed(ZObject *object) {
     if (object == lastObserved) lastObserved = nullptr;
-    objectIds.erase(object);
     if (auto traced = tracedObjects.empty() ? tracedObjects.end() : tracedObjects.find(object); traced != tracedObjects.end()) {
         // Its reads stay in the trace under its class, not under an address another object may take.
         for (ZDekEngine::TraceEntry &e : traceLog)
@@ -819,7 +819,8 @@ void EngineData::objectDestroyed(ZObject *object) {
     for (Evaluation *ev = current; ev; ev = ev->outer) ev->reads.forget(object);
     // Its bindings and those it is the scope of go with it.
     while (!r->bindings.empty()) removeBinding(r->bindings.back());
-    while (!r->scoped.empty()) removeBinding(r->scoped.back());
+    if (WatchedObject::Links *links = r->linksIfMade())
+        while (!links->scoped.empty()) removeBinding(links->scoped.back());
     // The bindings that read it keep their other dependencies; the order they read in is no
     // longer known (another object may come to live at the same address).
     for (const ReaderList::Reader &reader : r->readers) {
@@ -830,11 +831,13 @@ void EngineData::objectDestroyed(ZObject *object) {
     }
     // Attached objects: the attachee's entries go with it, and an attached object leaves its
     // attachee's list.
-    if (r->attachedTo)
-        if (WatchedObject *owner = recordOf(r->attachedTo))
-            std::erase_if(owner->attached, [&](const auto &entry) { return entry.second == object; });
-    for (auto &[type, a] : r->attached)
-        if (WatchedObject *ar = recordOf(a)) ar->attachedTo = nullptr;
+    if (const WatchedObject::Links *links = r->linksIfMade()) {
+        if (links->attachedTo)
+            if (WatchedObject *owner = recordOf(links->attachedTo); owner && owner->linksIfMade())
+                std::erase_if(owner->linksIfMade()->attached, [&](const auto &entry) { return entry.second == object; });
+        for (auto &[type, a] : links->attached)
+            if (WatchedObject *ar = recordOf(a); ar && ar->linksIfMade()) ar->linksIfMade()->attachedTo = nullptr;
+    }
     // The record goes.
     WatchedObject *last = records.back();
     records[r->slot] = last;

@@ -170,8 +170,8 @@ ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int prope
 }
 
 std::string ZDekEngine::objectId(const ZObject *object) const {
-    auto it = d_->objectIds.find(object);
-    return it == d_->objectIds.end() ? std::string() : it->second;
+    const ZDekPrivate::WatchedObject *r = d_->recordOf(object);
+    return r && r->id ? *r->id : std::string();
 }
 
 bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {

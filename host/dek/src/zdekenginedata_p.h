@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -126,7 +127,13 @@ public:
         return *addRecord(object);
     }
     WatchedObject *addRecord(ZObject *object);
-    std::map<const ZObject *, std::string> objectIds; // the ids documents gave their objects
+    // Each id a document gave an object, once: an object's record points at its own (an
+    // object costs no map node for its id).
+    std::unordered_set<std::string> idNames;
+    void setObjectId(ZObject *object, const std::string &id) {
+        auto known = idNames.find(id);
+        recordFor(object).id = &*(known != idNames.end() ? known : idNames.insert(id).first);
+    }
 
     // How each property got its value, kept in the records: set (the object watched from then
     // on), cleared back to Default (how a property stands that nothing set) and read.

@@ -32,7 +32,10 @@ struct Builder {
         uint32_t record;
         uint64_t id;
     };
-    std::vector<Made> bindings;
+    // A document's bindings usually fit in the room on the stack: the list allocates only for
+    // more.
+    Made bindingRoom[32];
+    DepList<Made> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -274,7 +277,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
     }
     if (r.id != 0) {
         ctx->ids[doc->str(r.id)] = obj;
-        d->objectIds[obj] = doc->str(r.id);
+        d->setObjectId(obj, doc->str(r.id));
     }
     if (!apply(doc, index, obj, obj, ctx)) return obj; // the error is recorded; the tree is dropped
     return obj;
@@ -516,6 +519,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
         }
     } room(this, doc->instanceBytesHint);
     Builder b{this};
+    b.bindings.adopt(b.bindingRoom, std::size(b.bindingRoom));
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
