@@ -1,6 +1,7 @@
 #include "ze/zvariant.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -31,7 +32,7 @@ ZVariant::ZVariant(ZMetaType type, const void *copy) : type_(type) {
 
 ZVariant::ZVariant(const ZVariant &other) : ZVariant(other.type_, other.isValid() ? other.constData() : nullptr) {}
 
-ZVariant::ZVariant(ZVariant &&other) noexcept : ZVariant() { *this = std::move(other); }
+ZVariant::ZVariant(ZVariant &&other) noexcept { takeFrom(other); }
 
 ZVariant &ZVariant::operator=(const ZVariant &other) {
     if (this != &other) {
@@ -44,12 +45,22 @@ ZVariant &ZVariant::operator=(const ZVariant &other) {
 ZVariant &ZVariant::operator=(ZVariant &&other) noexcept {
     if (this == &other) return *this;
     clear();
-    if (!other.type_.isValid()) return *this;
+    takeFrom(other);
+    return *this;
+}
+
+void ZVariant::takeFrom(ZVariant &other) noexcept {
+    if (!other.type_.isValid()) return;
     type_ = other.type_;
     heap_ = other.heap_;
     if (heap_) {
         ptr_ = other.ptr_;
         other.heap_ = false;
+    } else if (type_.flags() & ZMetaType::RelocatableType) {
+        // Moving such a value and destroying the source is copying its bytes: the common case
+        // (numbers, flags, pointers, strings, colours) without two calls through the type record.
+        // The whole buffer, a fixed size, is cheaper to copy than the value's own size.
+        std::memcpy(buf_, other.buf_, sizeof(buf_));
     } else if (type_.iface()->moveCtr) {
         type_.iface()->moveCtr(type_.iface(), buf_, other.buf_);
         type_.destruct(other.buf_);
@@ -58,14 +69,13 @@ ZVariant &ZVariant::operator=(ZVariant &&other) noexcept {
         type_.destruct(other.buf_);
     }
     other.type_ = ZMetaType();
-    return *this;
 }
 
 ZVariant::~ZVariant() { clear(); }
 
 void ZVariant::clear() noexcept {
     if (type_.isValid()) {
-        type_.destruct(data());
+        if (type_.flags() & ZMetaType::NeedsDestruction) type_.destruct(data());
         if (heap_) deallocate(type_, ptr_);
     }
     type_ = ZMetaType();

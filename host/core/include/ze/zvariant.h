@@ -42,6 +42,8 @@ public:
 
 private:
     void clear() noexcept;
+    // Takes what `other` holds, leaving it empty; this variant is empty.
+    void takeFrom(ZVariant &other) noexcept;
     ZMetaType type_;
     bool heap_ = false;
     union {
