@@ -410,32 +410,38 @@ ImportRecord ZDekUnitView::importRecord(uint32_t index) const {
     return read<ImportRecord>(uint64_t(header_.declarativeOffset) + dh.importOffset + uint64_t(index) * sizeof(ImportRecord));
 }
 
-uint64_t ZDekUnitView::objectBase(uint32_t index) const {
+bool ZDekUnitView::objectAt(uint32_t index, uint64_t *base, ObjectRecord *record) const {
     const DeclarativeHeader dh = declarative();
+    if (index >= dh.objectCount) return false;
     const uint64_t decl = header_.declarativeOffset;
-    return decl + read<uint32_t>(decl + dh.objectTableOffset + 4ull * index);
+    *base = decl + read<uint32_t>(decl + dh.objectTableOffset + 4ull * index);
+    *record = read<ObjectRecord>(*base);
+    return true;
 }
 
 ObjectRecord ZDekUnitView::object(uint32_t index) const {
-    if (index >= objectCount()) return {};
-    return read<ObjectRecord>(objectBase(index));
+    uint64_t base;
+    ObjectRecord o;
+    return objectAt(index, &base, &o) ? o : ObjectRecord{};
 }
 
 PropertyRecord ZDekUnitView::property(uint32_t obj, uint32_t index) const {
-    const ObjectRecord o = object(obj);
-    if (obj >= objectCount() || index >= o.propertyCount) return {};
-    return read<PropertyRecord>(objectBase(obj) + o.propertiesOffset + uint64_t(index) * sizeof(PropertyRecord));
+    uint64_t base;
+    ObjectRecord o;
+    if (!objectAt(obj, &base, &o) || index >= o.propertyCount) return {};
+    return read<PropertyRecord>(base + o.propertiesOffset + uint64_t(index) * sizeof(PropertyRecord));
 }
 
 BindingRecord ZDekUnitView::binding(uint32_t obj, uint32_t index) const {
-    const ObjectRecord o = object(obj);
-    if (obj >= objectCount() || index >= o.bindingCount) return {};
-    return read<BindingRecord>(objectBase(obj) + o.bindingsOffset + uint64_t(index) * sizeof(BindingRecord));
+    uint64_t base;
+    ObjectRecord o;
+    if (!objectAt(obj, &base, &o) || index >= o.bindingCount) return {};
+    return read<BindingRecord>(base + o.bindingsOffset + uint64_t(index) * sizeof(BindingRecord));
 }
 
 InlineComponentRecord ZDekUnitView::inlineComponent(uint32_t obj, uint32_t index) const {
-    const ObjectRecord o = object(obj);
-    if (obj >= objectCount() || index >= o.inlineComponentCount) return {};
-    return read<InlineComponentRecord>(objectBase(obj) + o.inlineComponentsOffset +
-                                       uint64_t(index) * sizeof(InlineComponentRecord));
+    uint64_t base;
+    ObjectRecord o;
+    if (!objectAt(obj, &base, &o) || index >= o.inlineComponentCount) return {};
+    return read<InlineComponentRecord>(base + o.inlineComponentsOffset + uint64_t(index) * sizeof(InlineComponentRecord));
 }

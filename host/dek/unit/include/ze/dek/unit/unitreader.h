@@ -62,7 +62,9 @@ private:
     ZDekUnitView(const uint8_t *data, size_t size);
     template <typename T> T read(uint64_t offset) const;
     uint32_t tableEntry(dek::unit::Table t, uint32_t index) const;
-    uint64_t objectBase(uint32_t index) const;
+    // An object's record and where it starts, read with one look at the declarative header;
+    // false for an index out of range.
+    bool objectAt(uint32_t index, uint64_t *base, dek::unit::ObjectRecord *record) const;
 
     const uint8_t *data_;
     size_t size_;
