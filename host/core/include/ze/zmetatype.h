@@ -42,7 +42,9 @@ class ZMetaType {
 public:
     enum TypeFlag : uint32_t {
         NeedsConstruction = 0x1,
-        NeedsDestruction = 0x2,
+        NeedsDestruction = 0x2, // without it a value is dropped without calling its destructor
+        // A value moves by copying its bytes and forgetting the source (no member points into
+        // the value itself: not for a std::string, std::map or std::function member).
         RelocatableType = 0x4,
         PointerToZObject = 0x8,
         IsEnumeration = 0x10,
