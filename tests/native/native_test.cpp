@@ -7,6 +7,7 @@
 #include "ze/dek/zdekmodule.h"
 #include "ze/ostel/aot.h"
 #include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavotextmetrics.h"
 #include "ze/tavo/ztavovalues.h"
 #include "ze/zcolor.h"
 #include "ze/zmetaobject.h"
@@ -290,6 +291,44 @@ TEST(NativeBindings, ButtonRunsNatively) {
     ASSERT_NE(run.root, nullptr) << run.error;
     int w = run.root->metaObject()->indexOfProperty("horizontalPadding");
     EXPECT_EQ(run.engine->valueSource(run.root, w), ZDekEngine::Native);
+}
+
+// A ToolTip's implicit size comes from its content Text's implicit size, measured from the text
+// and font the control hands down: a change of either reaches the control's size through the
+// Text's typed read, natively and interpreted alike.
+TEST(NativeBindings, ToolTipSizeFollowsTheTextAndFontOfItsContent) {
+    const NativeFixture *f = fixture("ToolTip");
+    if (!f) GTEST_SKIP() << "ToolTip.dek is not there";
+    ZFont small;
+    small.pixelSize = 10;
+    struct Step {
+        const char *property;
+        ZVariant value;
+        double em;           // the font's pixel size from then on
+        double widest, lines; // of the text from then on
+    };
+    const Step steps[] = {
+        {"text", ZVariant::fromValue(ZString::fromUtf8("abcd\nxy")), ZTavoTextMetrics::DefaultPixelSize, 4, 2},
+        {"font", ZVariant::fromValue(small), 10, 4, 2},
+        {"text", ZVariant::fromValue(ZString::fromUtf8("abcdefg")), 10, 7, 1},
+    };
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "interpreted");
+        DocumentRun run(*f, native);
+        ASSERT_NE(run.root, nullptr) << run.error;
+        const double padding = run.root->property("leftPadding").value<double>() +
+                               run.root->property("rightPadding").value<double>();
+        const double vertical = run.root->property("topPadding").value<double>() +
+                                run.root->property("bottomPadding").value<double>();
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.property);
+            ASSERT_TRUE(run.engine->setPropertyValue(run.root, step.property, step.value));
+            EXPECT_EQ(run.root->property("implicitWidth").value<double>(),
+                      step.widest * ZTavoTextMetrics::AdvancePerEm * step.em + padding);
+            EXPECT_EQ(run.root->property("implicitHeight").value<double>(),
+                      step.lines * ZTavoTextMetrics::LineHeightPerEm * step.em + vertical);
+        }
+    }
 }
 
 // Without the lookup trace a native read takes its short way (an inline count of the dependency

@@ -46,6 +46,25 @@ ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::functi
     return p;
 }
 
+ZMetaPropertyDecl numberFallback(const char *name, std::function<double(const ZObject *)> fallback,
+                                 std::vector<const char *> dependsOn) {
+    ZMetaPropertyDecl p = fallbackProperty(
+        name, ZMetaType::fromType<double>(), [fallback](const ZObject *o) { return ZVariant::fromValue(fallback(o)); },
+        std::move(dependsOn));
+    // The typed read builds no variant: implicit sizes and paddings sit under every layout read.
+    p.readInto = [self = key(name), fallback](const ZObject *o, void *out) {
+        const int index = self->index(o);
+        if (o->isPropertyWritten(index)) {
+            const double *written = o->storedValue(index).get<double>();
+            if (written) *static_cast<double *>(out) = *written;
+            return written != nullptr;
+        }
+        *static_cast<double *>(out) = fallback(o);
+        return true;
+    };
+    return p;
+}
+
 int keyValue(const std::vector<ZMetaEnumKey> &keys, std::string_view key) {
     std::vector<ZMetaEnumKey> declared = keys;
     zApplyTestEnumValues(declared, false);
@@ -58,31 +77,29 @@ int keyValue(const std::vector<ZMetaEnumKey> &keys, std::string_view key) {
 void paddings(ZClassDecl &decl) {
     decl.property<double>("padding", 0.0);
     for (const char *side : {"topPadding", "leftPadding", "rightPadding", "bottomPadding"})
-        decl.raw(fallbackProperty(side, ZMetaType::fromType<double>(),
-                                  [padding = key("padding")](const ZObject *o) { return ZVariant::fromValue(num(o, padding)); },
-                                  {"padding"}));
+        decl.raw(numberFallback(side, [padding = key("padding")](const ZObject *o) { return num(o, padding); }, {"padding"}));
 }
 
 // Implicit size of text items: the text metrics plus the paddings, until something sets it.
 void textImplicitSize(ZClassDecl &decl) {
     auto font = [k = key("font")](const ZObject *o) { return zReadProperty<ZFont>(o, *k); };
     auto text = [k = key("text")](const ZObject *o) { return zReadProperty<ZString>(o, *k); };
-    decl.computed<double>("contentWidth", [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); },
-                          {"text", "font"})
-        .computed<double>("contentHeight",
-                          [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); }, {"text", "font"})
-        .override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(),
-                              [content = key("contentWidth"), left = key("leftPadding"),
-                               right = key("rightPadding")](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, content) + num(o, left) + num(o, right));
-                              },
-                              {"contentWidth", "leftPadding", "rightPadding"}))
-        .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(),
-                              [content = key("contentHeight"), top = key("topPadding"),
-                               bottom = key("bottomPadding")](const ZObject *o) {
-                                  return ZVariant::fromValue(num(o, content) + num(o, top) + num(o, bottom));
-                              },
-                              {"contentHeight", "topPadding", "bottomPadding"}));
+    auto width = [=](const ZObject *o) { return ZTavoTextMetrics::textWidth(text(o), font(o)); };
+    auto height = [=](const ZObject *o) { return ZTavoTextMetrics::textHeight(text(o), font(o)); };
+    // The implicit size measures the text itself rather than reading contentWidth/contentHeight
+    // back: the same value, one property read fewer on the path every layout takes.
+    decl.computed<double>("contentWidth", width, {"text", "font"})
+        .computed<double>("contentHeight", height, {"text", "font"})
+        .override(numberFallback("implicitWidth",
+                                 [=, left = key("leftPadding"), right = key("rightPadding")](const ZObject *o) {
+                                     return width(o) + num(o, left) + num(o, right);
+                                 },
+                                 {"contentWidth", "leftPadding", "rightPadding"}))
+        .override(numberFallback("implicitHeight",
+                                 [=, top = key("topPadding"), bottom = key("bottomPadding")](const ZObject *o) {
+                                     return height(o) + num(o, top) + num(o, bottom);
+                                 },
+                                 {"contentHeight", "topPadding", "bottomPadding"}));
 }
 
 } // namespace ZTavoDecl
@@ -212,6 +229,7 @@ using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 using ZTavoDecl::fallbackProperty;
 using ZTavoDecl::paddings;
+using ZTavoDecl::numberFallback;
 using ZTavoDecl::textImplicitSize;
 
 // --- Class declarations --------------------------------------------------------------------------
@@ -303,9 +321,8 @@ ZClassDecl &positionerImplicitSize(ZClassDecl &d, const std::vector<const char *
             const ZTavoPositioner::Extent e = p ? p->extent() : ZTavoPositioner::Extent{};
             // Along a row's flow is its width; a grid's extent is its width and height.
             const bool along = p && (p->flow() != ZTavoPositioner::Flow::Vertical) == horizontal;
-            return ZVariant::fromValue((along ? e.along : e.across) +
-                                       (horizontal ? num(o, "leftPadding") + num(o, "rightPadding")
-                                                   : num(o, "topPadding") + num(o, "bottomPadding")));
+            return (along ? e.along : e.across) + (horizontal ? num(o, "leftPadding") + num(o, "rightPadding")
+                                                               : num(o, "topPadding") + num(o, "bottomPadding"));
         };
     };
     auto dependsOn = [&settings](std::vector<const char *> paddings) {
@@ -313,10 +330,8 @@ ZClassDecl &positionerImplicitSize(ZClassDecl &d, const std::vector<const char *
         return paddings;
     };
     return d
-        .override(fallbackProperty("implicitWidth", ZMetaType::fromType<double>(), implicit(true),
-                                   dependsOn({"leftPadding", "rightPadding"})))
-        .override(fallbackProperty("implicitHeight", ZMetaType::fromType<double>(), implicit(false),
-                                   dependsOn({"topPadding", "bottomPadding"})));
+        .override(numberFallback("implicitWidth", implicit(true), dependsOn({"leftPadding", "rightPadding"})))
+        .override(numberFallback("implicitHeight", implicit(false), dependsOn({"topPadding", "bottomPadding"})));
 }
 ZMetaObject::Data positionerData() {
     ZClassDecl d("ZTavoPositioner", &ZTavoItem::staticMetaObject);

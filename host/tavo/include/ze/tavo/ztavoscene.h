@@ -215,6 +215,9 @@ namespace ZTavoDecl {
 // following padding, implicitWidth following the content).
 ZMetaPropertyDecl fallbackProperty(const char *name, ZMetaType type, std::function<ZVariant(const ZObject *)> fallback,
                                    std::vector<const char *> dependsOn);
+// The same for a number, with a typed read that builds no variant.
+ZMetaPropertyDecl numberFallback(const char *name, std::function<double(const ZObject *)> fallback,
+                                 std::vector<const char *> dependsOn);
 // The value `key` has in an enumeration table as the class declares it (also when a test run
 // gives the enumerations unusual values); 0 when the table has no such key.
 int keyValue(const std::vector<ZMetaEnumKey> &keys, std::string_view key);
