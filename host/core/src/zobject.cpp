@@ -290,38 +290,25 @@ ZVariant ZObject::readProperty(int index) const {
     return v;
 }
 
-bool ZObject::writeProperty(int index, const ZVariant &value) {
+template <typename V> bool ZObject::writeValue(int index, V &&value) {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);
     if (!decl || !(decl->flags & ZMetaPropertyDecl::Writable)) return false;
     if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
         return false;
-    bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
-    setStoredValue(index, value);
-    if (decl->type.flags() & ZMetaType::PointerToZObject) {
-        ZObject *target = value.isValid() ? *static_cast<ZObject *const *>(value.constData()) : nullptr;
-        if (target || d_.pointeeWatch) pointeeWatch(d_, this)->watch(index, target);
-    }
+    const bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
+    const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
+    ZObject *target = pointer && value.isValid() ? *static_cast<ZObject *const *>(value.constData()) : nullptr;
+    // A setter is given the value written after the store: the store keeps its own copy then.
+    if (decl->setter) setStoredValue(index, value);
+    else setStoredValue(index, std::forward<V>(value));
+    if (pointer && (target || d_.pointeeWatch)) pointeeWatch(d_, this)->watch(index, target);
     if (decl->setter) decl->setter(this, value);
     if (changed) notifyPropertyChanged(index);
     return true;
 }
 
-bool ZObject::writeProperty(int index, ZVariant &&value) {
-    const ZMetaPropertyDecl *decl = metaObject()->property(index);
-    // A setter is given the value written: it keeps its own copy.
-    if (!decl || decl->setter) return writeProperty(index, static_cast<const ZVariant &>(value));
-    if (!(decl->flags & ZMetaPropertyDecl::Writable)) return false;
-    if (decl->type != ZMetaType::fromType<ZVariant>() && value.isValid() && value.metaType() != decl->type)
-        return false;
-    bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
-    ZObject *target = nullptr;
-    const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
-    if (pointer && value.isValid()) target = *static_cast<ZObject *const *>(value.constData());
-    setStoredValue(index, std::move(value));
-    if (pointer && (target || d_.pointeeWatch)) pointeeWatch(d_, this)->watch(index, target);
-    if (changed) notifyPropertyChanged(index);
-    return true;
-}
+bool ZObject::writeProperty(int index, const ZVariant &value) { return writeValue(index, value); }
+bool ZObject::writeProperty(int index, ZVariant &&value) { return writeValue(index, std::move(value)); }
 
 bool ZObject::writeProperty(int index, const void *value) {
     const ZMetaPropertyDecl *decl = metaObject()->property(index);

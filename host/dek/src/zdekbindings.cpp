@@ -629,13 +629,18 @@ bool EngineData::convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMet
     rt.destruct(storage);
     if (js->hasError()) return false;
     if (ev.undefinedResult) v = Value::undefined();
+    return assignComputed(ev, v, targetType, out, [&] { return describeType(rt); });
+}
+
+template <typename DescribeFrom>
+bool EngineData::assignComputed(Evaluation &ev, const Value &v, ZMetaType targetType, ZVariant *out, DescribeFrom from) {
+    // An undefined value resets a property that can be reset.
     if (v.kind == Value::Undefined && resettable(ev)) {
         ev.resetTarget = true;
         return true;
     }
     if (valueToVariant(v, targetType, out)) return true;
-    js->throwError(ZJSEngine::TypeError,
-                   ZString::fromUtf8("Unable to assign " + describeType(rt) + " to " + describeType(targetType)));
+    js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + from() + " to " + describeType(targetType)));
     return false;
 }
 
@@ -650,17 +655,12 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     *source = ZDekEngine::Interpreted;
     Value v;
     if (!interpret(ev, binding->function, &v)) return false;
-    // A handler's value is dropped; an undefined value resets a property that can be reset.
+    // A handler's value is dropped.
     if (targetType == ZMetaType::fromType<void>()) return true;
-    if (v.kind == Value::Undefined && resettable(ev)) {
-        ev.resetTarget = true;
-        return true;
-    }
-    if (valueToVariant(v, targetType, out)) return true;
-    static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string", "object", "value", "type", "Math"};
-    js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string("Unable to assign ") + kinds[v.kind] + " to " +
-                                                           describeType(targetType)));
-    return false;
+    return assignComputed(ev, v, targetType, out, [&] {
+        static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string", "object", "value", "type", "Math"};
+        return std::string(kinds[v.kind]);
+    });
 }
 
 void EngineData::evaluate(Binding *binding) {

@@ -123,10 +123,10 @@ struct Document {
     private:
         std::vector<T> hints_;
     };
-    // How many properties each function read at its last evaluation: the room a new binding of
-    // it is allocated with.
+    // How many properties each function read at its last evaluation, up to kMaxDepsHint: the room
+    // a new binding of it is allocated with.
     mutable Hints<uint8_t> depsHints; // by function
-    uint32_t depsHintOf(uint32_t function) const { return std::min<uint32_t>(depsHints.of(function), kMaxDepsHint); }
+    uint32_t depsHintOf(uint32_t function) const { return depsHints.of(function); }
     void noteDeps(uint32_t function, size_t count) const {
         depsHints.note(function, view->functionCount(), std::min<size_t>(count, kMaxDepsHint));
     }

@@ -244,6 +244,10 @@ public:
     bool computeNative(Evaluation &ev, const AOTBindingEntry &entry, ZMetaType targetType, ZVariant *out);
     // A native function's result in `storage` (of type `rt`, destroyed here) converted to `targetType`.
     bool convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMetaType targetType, ZVariant *out);
+    // A computed value given to the binding's target, converted to `targetType`; `from()` names
+    // what the value was for the error when it does not convert.
+    template <typename DescribeFrom>
+    bool assignComputed(Evaluation &ev, const Value &v, ZMetaType targetType, ZVariant *out, DescribeFrom from);
     // One evaluation of the binding of (object, property), without writing the result and without
     // touching its dependencies.
     bool evaluateOnce(ZObject *object, int property, ZVariant *result);

@@ -139,6 +139,9 @@ public:
     void emitSignal(std::string_view signal);
 
 private:
+    // Both writeProperty(int, ZVariant) forms: `value` is moved into the store when it is an
+    // rvalue and no setter is given it afterwards, copied otherwise.
+    template <typename V> bool writeValue(int index, V &&value);
     // Held in the object itself, not behind a pointer of its own: what a change reaches first
     // (the meta-object, written values, observers) then follows the object's header.
     mutable ZObjectData d_;
