@@ -8,6 +8,7 @@
 #include "ztavotemplatesupport.h"
 
 #include <algorithm>
+#include <string_view>
 
 using namespace ZTavoTemplates;
 
@@ -103,17 +104,21 @@ ZMetaPropertyDecl contentModelProperty() {
     return p;
 }
 
-// The bar held by an attached `vertical` or `horizontal` takes that orientation.
+// The bar held by an attached `vertical` or `horizontal` takes that orientation and belongs to
+// the flickable the attached object is attached to.
 ZMetaPropertyDecl attachedBar(const char *name, const ZMetaTypeInterface &barType, const char *orientationKey) {
     ZMetaPropertyDecl p;
     p.name = name;
     p.type = ZMetaType(&barType);
     p.flags = ZMetaPropertyDecl::Default;
     p.defaultValue = ZVariant(p.type);
-    p.setter = [orientationKey](ZObject *, const ZVariant &v) {
-        if (!v.isValid() || !(v.metaType().flags() & ZMetaType::PointerToZObject)) return;
-        ZObject *bar = *static_cast<ZObject *const *>(v.constData());
+    const bool vertical = std::string_view(orientationKey) == "Vertical";
+    p.setter = [orientationKey, vertical](ZObject *o, const ZVariant &v) {
+        ZObject *bar = v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject)
+                           ? *static_cast<ZObject *const *>(v.constData())
+                           : nullptr;
         if (bar) bar->setProperty("orientation", ZVariant::fromValue(zeValue("Orientation", orientationKey)));
+        if (auto *attached = dynamic_cast<ZTavoScrollAttached *>(o)) attached->barWritten(vertical, bar);
     };
     return p;
 }
