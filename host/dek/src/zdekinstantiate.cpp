@@ -186,7 +186,7 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
         uint64_t c = doc.view->constant(b.value);
         v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
         // A whole number stored as a double still sets an integer property exactly.
-        if (v.kind == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
+        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
             v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
         break;
     }
