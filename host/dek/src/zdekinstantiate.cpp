@@ -3,6 +3,7 @@
 #include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/dek/zdekscenenames.h"
 #include "ze/zdeferredupdate.h"
 #include "ze/zobjectlist.h"
 
@@ -355,7 +356,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const ZDekUnitView &v = *doc->view;
     ObjectRecord r = v.object(index);
     const ZMetaObject *meta = target->metaObject();
-    const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
+    const char *bindsOthers = meta->classInfoValue(ZDekSceneNames::bindsOtherObjects);
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
     reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
@@ -440,7 +441,8 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             if (decl->type == ZMetaType::fromType<ZObjectList>()) {
                 // One object or the items of a list: each joins the list (and is owned by the target).
                 attachChild(target, property, child);
-                if (name == "states" && std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
+                if (name == ZDekSceneNames::states &&
+                    std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
                     stateOwners.push_back(target);
                 continue;
             }
@@ -496,7 +498,7 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
     // States follow their item from now on; the one chosen now is applied at once.
     for (ZObject *owner : stateOwners) {
         std::map<const ZObject *, std::vector<StateChange>> own;
-        for (ZObject *state : owner->property("states").value<ZObjectList>().objects())
+        for (ZObject *state : owner->property(ZDekSceneNames::states).value<ZObjectList>().objects())
             for (ZObject *pc : state->property("changes").value<ZObjectList>().objects())
                 if (auto found = changes.find(pc); found != changes.end()) own[pc] = std::move(found->second);
         d->followStates(owner, std::move(own));
