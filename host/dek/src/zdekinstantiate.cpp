@@ -3,6 +3,7 @@
 #include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/dek/zdekscenenames.h"
 #include "ze/zdeferredupdate.h"
 #include "ze/zobjectlist.h"
 
@@ -62,10 +63,11 @@ struct Builder {
     // Keeps the bindings of a PropertyChanges object (below the groups of `path`) for its state.
     bool collectChanges(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *changesObject,
                         std::vector<std::string> path, const std::shared_ptr<Context> &ctx);
-    // Gives `child` to the list or object property `property` of `target`; false when the property
-    // holds neither.
-    bool attachChild(ZObject *target, int property, ZObject *child);
-    void finish(const std::map<std::string, ZVariant> &contextProperties);
+    // Gives `children` (one for an object property) to the list or object property `property` of
+    // `target`, in one write; false when the property holds neither.
+    bool attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children);
+    bool attachChild(ZObject *target, int property, ZObject *child) { return attachChildren(target, property, {child}); }
+    void finish(const std::map<std::string, ZVariant> &contextProperties, const std::map<std::string, ZVariant> *offered);
     // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
                         const std::shared_ptr<Context> &ctx, const std::string &name);
@@ -336,15 +338,16 @@ bool Builder::collectChanges(const std::shared_ptr<Document> &doc, uint32_t inde
     return true;
 }
 
-bool Builder::attachChild(ZObject *target, int property, ZObject *child) {
+bool Builder::attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
-    if (!decl) return false;
+    if (!decl || children.empty()) return false;
     ZVariant value;
     if (decl->type == ZMetaType::fromType<ZObjectList>()) {
         ZObjectList list = target->readProperty(property).value<ZObjectList>();
-        list.append(child);
+        for (ZObject *child : children) list.append(child);
         value = ZVariant::fromValue(list);
-    } else if (!isObjectPointer(decl->type) || !valueToVariant(Value::object(child), decl->type, &value)) {
+    } else if (children.size() != 1 || !isObjectPointer(decl->type) ||
+               !valueToVariant(Value::object(children.front()), decl->type, &value)) {
         return false;
     }
     d->engineWrite(target, property, {}, value);
@@ -357,7 +360,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const ZDekUnitView &v = *doc->view;
     ObjectRecord r = v.object(index);
     const ZMetaObject *meta = target->metaObject();
-    const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
+    const char *bindsOthers = meta->classInfoValue(ZDekSceneNames::bindsOtherObjects);
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
     reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
@@ -365,6 +368,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         std::vector<Binding *> &own = d->recordFor(target).bindings;
         own.reserve(own.size() + r.bindingCount);
     }
+    std::vector<ZObject *> defaultChildren;
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
         BindingKind kind = bindingKind(b);
@@ -381,11 +385,24 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         if (kind == BindingKind::Object && b.name == 0) {
             // A default-property child: owned by the target, which makes it a child item, and the
             // value of the target's default property when that holds objects (a Behavior's
-            // animation, a Transition's animations, a State's changes).
+            // animation, a Transition's animations, a State's changes). A default property that
+            // holds a component (a Repeater's delegate) makes the child that component.
+            const char *defaultName = meta->classInfoValue("DefaultProperty");
+            const int defaultIndex = defaultName ? meta->indexOfProperty(defaultName) : -1;
+            const ZMetaPropertyDecl *defaultDecl = defaultIndex >= 0 ? meta->property(defaultIndex) : nullptr;
+            if (defaultDecl && defaultDecl->type == componentType()) {
+                ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
+                d->removeBinding(target, defaultIndex);
+                d->engineWrite(target, defaultIndex, {}, ZVariant(defaultDecl->type, &c));
+                d->setSource(target, defaultIndex, ZDekEngine::Constant);
+                continue;
+            }
             ZObject *child = object(doc, b.value, target, ctx);
             if (!child) return false;
-            if (const char *defaultName = meta->classInfoValue("DefaultProperty"))
-                attachChild(target, meta->indexOfProperty(defaultName), child);
+            // The children of a list join it in one write once the object's bindings are applied:
+            // a container of N children then takes them up in N steps, not N writes of a growing list.
+            if (defaultDecl && defaultDecl->type == ZMetaType::fromType<ZObjectList>()) defaultChildren.push_back(child);
+            else if (defaultDecl) attachChild(target, defaultIndex, child);
             continue;
         }
         int property = doc->propertyIndex(index, k, meta, name);
@@ -442,7 +459,8 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             if (decl->type == ZMetaType::fromType<ZObjectList>()) {
                 // One object or the items of a list: each joins the list (and is owned by the target).
                 attachChild(target, property, child);
-                if (name == "states" && std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
+                if (name == ZDekSceneNames::states &&
+                    std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
                     stateOwners.push_back(target);
                 continue;
             }
@@ -465,18 +483,34 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         d->engineWrite(target, property, {}, value);
         d->setSource(target, property, ZDekEngine::Constant);
     }
+    if (!defaultChildren.empty())
+        attachChildren(target, meta->indexOfProperty(meta->classInfoValue("DefaultProperty")), defaultChildren);
     return true;
 }
 
-void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
+void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
+                     const std::map<std::string, ZVariant> *offered) {
     // A required property named like one of the instance's context properties (a delegate's
-    // `index`) is given that value.
+    // `index`), or else like one of the values offered to required properties (a model entry's
+    // roles), is given that value.
     for (auto &[obj, p] : required) {
         const ZMetaPropertyDecl *decl = obj->metaObject()->property(p);
+        if (obj->isPropertyWritten(p)) continue;
         auto given = contextProperties.find(decl->name);
-        if (obj->isPropertyWritten(p) || given == contextProperties.end()) continue;
+        const ZVariant *found = given != contextProperties.end() ? &given->second : nullptr;
+        if (!found && offered)
+            if (auto role = offered->find(decl->name); role != offered->end()) found = &role->second;
+        if (!found) continue;
+        // A `var` property holds the value itself, as a binding's variant result would, not a
+        // variant of it: a native read then meets the string or number, not a wrapper.
         ZVariant value;
-        if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
+        if (decl->type == ZMetaType::fromType<ZVariant>()) {
+            const ZVariant *inner = found;
+            while (const ZVariant *deeper = inner->get<ZVariant>()) inner = deeper;
+            d->engineWrite(obj, p, {}, *inner);
+        } else if (valueToVariant(Value::variant(*found), decl->type, &value)) {
+            d->engineWrite(obj, p, {}, value);
+        }
     }
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
@@ -493,7 +527,7 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
     // States follow their item from now on; the one chosen now is applied at once.
     for (ZObject *owner : stateOwners) {
         std::map<const ZObject *, std::vector<StateChange>> own;
-        for (ZObject *state : owner->property("states").value<ZObjectList>().objects())
+        for (ZObject *state : owner->property(ZDekSceneNames::states).value<ZObjectList>().objects())
             for (ZObject *pc : state->property("changes").value<ZObjectList>().objects())
                 if (auto found = changes.find(pc); found != changes.end()) own[pc] = std::move(found->second);
         d->followStates(owner, std::move(own));
@@ -542,7 +576,8 @@ EngineData::NestingLevel::~NestingLevel() {
 
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
-                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error,
+                                 const std::map<std::string, ZVariant> *offered) {
     // Its bindings and records are made in one block (the one of an instance built around it
     // waits).
     struct Room {
@@ -583,7 +618,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             // instance's own property from then on, not a context name beside it: natively and
             // interpreted a binding reads the one property.
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
-            b.finish(contextProperties);
+            b.finish(contextProperties, offered);
             doc->bindingsHint = uint32_t(b.bindings.size());
             doc->instanceBytesHint = instanceBytes;
         }
@@ -630,10 +665,11 @@ const bool componentTypeRegistered = [] {
 ZDekComponent::ZDekComponent(ZDekEngine *engine, ZObject *parent) : ZObject(parent), engine_(engine) {}
 ZDekComponent::~ZDekComponent() = default;
 
-ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties) {
+ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties,
+                              const std::map<std::string, ZVariant> &offered) {
     auto doc = ZDekPrivateComponentAccess::document(this);
     if (!doc || !engine_) return nullptr;
     std::string error;
     return engine_->engineData()->instantiate(doc, object_, parent, ZDekPrivateComponentAccess::outer(this),
-                                              contextProperties, &error);
+                                              contextProperties, &error, &offered);
 }

@@ -28,6 +28,7 @@ ZMetaObject::Data applicationWindowData();
 ZMetaObject::Data actionData();
 ZMetaObject::Data actionGroupData();
 ZMetaObject::Data buttonGroupData();
+ZMetaObject::Data buttonGroupAttachedData();
 ZMetaObject::Data itemDelegateData();
 ZMetaObject::Data swipeData();
 ZMetaObject::Data swipeDelegateData();
@@ -94,4 +95,5 @@ ZMetaObject::Data menuSeparatorData();
 ZMetaObject::Data menuBarData();
 ZMetaObject::Data menuBarItemData();
 ZMetaObject::Data overlayAttachedData();
+ZMetaObject::Data toolTipAttachedData();
 } // namespace ZTavoTemplates
