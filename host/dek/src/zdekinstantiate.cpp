@@ -35,8 +35,7 @@ struct Builder {
     };
     // A document's bindings usually fit in the room on the stack: the list allocates only for
     // more.
-    Made bindingRoom[32];
-    DepList<Made> bindings;
+    ZSmallVector<Made, 32> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -521,7 +520,6 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
         }
     } room(this, doc->instanceBytesHint);
     Builder b{this};
-    b.bindings.adopt(b.bindingRoom, std::size(b.bindingRoom));
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
