@@ -185,8 +185,9 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
         uint64_t c = doc.view->constant(b.value);
         v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
         // A whole number stored as a double still sets an integer property exactly.
-        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
-            v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
+        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>())
+            if (const double d = v.numberValue(); std::isfinite(d) && d == std::trunc(d))
+                v = Value::integer(int32_t(d >= 2147483648.0 || d < -2147483648.0 ? 0 : d));
         break;
     }
     case BindingKind::String:
