@@ -73,7 +73,7 @@ public:
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
     const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
     // The type whose attached object `name` reads: an element, or the element a document type of
-    // the document's own module derives from.
+    // the document's own module or of a module it imports derives from.
     const ZDekElementType *findAttachedType(const Document &doc, uint32_t importNamespace, const std::string &name);
     const ZDekElementType *documentRootElement(const Document &doc, const std::string &name, int depth);
     // Modules whose documents were created by type name: a document in one's resource directory
@@ -85,7 +85,7 @@ public:
     // view's delegate its model's roles, an application its initial properties).
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
-                         std::string *error);
+                         std::string *error, const std::map<std::string, ZVariant> *offered = nullptr);
     ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
 
     // ---- bindings ----

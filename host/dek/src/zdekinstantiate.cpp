@@ -66,7 +66,7 @@ struct Builder {
     // Gives `child` to the list or object property `property` of `target`; false when the property
     // holds neither.
     bool attachChild(ZObject *target, int property, ZObject *child);
-    void finish(const std::map<std::string, ZVariant> &contextProperties);
+    void finish(const std::map<std::string, ZVariant> &contextProperties, const std::map<std::string, ZVariant> *offered);
     // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
                         const std::shared_ptr<Context> &ctx, const std::string &name);
@@ -468,15 +468,20 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     return true;
 }
 
-void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
+void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
+                     const std::map<std::string, ZVariant> *offered) {
     // A required property named like one of the instance's context properties (a delegate's
-    // `index`) is given that value.
+    // `index`), or else like one of the values offered to required properties (a model entry's
+    // roles), is given that value.
     for (auto &[obj, p] : required) {
         const ZMetaPropertyDecl *decl = obj->metaObject()->property(p);
+        if (obj->isPropertyWritten(p)) continue;
         auto given = contextProperties.find(decl->name);
-        if (obj->isPropertyWritten(p) || given == contextProperties.end()) continue;
+        const ZVariant *found = given != contextProperties.end() ? &given->second : nullptr;
+        if (!found && offered)
+            if (auto role = offered->find(decl->name); role != offered->end()) found = &role->second;
         ZVariant value;
-        if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
+        if (found && valueToVariant(Value::variant(*found), decl->type, &value)) d->engineWrite(obj, p, {}, value);
     }
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
@@ -503,7 +508,8 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
 
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
-                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error,
+                                 const std::map<std::string, ZVariant> *offered) {
     // Its bindings and records are made in one block (the one of an instance built around it
     // waits).
     struct Room {
@@ -536,7 +542,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             // instance's own property from then on, not a context name beside it: natively and
             // interpreted a binding reads the one property.
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
-            b.finish(contextProperties);
+            b.finish(contextProperties, offered);
             doc->bindingsHint = uint32_t(b.bindings.size());
             doc->instanceBytesHint = instanceBytes;
         }
@@ -571,10 +577,11 @@ const bool componentTypeRegistered = [] {
 ZDekComponent::ZDekComponent(ZDekEngine *engine, ZObject *parent) : ZObject(parent), engine_(engine) {}
 ZDekComponent::~ZDekComponent() = default;
 
-ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties) {
+ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties,
+                              const std::map<std::string, ZVariant> &offered) {
     auto doc = ZDekPrivateComponentAccess::document(this);
     if (!doc || !engine_) return nullptr;
     std::string error;
     return engine_->engineData()->instantiate(doc, object_, parent, ZDekPrivateComponentAccess::outer(this),
-                                              contextProperties, &error);
+                                              contextProperties, &error, &offered);
 }
