@@ -192,7 +192,7 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
     }
     case BindingKind::String:
     case BindingKind::Translation:
-    case BindingKind::TranslationById: v = Value::string(ZString(doc.view->string(b.stringIndex))); break;
+    case BindingKind::TranslationById: return textToVariant(ZString(doc.view->string(b.stringIndex)), type, out);
     case BindingKind::Null: v = Value::null(); break;
     default: return false;
     }

@@ -132,7 +132,33 @@ Value valueFromStorage(ZMetaType type, const void *data) {
     return Value::holding(ZVariant(type, data));
 }
 
+bool textToVariant(const ZString &text, ZMetaType type, ZVariant *out) {
+    if (type == tVariant()) {
+        *out = ZVariant::fromValue(ZVariant::fromValue(text));
+        return true;
+    }
+    if (type == tBool()) {
+        *out = ZVariant::fromValue(text.size() != 0);
+        return true;
+    }
+    if (type == tString()) {
+        *out = ZVariant::fromValue(text);
+        return true;
+    }
+    if (type == tUrl()) {
+        *out = ZVariant::fromValue(ZUrl(text));
+        return true;
+    }
+    if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
+        ZColor c = ZColor::fromString(text.view());
+        *out = ZVariant(type, &c);
+        return true;
+    }
+    return false; // not a number, an object or any other value
+}
+
 bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
+    if (value.kind() == Value::String) return textToVariant(value.text(), type, out);
     if (type == tVariant()) {
         ZVariant inner;
         switch (value.kind()) {
@@ -141,7 +167,6 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
         case Value::Bool: inner = ZVariant::fromValue(value.boolValue()); break;
         case Value::Int: inner = ZVariant::fromValue<int>(value.intValue()); break;
         case Value::Number: inner = ZVariant::fromValue(value.numberValue()); break;
-        case Value::String: inner = ZVariant::fromValue(value.text()); break;
         case Value::Object: inner = ZVariant::fromValue<ZObject *>(value.object()); break;
         case Value::Variant: inner = value.variantValue(); break;
         default: return false;
@@ -174,19 +199,14 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
             *out = value.variantValue();
             return true;
         }
-        if (value.kind() != Value::String) return false;
-        *out = ZVariant::fromValue(ZUrl(value.text()));
-        return true;
+        return false;
     }
     if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
         if (value.kind() == Value::Variant && value.variantValue().metaType() == type) {
             *out = value.variantValue();
             return true;
         }
-        if (value.kind() != Value::String) return false;
-        ZColor c = ZColor::fromString(value.text().view());
-        *out = ZVariant(type, &c);
-        return true;
+        return false;
     }
     if (isObjectPointer(type)) {
         if (value.kind() == Value::Null || value.kind() == Value::Undefined) {

@@ -160,6 +160,8 @@ static_assert(sizeof(Value) <= 24, "a value is a kind and two words: hold anythi
 Value valueFromStorage(ZMetaType type, const void *data);
 // Converts `value` to `type`; false when it cannot be (the caller reports a type error).
 bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out);
+// The same for a text, without making a value of it (a constant of the unit).
+bool textToVariant(const ZString &text, ZMetaType type, ZVariant *out);
 std::string describeType(ZMetaType type);
 
 } // namespace ZDekPrivate
