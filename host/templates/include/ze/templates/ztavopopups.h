@@ -7,6 +7,23 @@
 #include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavotemplateclasses.h"
 
+#include <unordered_set>
+
+// `ToolTip.text`, `.visible`, `.delay` and `.timeout` of an item: the item's tool tip (`toolTip`,
+// made with the attached object and owned by it) shows the text and opens into the window while
+// `visible` is true.
+class ZTavoToolTipAttached : public ZObject {
+    ZE_OBJECT
+public:
+    explicit ZTavoToolTipAttached(ZObject *attachee = nullptr);
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoToolTipAttached*"
+    // Passes the attached properties on to the tool tip (after a write of one of them).
+    void update();
+
+private:
+    ZTavoPopup *tip_;
+};
+
 // A menu holds its entries as its content items, which its document's list shows.
 class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder {
     ZE_OBJECT
@@ -36,8 +53,15 @@ public:
 
 private:
     void propertyChanged(ZObject *, int) override { makeEntries(); }
-    std::vector<ZPointer<ZTavoMenu>> menus_;
-    std::vector<ZPointer<ZTavoItem>> made_;
+    // A menu and the entry made for it; `raw` names it in `known_` after it is gone.
+    struct Shown {
+        ZPointer<ZTavoMenu> menu;
+        ZPointer<ZTavoItem> entry;
+        const ZTavoMenu *raw;
+    };
+    std::vector<Shown> menus_;
+    std::unordered_set<const ZTavoMenu *> known_;
+    ZPointer<ZObject> entriesFrom_; // the delegate the entries were made from
     bool making_ = false;
 };
 
