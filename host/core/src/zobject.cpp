@@ -1,6 +1,7 @@
 #include "ze/zobject.h"
 
 #include "ze/zdeferredupdate.h"
+#include "ze/zsmallvector.h"
 
 #include <algorithm>
 #include <iterator>
@@ -389,16 +390,10 @@ void ZObject::notifyPropertyChanged(int index) {
     }
     // Observers may remove themselves while being told; work on a copy (on the stack when few).
     constexpr size_t kInline = 8;
-    Observation inlineCopy[kInline];
-    std::vector<Observation> heapCopy;
-    const Observation *observers = inlineCopy;
-    const size_t n = d_.observers.size();
-    if (n <= kInline) {
-        std::copy(d_.observers.begin(), d_.observers.end(), inlineCopy);
-    } else {
-        heapCopy = d_.observers;
-        observers = heapCopy.data();
-    }
+    ZSmallVector<Observation, kInline> copy;
+    copy.assign(d_.observers.data(), d_.observers.data() + d_.observers.size());
+    const Observation *observers = copy.data();
+    const size_t n = copy.size();
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
     // is not told, even when a new observer came to live at its address since.
     const uint32_t removals = d_.observerRemovals;
