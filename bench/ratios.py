@@ -86,8 +86,9 @@ def main():
         ratio = a / b
         met = ratio <= aim if at_most else ratio >= aim
         failed += not met and not args.smoke
+        verdict = "measured" if args.smoke else "met" if met else "not met"
         figures = f"{a:.4g} / {b:.4g}" if bottom else ""
-        print(f"{what:45s} {ratio:9.2f}   aim {'<=' if at_most else '>='} {aim:<6g} {'met' if met else 'not met':8s} {figures}")
+        print(f"{what:45s} {ratio:9.2f}   aim {'<=' if at_most else '>='} {aim:<6g} {verdict:8s} {figures}")
     return 0 if failed == 0 else 1
 
 
