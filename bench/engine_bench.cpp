@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void BM_InstantiateFromSource(benchmark::State &state) {
     ZDekEngine engine;
     for (auto _ : state) {
         ze::dek::compiler::CompileOptions options;
+
+        options.types = &zDekHostTypes();
         options.fileName = "Box.dek";
         auto result = ze::dek::compiler::compileDocument(kSource, options);
         if (!result.ok()) {

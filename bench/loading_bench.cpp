@@ -16,6 +16,7 @@
 #include "ze/zresource.h"
 
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 
 #include "alloccount.h"
 #include "importstyle.h"
@@ -100,6 +101,8 @@ void fromSource(benchmark::State &state, const std::vector<std::string> &files) 
         meter.start();
         for (size_t i = 0; i < files.size(); ++i) {
             ze::dek::compiler::CompileOptions options;
+
+            options.types = &zDekHostTypes();
             options.fileName = "zrc:" + resourcePath(files[i]);
             options.importPaths = zImportPaths();
             auto result = ze::dek::compiler::compileDocument(sources[i], options);
@@ -140,6 +143,8 @@ const ModuleDocuments &moduleDocuments() {
             delete o;
             auto source = sourceOf(file);
             ze::dek::compiler::CompileOptions options;
+
+            options.types = &zDekHostTypes();
             options.fileName = "zrc:" + resourcePath(file);
             options.importPaths = zImportPaths();
             if (!source || !ze::dek::compiler::compileDocument(*source, options).ok()) continue;

@@ -123,6 +123,26 @@ void BM_PageIndicatorDots(benchmark::State &state) {
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A ComboBox's model set from 0 to N: N rows made by the instantiator (an ItemDelegate each) and
+// shown by its popup's list; then set back to 0, the rows freed (not timed).
+void BM_ComboBoxRows(benchmark::State &state) {
+    const int n = int(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    ZDekEngine engine;
+    std::unique_ptr<ZObject> combo(engine.createType("ZeTavo.Controls.Ostel", "ComboBox", &error));
+    if (!combo) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine.setPropertyValue(combo.get(), "model", ZVariant::fromValue(n));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        engine.setPropertyValue(combo.get(), "model", ZVariant::fromValue(0));
+    }
+    engine.takeWarnings(); // each row's text is undefined without a text role
+    state.counters["per_row"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
     for (int n : {10, 100, 1000, 10000}) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
@@ -133,4 +153,5 @@ BENCHMARK(BM_CreateButtons)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_DestroyButtons)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_PaletteChange)->Apply(sizes);
 BENCHMARK(BM_PageIndicatorDots)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_ComboBoxRows)->Apply(sizes)->UseManualTime();
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #
 #   ZE_OSTEL_SOURCE_DIR       imports/ZeTavo/Controls/Ostel/: dekdir and the document sources
 #   ZE_OSTEL_DEKDIR           the module definition file
+#   ZE_OSTEL_AOT_NAMES        the names the generated sources spell (handed to dekc), cache/aotnames.txt
 #   ZE_OSTEL_DOCUMENTS        every document, in document order (the order of dekdir's type lines)
 #   ZE_OSTEL_GROUP_<Name>     the group of each document: the folder documents/<group>/ whose
 #                             documents.txt lists it (set by ze_read_ostel_documents)
@@ -15,6 +16,7 @@ include_guard(GLOBAL)
 set(ZE_OSTEL_SOURCE_DIR ${CMAKE_SOURCE_DIR}/imports/ZeTavo/Controls/Ostel)
 set(ZE_OSTEL_DEKDIR ${ZE_OSTEL_SOURCE_DIR}/dekdir)
 set(ZE_DOCUMENT_GROUPS_DIR ${CMAKE_SOURCE_DIR}/documents)
+set(ZE_OSTEL_AOT_NAMES ${CMAKE_SOURCE_DIR}/cache/aotnames.txt)
 
 # ze_read_ostel_documents(): sets ZE_OSTEL_DOCUMENTS and ZE_OSTEL_GROUP_<Name> in the caller's scope.
 function(ze_read_ostel_documents)
@@ -103,7 +105,7 @@ function(ze_compile_ostel_documents target)
         set(group ${ZE_OSTEL_GROUP_${name}})
         set(dek ${ZE_OSTEL_SOURCE_DIR}/${name}.dek)
         set(out ${CMAKE_BINARY_DIR}/documents/${group}/${name}.cpp)
-        set(deps ${all_sources} ${tool_deps})
+        set(deps ${all_sources} ${tool_deps} ${ZE_OSTEL_AOT_NAMES})
         set(notes ${ZE_DOCUMENT_GROUPS_DIR}/${group}/${name}.notes)
         set(notes_args "")
         if(EXISTS ${notes})
@@ -114,7 +116,7 @@ function(ze_compile_ostel_documents target)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/documents/${group}
             COMMAND ${CMAKE_COMMAND} -E env ZE_IMPORT_PATH=${ZE_IMPORT_DIR}
                     $<TARGET_FILE:dekc> --import-path ${ZE_IMPORT_DIR} --cpp ${out} --name ${name}
-                    ${notes_args} ${dek}
+                    --target-names ${ZE_OSTEL_AOT_NAMES} ${notes_args} ${dek}
             DEPENDS ${deps}
             COMMENT "Compiling document ${name}"
             VERBATIM)

@@ -5,6 +5,7 @@
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/compiler/typedatabase.h"
 #include "ze/dek/unit/unitreader.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/dek/zdekmodule.h"
 
 #include <cstdlib>
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ze::dek::compiler::CompileOptions options;
     options.fileName = "fuzz.dek"; // no directory: no sibling documents are read
     options.importPaths = zImportPaths();
+    options.types = &zDekHostTypes();
     compile(source, options);
     options.importPaths.clear();
     options.types = &smallTypes();

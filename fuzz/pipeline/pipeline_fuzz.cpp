@@ -5,6 +5,7 @@
 #include "stylemodule.h"
 
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekengine.h"
 
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dekFuzzLoadStyleModule();
     const std::string source(reinterpret_cast<const char *>(data), size);
     ze::dek::compiler::CompileOptions options;
+
+    options.types = &zDekHostTypes();
     options.fileName = kUrl; // as the engine names a source it compiles
     options.importPaths = zImportPaths();
     auto compiled = ze::dek::compiler::compileDocument(source, options);

@@ -1,6 +1,7 @@
 // Every unit the build put into the plugin reads back through the engine's verifier, and equals
 // what the compiler makes of the document's source now with the host's own types.
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/zfile.h"
 
@@ -39,6 +40,9 @@ TEST(DekcBuildUnits, EveryBuiltUnitVerifiesAndMatchesTheCompiler) {
         EXPECT_FALSE(error) << *error;
 
         ze::dek::compiler::CompileOptions options;
+
+
+        options.types = &zDekHostTypes();
         options.fileName = dek.string();
         options.importPaths = {ZE_TEST_IMPORT_DIR};
         auto result = ze::dek::compiler::compileDocument(zReadFile(dek).value_or(""), options);

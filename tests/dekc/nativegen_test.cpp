@@ -3,6 +3,7 @@
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/compiler/nativegen.h"
 #include "ze/dek/compiler/typedatabase.h"
+#include "ze/zfile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,25 @@ const TableTypeDatabase &types() {
     return db;
 }
 
+// The names the plugin's build gives the generator.
+const TargetNames &targetNames() {
+    static const TargetNames names = [] {
+        std::optional<std::string> text = zReadFile(ZE_OSTEL_AOT_NAMES);
+        std::string why;
+        std::optional<TargetNames> parsed = text ? parseTargetNames(*text, &why) : std::nullopt;
+        EXPECT_TRUE(parsed) << ZE_OSTEL_AOT_NAMES << ": " << why;
+        return parsed.value_or(TargetNames{});
+    }();
+    return names;
+}
+
 NativeCode generate(const std::string &source, const std::string &file) {
     CompileOptions o;
     o.fileName = file;
     o.types = &types();
     CompileResult r = compileDocument(source, o);
     EXPECT_TRUE(r.ok()) << (r.diagnostics.empty() ? "" : r.diagnostics.front().format());
-    return r.ok() ? generateNativeCode(*r.document) : NativeCode{};
+    return r.ok() ? generateNativeCode(*r.document, NativeOptions{.names = targetNames()}) : NativeCode{};
 }
 
 // Each body and row names the object path, the property and the line; a binding left to the
@@ -62,6 +75,60 @@ TEST(DekcNative, AFileNameCannotBreakOutOfItsComment) {
     NativeCode code = generate("import ZeTavo\nBox {\n    width: 1 + 2\n}\n", "dir/odd\nname\\.dek");
     EXPECT_NE(code.definitions.find("// width (odd?name?.dek:3)\n"), std::string::npos) << code.definitions;
     for (const std::string &row : code.tableEntries) EXPECT_EQ(row.find('\n'), std::string::npos) << row;
+}
+
+// The generator spells every helper, record and header as its caller names them.
+TEST(DekcNative, TheCallersNamesAreSpelled) {
+    CompileOptions o;
+    o.fileName = "Doc.dek";
+    o.types = &types();
+    CompileResult r = compileDocument("import ZeTavo\nBox {\n    width: child.width * 2\n    child: Box {}\n}\n", o);
+    ASSERT_TRUE(r.ok());
+    const TargetNames names{.helpersHeader = "my/helpers.h",
+                            .helpers = "My::H::",
+                            .arithmetic = "My::A::",
+                            .typeByName = "MY_TYPE",
+                            .voidMetaType = "myVoid",
+                            .componentPointerMetaType = "myComponent"};
+    NativeCode code = generateNativeCode(*r.document, NativeOptions{.names = names});
+    EXPECT_NE(code.includes.find("#include \"my/helpers.h\""), std::string::npos) << code.includes;
+    EXPECT_NE(code.definitions.find("(const My::H::Context *c, double &result)"), std::string::npos)
+        << code.definitions;
+    EXPECT_NE(code.definitions.find("MY_TYPE(\"FxBox*\")"), std::string::npos) << code.definitions;
+    EXPECT_NE(code.tableEntries.back().find("ZMetaType(&myVoid)"), std::string::npos) << code.tableEntries.back();
+    for (const std::string &text : {code.includes, code.definitions})
+        EXPECT_EQ(text.find(targetNames().helpers), std::string::npos) << text;
+}
+
+// A names file is outside input: every fault is named, none is taken half-read.
+TEST(DekcNative, TargetNamesAreReadWhole) {
+    const std::string complete = "helpersHeader h.h\nhelpers H::\narithmetic A::\ntypeByName T\nvoidMetaType v\n"
+                                 "componentPointerMetaType c\nprecompiledPrefix p_\nreleaseBindingTablePrefix r_\n";
+    struct Case {
+        std::string text;
+        const char *error; // null: read
+    } cases[] = {
+        {complete, nullptr},
+        {"# comment\n\n" + complete + "   # trailing\n", nullptr},
+        {complete + "helpers X::\n", "line 9: 'helpers' given twice"},
+        {complete + "colour red\n", "line 9: unknown name 'colour'"},
+        {complete + "helpers\n", "line 9: expected 'key value'"},
+        {complete + "helpers a b\n", "line 9: expected 'key value'"},
+        {complete.substr(complete.find('\n') + 1), "no 'helpersHeader' given"},
+        {"", "no 'helpersHeader' given"},
+    };
+    for (const Case &c : cases) {
+        std::string why;
+        std::optional<TargetNames> names = parseTargetNames(c.text, &why);
+        if (!c.error) {
+            ASSERT_TRUE(names) << c.text << ": " << why;
+            EXPECT_EQ(names->helpers, "H::");
+            EXPECT_EQ(names->releaseBindingTablePrefix, "r_");
+        } else {
+            EXPECT_FALSE(names) << c.text;
+            EXPECT_EQ(why, c.error) << c.text;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // interpreted), with identical values throughout the object tree.
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/tavo/ztavotheme.h"
@@ -70,6 +71,8 @@ TEST_P(UnitAndSource, SameTreeAndValues) {
     auto source = zResourceRead(path, &error);
     ASSERT_TRUE(source) << error;
     ze::dek::compiler::CompileOptions options;
+
+    options.types = &zDekHostTypes();
     options.fileName = name + ".dek";
     // Documents name the module's other documents as types: their sources sit together.
     options.importPaths = {ZE_TEST_IMPORT_DIR, ZE_OSTEL_SOURCE_DIR};

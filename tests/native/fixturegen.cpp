@@ -2,6 +2,7 @@
 // code and binding table as one C++ source defining `nativeFixture_<name>`.
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/compiler/nativegen.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/zfile.h"
 
 #include <fstream>
@@ -29,7 +30,9 @@ std::string escape(const std::string &text) {
 
 int main(int argc, char **argv) {
     CompileOptions options;
-    std::string name, output, notesFile, input;
+
+    options.types = &zDekHostTypes();
+    std::string name, output, notesFile, namesFile, input;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string &v) { return i + 1 < argc ? (v = argv[++i], true) : false; };
@@ -38,11 +41,20 @@ int main(int argc, char **argv) {
         else if (a == "--name" && next(name)) continue;
         else if (a == "--out" && next(output)) continue;
         else if (a == "--notes" && next(notesFile)) continue;
+        else if (a == "--target-names" && next(namesFile)) continue;
         else input = a;
     }
     const std::optional<std::string> read = zReadFile(input);
-    if (name.empty() || output.empty() || !read) {
-        std::cerr << "usage: fixturegen --name NAME --out FILE [--notes FILE] [--import-path DIR]... FILE.dek\n";
+    const std::optional<std::string> namesText = zReadFile(namesFile);
+    if (name.empty() || output.empty() || !read || !namesText) {
+        std::cerr << "usage: fixturegen --name NAME --out FILE --target-names FILE [--notes FILE] [--import-path DIR]... "
+                     "FILE.dek\n";
+        return 2;
+    }
+    std::string why;
+    std::optional<TargetNames> names = parseTargetNames(*namesText, &why);
+    if (!names) {
+        std::cerr << namesFile << ": " << why << "\n";
         return 2;
     }
     const std::string &source = *read;
@@ -61,7 +73,7 @@ int main(int argc, char **argv) {
         for (const Diagnostic &d : result.diagnostics) std::cerr << d.format() << "\n";
         return 1;
     }
-    NativeCode code = generateNativeCode(*result.document, NativeOptions{notes});
+    NativeCode code = generateNativeCode(*result.document, NativeOptions{std::move(*names), notes});
     for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
     if (!code.noteErrors.empty()) return 1;
     std::string interpreted;

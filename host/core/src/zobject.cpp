@@ -21,6 +21,7 @@ ExternalRefCountData *ExternalRefCountData::getAndRef(const ZObject *object) {
     // One weak reference for the object itself, one for the caller.
     auto *fresh = new ExternalRefCountData;
     fresh->weakref.store(2, std::memory_order_relaxed);
+    if (d->deleting) fresh->strongref.store(0, std::memory_order_relaxed);
     ExternalRefCountData *expected = nullptr;
     if (!d->sharedRefcount.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
         delete fresh;
@@ -128,10 +129,10 @@ ZObject::~ZObject() {
     d_.observerSet = nullptr;
     delete static_cast<PointeeWatch *>(d_.pointeeWatch); // before anything it watches can tell it
     d_.pointeeWatch = nullptr;
-    if (auto *block = d_.sharedRefcount.load(std::memory_order_acquire)) {
+    // Weak references read null from here on; the block stays the object's until the end, so
+    // that one taken while the object goes (by an observer told of it) is born dead.
+    if (auto *block = d_.sharedRefcount.load(std::memory_order_acquire))
         block->strongref.store(0, std::memory_order_release);
-        ZeSharedPointer::ExternalRefCountData::release(block);
-    }
     auto observers = std::move(d_.observers);
     for (auto &o : observers) o.observer->objectDestroyed(this);
     // Children go first, newest first, so that siblings created later never outlive earlier ones.
@@ -144,6 +145,7 @@ ZObject::~ZObject() {
         delete child;
     }
     if (d_.parent && !d_.parent->d_.deleting) leaveSiblings(d_.parent->d_.children, this);
+    ZeSharedPointer::ExternalRefCountData::release(d_.sharedRefcount.exchange(nullptr, std::memory_order_acq_rel));
 }
 
 const ZMetaObject *ZObject::metaObject() const {

@@ -635,7 +635,7 @@ bool EngineData::convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMet
 template <typename DescribeFrom>
 bool EngineData::assignComputed(Evaluation &ev, const Value &v, ZMetaType targetType, ZVariant *out, DescribeFrom from) {
     // An undefined value resets a property that can be reset.
-    if (v.kind == Value::Undefined && resettable(ev)) {
+    if (v.kind() == Value::Undefined && resettable(ev)) {
         ev.resetTarget = true;
         return true;
     }
@@ -659,7 +659,7 @@ bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZD
     if (targetType == ZMetaType::fromType<void>()) return true;
     return assignComputed(ev, v, targetType, out, [&] {
         static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string", "object", "value", "type", "Math"};
-        return std::string(kinds[v.kind]);
+        return std::string(kinds[v.kind()]);
     });
 }
 

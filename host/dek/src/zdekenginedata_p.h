@@ -85,7 +85,7 @@ public:
     // view's delegate its model's roles, an application its initial properties).
     ZObject *instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
-                         std::string *error);
+                         std::string *error, const std::map<std::string, ZVariant> *offered = nullptr);
     ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
 
     // ---- bindings ----

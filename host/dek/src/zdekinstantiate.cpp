@@ -3,6 +3,7 @@
 #include "zdekenginedata_p.h"
 
 #include "ze/dek/unit/unitformat.h"
+#include "ze/dek/zdekscenenames.h"
 #include "ze/zdeferredupdate.h"
 #include "ze/zobjectlist.h"
 
@@ -66,7 +67,7 @@ struct Builder {
     // Gives `child` to the list or object property `property` of `target`; false when the property
     // holds neither.
     bool attachChild(ZObject *target, int property, ZObject *child);
-    void finish(const std::map<std::string, ZVariant> &contextProperties);
+    void finish(const std::map<std::string, ZVariant> &contextProperties, const std::map<std::string, ZVariant> *offered);
     // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
                         const std::shared_ptr<Context> &ctx, const std::string &name);
@@ -185,7 +186,7 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
         uint64_t c = doc.view->constant(b.value);
         v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
         // A whole number stored as a double still sets an integer property exactly.
-        if (v.kind == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
+        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
             v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
         break;
     }
@@ -355,7 +356,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const ZDekUnitView &v = *doc->view;
     ObjectRecord r = v.object(index);
     const ZMetaObject *meta = target->metaObject();
-    const char *bindsOthers = meta->classInfoValue("DEK.BindsOtherObjects");
+    const char *bindsOthers = meta->classInfoValue(ZDekSceneNames::bindsOtherObjects);
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
     reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
@@ -440,7 +441,8 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             if (decl->type == ZMetaType::fromType<ZObjectList>()) {
                 // One object or the items of a list: each joins the list (and is owned by the target).
                 attachChild(target, property, child);
-                if (name == "states" && std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
+                if (name == ZDekSceneNames::states &&
+                    std::find(stateOwners.begin(), stateOwners.end(), target) == stateOwners.end())
                     stateOwners.push_back(target);
                 continue;
             }
@@ -466,15 +468,20 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     return true;
 }
 
-void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
+void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
+                     const std::map<std::string, ZVariant> *offered) {
     // A required property named like one of the instance's context properties (a delegate's
-    // `index`) is given that value.
+    // `index`), or else like one of the values offered to required properties (a model entry's
+    // roles), is given that value.
     for (auto &[obj, p] : required) {
         const ZMetaPropertyDecl *decl = obj->metaObject()->property(p);
+        if (obj->isPropertyWritten(p)) continue;
         auto given = contextProperties.find(decl->name);
-        if (obj->isPropertyWritten(p) || given == contextProperties.end()) continue;
+        const ZVariant *found = given != contextProperties.end() ? &given->second : nullptr;
+        if (!found && offered)
+            if (auto role = offered->find(decl->name); role != offered->end()) found = &role->second;
         ZVariant value;
-        if (valueToVariant(Value::variant(given->second), decl->type, &value)) d->engineWrite(obj, p, {}, value);
+        if (found && valueToVariant(Value::variant(*found), decl->type, &value)) d->engineWrite(obj, p, {}, value);
     }
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
@@ -491,7 +498,7 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
     // States follow their item from now on; the one chosen now is applied at once.
     for (ZObject *owner : stateOwners) {
         std::map<const ZObject *, std::vector<StateChange>> own;
-        for (ZObject *state : owner->property("states").value<ZObjectList>().objects())
+        for (ZObject *state : owner->property(ZDekSceneNames::states).value<ZObjectList>().objects())
             for (ZObject *pc : state->property("changes").value<ZObjectList>().objects())
                 if (auto found = changes.find(pc); found != changes.end()) own[pc] = std::move(found->second);
         d->followStates(owner, std::move(own));
@@ -501,7 +508,8 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties) {
 
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
-                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error) {
+                                 const std::map<std::string, ZVariant> &contextProperties, std::string *error,
+                                 const std::map<std::string, ZVariant> *offered) {
     // Its bindings and records are made in one block (the one of an instance built around it
     // waits).
     struct Room {
@@ -535,7 +543,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             // instance's own property from then on, not a context name beside it: natively and
             // interpreted a binding reads the one property.
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
-            b.finish(contextProperties);
+            b.finish(contextProperties, offered);
             doc->bindingsHint = uint32_t(b.bindings.size());
             doc->instanceBytesHint = instanceBytes;
         }
@@ -570,10 +578,11 @@ const bool componentTypeRegistered = [] {
 ZDekComponent::ZDekComponent(ZDekEngine *engine, ZObject *parent) : ZObject(parent), engine_(engine) {}
 ZDekComponent::~ZDekComponent() = default;
 
-ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties) {
+ZObject *ZDekComponent::create(ZObject *parent, const std::map<std::string, ZVariant> &contextProperties,
+                              const std::map<std::string, ZVariant> &offered) {
     auto doc = ZDekPrivateComponentAccess::document(this);
     if (!doc || !engine_) return nullptr;
     std::string error;
     return engine_->engineData()->instantiate(doc, object_, parent, ZDekPrivateComponentAccess::outer(this),
-                                              contextProperties, &error);
+                                              contextProperties, &error, &offered);
 }

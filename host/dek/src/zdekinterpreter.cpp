@@ -104,7 +104,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     }
     if (name == "Math") {
         traceRead("type", name);
-        out->kind = Value::MathObject;
+        *out = Value::math();
         return true;
     }
     if (const ZDekElementType *t = findElement(doc, name)) {
@@ -121,10 +121,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     for (const auto &imp : doc.imports)
         if (imp.alias == name) {
             // Not traced: the alias only qualifies the type or singleton read that follows.
-            Value ns;
-            ns.kind = Value::Type; // an import namespace: its members are types
-            ns.s = ZString::fromUtf8(name);
-            *out = ns;
+            *out = Value::importNamespace(ZString::fromUtf8(name));
             return true;
         }
     traceFailed("scope", name);
@@ -144,13 +141,13 @@ const ZMetaObject *findEnumKey(const ZMetaObject *meta, const std::string &key, 
 } // namespace
 
 bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out) {
-    switch (base.kind) {
+    switch (base.kind()) {
     case Value::Object: {
         traceRead("member", name);
-        int index = base.o->metaObject()->indexOfProperty(name);
-        if (index >= 0) return readTracked(base.o, index, out);
+        int index = base.object()->metaObject()->indexOfProperty(name);
+        if (index >= 0) return readTracked(base.object(), index, out);
         int e = 0;
-        if (findEnumKey(base.o->metaObject(), name, &e)) {
+        if (findEnumKey(base.object()->metaObject(), name, &e)) {
             *out = Value::integer(e);
             return true;
         }
@@ -225,7 +222,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     case Value::Null:
         traceFailed("member", name);
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
-                                                               (base.kind == Value::Null ? "null" : "undefined")));
+                                                               (base.kind() == Value::Null ? "null" : "undefined")));
         return false;
     default: break;
     }
@@ -236,7 +233,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
 bool EngineData::callMember(Evaluation &, const Value &base, const std::string &name, std::vector<Value> &args,
                             Value *out) {
     traceRead("call", name);
-    if (base.kind == Value::MathObject) {
+    if (base.kind() == Value::MathObject) {
         auto arg = [&](size_t i) { return i < args.size() ? args[i].toNumber() : 0.0 / 0.0; };
         if (name == "max" || name == "min") {
             if (args.empty()) {
@@ -262,14 +259,14 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Math." + name + " is not a function"));
         return false;
     }
-    if (base.kind != Value::Object) {
+    if (base.kind() != Value::Object) {
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of " +
-                                                               (base.kind == Value::Null ? "null" : "a non-object")));
+                                                               (base.kind() == Value::Null ? "null" : "a non-object")));
         return false;
     }
-    const ZMetaMethodDecl *m = base.o->metaObject()->findMethod(name);
+    const ZMetaMethodDecl *m = base.object()->metaObject()->findMethod(name);
     if (!m || !m->invoke) {
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(base.o->metaObject()->className()) +
+        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(base.object()->metaObject()->className()) +
                                                                "." + name + " is not a function"));
         return false;
     }
@@ -289,7 +286,7 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
     }
     ZVariant result(m->returnType);
     argv[0] = m->returnType.isValid() && m->returnType != ZMetaType::fromType<void>() ? result.data() : nullptr;
-    if (!m->invoke(base.o, argv.data())) {
+    if (!m->invoke(base.object(), argv.data())) {
         js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
         return false;
     }
@@ -308,17 +305,17 @@ ZVariant listElement(const Value &v) {
 }
 
 bool strictEqual(const Value &a, const Value &b) {
-    if (a.isNumeric() && a.kind != Value::Bool && b.isNumeric() && b.kind != Value::Bool) {
-        if (a.kind == Value::Int && b.kind == Value::Int) return a.i == b.i;
+    if (a.isNumeric() && a.kind() != Value::Bool && b.isNumeric() && b.kind() != Value::Bool) {
+        if (a.kind() == Value::Int && b.kind() == Value::Int) return a.i == b.i;
         return a.toNumber() == b.toNumber();
     }
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
     case Value::Undefined:
     case Value::Null: return true;
     case Value::Bool: return a.b == b.b;
     case Value::String: return a.s == b.s;
-    case Value::Object: return a.o == b.o;
+    case Value::Object: return a.object() == b.object();
     case Value::Variant: return a.v == b.v;
     case Value::Type: return a.type == b.type && a.s == b.s;
     default: return true;
@@ -326,11 +323,11 @@ bool strictEqual(const Value &a, const Value &b) {
 }
 
 bool looseEqual(const Value &a, const Value &b) {
-    bool an = a.kind == Value::Null || a.kind == Value::Undefined;
-    bool bn = b.kind == Value::Null || b.kind == Value::Undefined;
+    bool an = a.kind() == Value::Null || a.kind() == Value::Undefined;
+    bool bn = b.kind() == Value::Null || b.kind() == Value::Undefined;
     if (an || bn) return an && bn;
-    if (a.kind == Value::String && b.kind == Value::String) return a.s == b.s;
-    if ((a.isNumeric() || a.kind == Value::String) && (b.isNumeric() || b.kind == Value::String))
+    if (a.kind() == Value::String && b.kind() == Value::String) return a.s == b.s;
+    if ((a.isNumeric() || a.kind() == Value::String) && (b.isNumeric() || b.kind() == Value::String))
         return a.toNumber() == b.toNumber();
     return strictEqual(a, b);
 }
@@ -344,7 +341,7 @@ template <typename Apply> Value applyInt32(const Value &a, const Value &b, Apply
     return Value::integer(apply(ZDekScript::toInt32(a.toNumber()), ZDekScript::toInt32(b.toNumber())));
 }
 template <typename Apply> Value applyAdditive(const Value &a, const Value &b, Apply apply) {
-    if (a.kind != Value::String && b.kind != Value::String) return applyNumber(a, b, apply);
+    if (a.kind() != Value::String && b.kind() != Value::String) return applyNumber(a, b, apply);
     ZString s = a.toString();
     s.append(b.toString());
     return Value::string(s);
@@ -352,7 +349,7 @@ template <typename Apply> Value applyAdditive(const Value &a, const Value &b, Ap
 // Strings by code units (their comparison's sign against 0), anything else as numbers (false
 // with a NaN).
 template <typename Apply> Value applyRelational(const Value &a, const Value &b, Apply apply) {
-    if (a.kind == Value::String && b.kind == Value::String) return Value::boolean(apply(a.s.view().compare(b.s.view()), 0));
+    if (a.kind() == Value::String && b.kind() == Value::String) return Value::boolean(apply(a.s.view().compare(b.s.view()), 0));
     return Value::boolean(apply(a.toNumber(), b.toNumber()));
 }
 template <typename Apply> Value applyLoose(const Value &a, const Value &b, Apply apply) {
@@ -469,13 +466,13 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             std::string n = name(in->operand);
             traceRead("attached", n);
             const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, n);
-            if (!t || !t->attachedCreate || base.kind != Value::Object) {
-                js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind != Value::Object
+            if (!t || !t->attachedCreate || base.kind() != Value::Object) {
+                js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind() != Value::Object
                                                                            ? "Cannot read attached " + n + " of a non-object"
                                                                            : n + " has no attached properties"));
                 return false;
             }
-            stack.push_back(Value::object(attachedObject(base.o, t)));
+            stack.push_back(Value::object(attachedObject(base.object(), t)));
             break;
         }
         case Op::GetMember: {
@@ -503,7 +500,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             Value v = pop();
             traceRead("as", doc.str(uint32_t(in->operand)));
             const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
-            bool ok = v.kind == Value::Object && t && t->metaObject && v.o->metaObject()->inherits(t->metaObject);
+            bool ok = v.kind() == Value::Object && t && t->metaObject && v.object()->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());
             break;
         }

@@ -8,6 +8,7 @@
 #include "ze/zresource.h"
 
 #include "ze/dek/compiler/compile.h"
+#include "ze/dek/zdekhosttypes.h"
 
 #include <link.h>
 
@@ -33,6 +34,8 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
     compiler = [](const std::string &source, const std::string &url,
                   std::string *error) -> std::optional<std::vector<uint8_t>> {
         ze::dek::compiler::CompileOptions options;
+
+        options.types = &zDekHostTypes();
         options.fileName = url;
         options.importPaths = zImportPaths();
         // Sibling documents are read the way this one was: from the resources for a resource URL.

@@ -221,22 +221,42 @@ ZString zDekDisplayText(const ZVariant &value) {
     return {};
 }
 
-std::vector<ZDekModelRowData> zDekModelRows(const ZVariant &value, int limit) {
-    const ZVariant model = unwrapped(value);
-    std::vector<ZDekModelRowData> rows;
-    int count = 0;
-    if (const int *n = model.get<int>()) count = *n;
-    else if (const double *d = model.get<double>()) count = std::isfinite(*d) && *d >= 1 ? int(std::min(*d, double(limit))) : 0;
-    count = std::clamp(count, 0, limit);
-    for (int i = 0; i < count; ++i) rows.push_back({ZVariant::fromValue(i), numberText(i)});
-    if (const ZDekList *list = model.get<ZDekList>())
-        for (size_t i = 0; i < list->size() && int(i) < limit; ++i)
-            rows.push_back({unwrapped((*list)[i]), zDekDisplayText((*list)[i])});
-    if (model.isValid() && (model.metaType().flags() & ZMetaType::PointerToZObject))
-        if (auto *items = ze_objectcast<ZDekItemModel>(*static_cast<ZObject *const *>(model.constData())))
-            for (int i = 0; i < items->rowCount() && i < limit; ++i) {
-                ZVariant display = items->data(items->index(i, 0), ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole));
-                rows.push_back({display, zDekDisplayText(display)});
-            }
-    return rows;
+ZDekModelEntries::ZDekModelEntries(const ZVariant &model) : model_(unwrapped(model)) {
+    if (const int *n = model_.get<int>()) count_ = *n > 0 ? *n : 0;
+    else if (const double *d = model_.get<double>()) count_ = std::isfinite(*d) && *d >= 1 ? std::floor(*d) : 0;
+    else if ((list_ = model_.get<ZDekList>())) count_ = double(list_->size());
+    else if (model_.isValid() && (model_.metaType().flags() & ZMetaType::PointerToZObject)) {
+        items_ = ze_objectcast<ZDekItemModel>(*static_cast<ZObject *const *>(model_.constData()));
+        count_ = items_ ? items_->rowCount() : 0;
+    }
+}
+
+ZVariant ZDekModelEntries::data(int i) const {
+    if (i < 0 || double(i) >= count_) return {};
+    if (list_) return unwrapped((*list_)[size_t(i)]);
+    if (ZDekItemModel *items = items_.data())
+        return items->data(items->index(i, 0), ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole));
+    return ZVariant::fromValue(i);
+}
+
+ZObject *ZDekModelEntries::object(int i) const {
+    const ZVariant element = list_ ? data(i) : ZVariant();
+    return element.isValid() && (element.metaType().flags() & ZMetaType::PointerToZObject)
+               ? *static_cast<ZObject *const *>(element.constData())
+               : nullptr;
+}
+
+std::map<std::string, ZVariant> ZDekModelEntries::roles(int i) const {
+    std::map<std::string, ZVariant> roles;
+    if (i < 0 || double(i) >= count_) return roles;
+    if (ZObject *o = object(i)) {
+        const ZMetaObject *meta = o->metaObject();
+        for (int p = ZObject::staticMetaObject.propertyCount(); p < meta->propertyCount(); ++p)
+            roles[meta->property(p)->name] = o->readProperty(p);
+    } else if (ZDekItemModel *items = items_.data()) {
+        const ZDekModelIndex row = items->index(i, 0);
+        for (const auto &[role, name] : items->roleNames()) roles[name] = items->data(row, role);
+    }
+    roles.emplace("display", ZVariant::fromValue(zDekDisplayText(data(i))));
+    return roles;
 }

@@ -6,6 +6,8 @@
 // the value it ends at.
 #include "zdekenginedata_p.h"
 
+#include "ze/dek/zdekscenenames.h"
+
 #include "ze/zobjectlist.h"
 
 namespace ZDekPrivate {
@@ -48,7 +50,7 @@ void EngineData::reattachBinding(std::unique_ptr<Binding> binding) {
 }
 
 void EngineData::followStates(ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes) {
-    if (!owner || listIn(owner, "states").empty()) return;
+    if (!owner || listIn(owner, ZDekSceneNames::states).empty()) return;
     auto group = std::make_unique<StateGroup>(this, owner, std::move(changes));
     StateGroup *raw = group.get();
     stateGroups[owner] = std::move(group);
@@ -71,7 +73,7 @@ struct StateGroup::Saved {
 StateGroup::StateGroup(EngineData *d, ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes)
     : d_(d), owner_(owner), changes_(std::move(changes)) {
     watch(owner);
-    for (ZObject *state : listIn(owner, "states")) watch(state);
+    for (ZObject *state : listIn(owner, ZDekSceneNames::states)) watch(state);
 }
 
 StateGroup::~StateGroup() {
@@ -88,8 +90,9 @@ void StateGroup::propertyChanged(ZObject *object, int propertyIndex) {
     const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
     if (!decl || !decl->name) return;
     const std::string_view name = decl->name;
-    const bool decisive = object == owner_ ? name == "state" || name == "states"
-                                                  : name == "when" || name == "name" || name == "extend";
+    using namespace ZDekSceneNames;
+    const bool decisive = object == owner_ ? name == state || name == states
+                                           : name == when || name == stateName || name == extend;
     if (decisive) update();
 }
 
@@ -103,27 +106,27 @@ void StateGroup::objectDestroyed(ZObject *object) {
 
 ZObject *StateGroup::choose() {
     ZObject *owner = owner_;
-    const std::vector<ZObject *> states = listIn(owner, "states");
+    const std::vector<ZObject *> states = listIn(owner, ZDekSceneNames::states);
     for (ZObject *s : states) {
-        const int when = s->metaObject()->indexOfProperty("when");
+        const int when = s->metaObject()->indexOfProperty(ZDekSceneNames::when);
         // A `when` that nothing set chooses nothing: the state is then chosen by name only.
         const bool set = when >= 0 && (s->isPropertyWritten(when) || d_->hasBinding(s, when));
-        if (set && flagIn(s, "when", false)) {
+        if (set && flagIn(s, ZDekSceneNames::when, false)) {
             activeByWhen_ = true;
             return s;
         }
     }
-    ZString wanted = stringIn(owner, "state");
-    if (activeByWhen_ && active_ && wanted == stringIn(active_, "name")) {
+    ZString wanted = stringIn(owner, ZDekSceneNames::state);
+    if (activeByWhen_ && active_ && wanted == stringIn(active_, ZDekSceneNames::stateName)) {
         // The state its `when` chose ends with it: the item goes back to the default state.
         wanted = ZString();
-        const int stateIndex = owner->metaObject()->indexOfProperty("state");
+        const int stateIndex = owner->metaObject()->indexOfProperty(ZDekSceneNames::state);
         d_->engineWrite(owner, stateIndex, {}, ZVariant::fromValue(wanted));
     }
     activeByWhen_ = false;
     if (wanted.isEmpty()) return nullptr;
     for (ZObject *s : states)
-        if (stringIn(s, "name") == wanted) return s;
+        if (stringIn(s, ZDekSceneNames::stateName) == wanted) return s;
     d_->warnings.push_back(std::string("State \"") + wanted.toUtf8() + "\" does not exist in " +
                            owner->metaObject()->className());
     return nullptr;
@@ -158,19 +161,21 @@ void StateGroup::enter(ZObject *state) {
     if (activeByWhen_) {
         // The item's `state` names the state its `when` chose.
         ZObject *owner = owner_;
-        const ZString name = stringIn(state, "name");
-        if (stringIn(owner, "state") != name)
-            d_->engineWrite(owner, owner->metaObject()->indexOfProperty("state"), {}, ZVariant::fromValue(name));
+        const ZString name = stringIn(state, ZDekSceneNames::stateName);
+        if (stringIn(owner, ZDekSceneNames::state) != name)
+            d_->engineWrite(owner, owner->metaObject()->indexOfProperty(ZDekSceneNames::state), {},
+                            ZVariant::fromValue(name));
     }
     // The states it extends come first, the farthest first; each once.
     std::vector<ZObject *> chain{state};
-    const std::vector<ZObject *> states = listIn(owner_, "states");
+    const std::vector<ZObject *> states = listIn(owner_, ZDekSceneNames::states);
     for (ZObject *s = state; s;) {
-        const ZString base = stringIn(s, "extend");
+        const ZString base = stringIn(s, ZDekSceneNames::extend);
         s = nullptr;
         if (base.isEmpty()) break;
         for (ZObject *candidate : states)
-            if (stringIn(candidate, "name") == base && std::find(chain.begin(), chain.end(), candidate) == chain.end())
+            if (stringIn(candidate, ZDekSceneNames::stateName) == base &&
+                std::find(chain.begin(), chain.end(), candidate) == chain.end())
                 s = candidate;
         if (s) chain.push_back(s);
     }
@@ -210,7 +215,7 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
     const std::string name = doc.str(c.binding.name);
     // The object changed: the PropertyChanges' `target`, or the end of a path of groups whose
     // first name is the target's property or an id.
-    ZObject *target = objectIn(changes->property("target"));
+    ZObject *target = objectIn(changes->property(ZDekSceneNames::target));
     for (size_t i = 0; i < c.path.size(); ++i) {
         const std::string &group = c.path[i];
         int index = target ? target->metaObject()->indexOfProperty(group) : -1;

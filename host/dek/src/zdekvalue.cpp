@@ -59,13 +59,13 @@ Value Value::variant(ZVariant x) {
     // A variant holding a plain value is that value.
     if (t != tVariant()) return valueFromStorage(t, x.constData());
     Value r;
-    r.kind = Variant;
+    r.tag = Variant;
     r.v = std::move(x);
     return r;
 }
 
 double Value::toNumber() const {
-    switch (kind) {
+    switch (kind()) {
     case Bool: return b ? 1 : 0;
     case Int: return i;
     case Number: return d;
@@ -82,12 +82,12 @@ double Value::toNumber() const {
 }
 
 bool Value::truthy() const {
-    switch (kind) {
+    switch (kind()) {
     case Bool: return b;
     case Int: return i != 0;
     case Number: return ZDekScript::numberTruthy(d);
     case String: return s.size() != 0;
-    case Object: return o != nullptr;
+    case Object: return true;
     case Variant: return v.isValid();
     case Type:
     case MathObject: return true;
@@ -96,14 +96,14 @@ bool Value::truthy() const {
 }
 
 ZString Value::toString() const {
-    switch (kind) {
+    switch (kind()) {
     case Undefined: return ZStringLiteral("undefined");
     case Null: return ZStringLiteral("null");
     case Bool: return b ? ZStringLiteral("true") : ZStringLiteral("false");
     case Int: return numberText(i);
     case Number: return numberText(d);
     case String: return s;
-    case Object: return ZString::fromUtf8(std::string(o->metaObject()->className()));
+    case Object: return ZString::fromUtf8(std::string(object()->metaObject()->className()));
     case Variant:
         if (const ZUrl *u = v.get<ZUrl>()) return u->toString();
         if (const ZColor *c = v.get<ZColor>()) return ZString::fromUtf8(c->name());
@@ -128,7 +128,7 @@ Value valueFromStorage(ZMetaType type, const void *data) {
     if (isObjectPointer(type)) return Value::object(*static_cast<ZObject *const *>(data));
     if (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4) return Value::integer(*static_cast<const int *>(data));
     Value r;
-    r.kind = Value::Variant;
+    r.tag = Value::Variant;
     r.v = ZVariant(type, data);
     return r;
 }
@@ -136,14 +136,14 @@ Value valueFromStorage(ZMetaType type, const void *data) {
 bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
     if (type == tVariant()) {
         ZVariant inner;
-        switch (value.kind) {
+        switch (value.kind()) {
         case Value::Undefined: break;
         case Value::Null: inner = ZVariant::fromValue<ZObject *>(nullptr); break;
         case Value::Bool: inner = ZVariant::fromValue(value.b); break;
         case Value::Int: inner = ZVariant::fromValue<int>(value.i); break;
         case Value::Number: inner = ZVariant::fromValue(value.d); break;
         case Value::String: inner = ZVariant::fromValue(value.s); break;
-        case Value::Object: inner = ZVariant::fromValue<ZObject *>(value.o); break;
+        case Value::Object: inner = ZVariant::fromValue<ZObject *>(value.object()); break;
         case Value::Variant: inner = value.v; break;
         default: return false;
         }
@@ -151,13 +151,13 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
         return true;
     }
     if (type == tDouble()) {
-        if (!value.isNumeric() && value.kind != Value::Null) return false;
+        if (!value.isNumeric() && value.kind() != Value::Null) return false;
         *out = ZVariant::fromValue(value.toNumber());
         return true;
     }
     if (type == tInt() || (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4)) {
         if (!value.isNumeric()) return false;
-        int v = value.kind == Value::Int ? value.i : ZDekScript::toInt32(value.toNumber());
+        int v = value.kind() == Value::Int ? value.i : ZDekScript::toInt32(value.toNumber());
         *out = ZVariant(type, &v);
         return true;
     }
@@ -166,42 +166,43 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
         return true;
     }
     if (type == tString()) {
-        if (value.kind == Value::Undefined || value.kind == Value::Type || value.kind == Value::MathObject) return false;
-        *out = ZVariant::fromValue(value.kind == Value::Null ? ZString() : value.toString());
+        if (value.kind() == Value::Undefined || value.kind() == Value::Type || value.kind() == Value::MathObject) return false;
+        *out = ZVariant::fromValue(value.kind() == Value::Null ? ZString() : value.toString());
         return true;
     }
     if (type == tUrl()) {
-        if (value.kind == Value::Variant && value.v.get<ZUrl>()) {
+        if (value.kind() == Value::Variant && value.v.get<ZUrl>()) {
             *out = value.v;
             return true;
         }
-        if (value.kind != Value::String) return false;
+        if (value.kind() != Value::String) return false;
         *out = ZVariant::fromValue(ZUrl(value.s));
         return true;
     }
     if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
-        if (value.kind == Value::Variant && value.v.metaType() == type) {
+        if (value.kind() == Value::Variant && value.v.metaType() == type) {
             *out = value.v;
             return true;
         }
-        if (value.kind != Value::String) return false;
+        if (value.kind() != Value::String) return false;
         ZColor c = ZColor::fromString(value.s.view());
         *out = ZVariant(type, &c);
         return true;
     }
     if (isObjectPointer(type)) {
-        if (value.kind == Value::Null || value.kind == Value::Undefined) {
+        if (value.kind() == Value::Null || value.kind() == Value::Undefined) {
             ZObject *none = nullptr;
             *out = ZVariant(type, &none);
             return true;
         }
-        if (value.kind != Value::Object) return false;
+        if (value.kind() != Value::Object) return false;
         const ZMetaObject *want = type.metaObject();
-        if (want && !value.o->metaObject()->inherits(want)) return false;
-        *out = ZVariant(type, &value.o);
+        if (want && !value.object()->metaObject()->inherits(want)) return false;
+        ZObject *object = value.object();
+        *out = ZVariant(type, &object);
         return true;
     }
-    if (value.kind == Value::Variant && value.v.metaType() == type) {
+    if (value.kind() == Value::Variant && value.v.metaType() == type) {
         *out = value.v;
         return true;
     }

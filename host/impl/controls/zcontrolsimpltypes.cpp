@@ -206,28 +206,14 @@ void ZTavoItemGroup::layOut() {
     const Geometry over{0, 0, width(), height()};
     for (ZTavoItem *child : childItems()) child->setLaidOutGeometry(over);
 }
-ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent) {}
-ZTavoTumblerView::~ZTavoTumblerView() = default; // the instances are children: deleted with the view
+// The view shows a tumbler's model: the warning of too large a one names the tumbler.
+ZTavoTumblerView::ZTavoTumblerView(ZObject *parent) : ZTavoItem(parent), instances_("Tumbler", this) {}
+ZTavoTumblerView::~ZTavoTumblerView() = default;
 
 void ZTavoTumblerView::rebuild() {
-    // Newest first: each leaves the end of the view's child lists, a step of its own.
-    for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) delete instance->data();
-    instances_.clear();
     ZVariant component = property("delegate");
     auto *delegate = component.isValid() ? *static_cast<ZDekComponent *const *>(component.constData()) : nullptr;
-    ZVariant model = property("model");
-    if (const ZVariant *inner = model.get<ZVariant>()) model = *inner;
-    int count = 0;
-    if (const int *i = model.get<int>()) count = *i;
-    else if (const double *n = model.get<double>(); n && *n >= 0 && *n < 100000) count = int(*n);
-    if (!delegate) return;
-    // A view shows what fits on a screen: a model beyond that is cut at a bound.
-    count = std::clamp(count, 0, 100000);
-    for (int i = 0; i < count; ++i) {
-        ZObject *instance =
-            delegate->create(this, {{"index", ZVariant::fromValue(i)}, {"modelData", ZVariant::fromValue(i)}});
-        if (!instance) break; // the engine holds the error
+    instances_.make(delegate, this, ZDekModelEntries(property("model")), [this](ZObject *instance, int) {
         if (auto *item = ze_objectcast<ZTavoItem>(instance)) item->setParentItem(this);
-        instances_.emplace_back(instance);
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "ze/tavo/ztavoitem.h"
 
+#include "ze/dek/zdekscenenames.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 
@@ -91,8 +92,8 @@ ZMetaObject::Data itemData() {
         .ofEnum("TransformOrigin")
         // The item's states and the transitions between them; the engine applies the state that
         // `state` names or whose `when` holds.
-        .property<ZString>("state", ZString())
-        .property<ZObjectList>("states", ZObjectList())
+        .property<ZString>(ZDekSceneNames::state, ZString())
+        .property<ZObjectList>(ZDekSceneNames::states, ZObjectList())
         .property<ZObjectList>("transitions", ZObjectList())
         // The child items, announced as changed whenever one comes or goes.
         .computed<ZObjectList>("children", [](const ZObject *o) {

@@ -44,7 +44,7 @@ bool ZTavoItemList::remove(int index) {
 
 using namespace ZTavoViewSupport;
 
-ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent) {}
+ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent), instances_("ListView", this) {}
 
 ZTavoItemView::~ZTavoItemView() {
     watchSource(nullptr);
@@ -96,9 +96,7 @@ void ZTavoItemView::clearRows() {
     for (ZPointer<ZTavoItem> &row : rows_)
         if (ZTavoItem *item = row.data()) item->removePropertyObserver(this);
     rows_.clear();
-    std::vector<ZPointer<ZObject>> made = std::move(made_);
-    made_.clear();
-    for (auto it = made.rbegin(); it != made.rend(); ++it) delete it->data(); // newest first
+    instances_.clear();
 }
 
 void ZTavoItemView::watchSource(ZObject *source) { followRowCount(this, source_, source); }
@@ -111,11 +109,8 @@ void ZTavoItemView::rebuild() {
     busy_ = true;
     rebuildPending_ = false;
     // Items shown as they are that the model no longer holds leave the view.
-    std::vector<ZPointer<ZTavoItem>> shownBefore;
-    for (ZPointer<ZTavoItem> &row : rows_)
-        if (std::none_of(made_.begin(), made_.end(), [&](const ZPointer<ZObject> &m) { return m.data() == row.data(); }))
-            shownBefore.push_back(row);
-    clearRows();
+    std::vector<ZPointer<ZTavoItem>> shownBefore = rows_;
+    clearRows(); // what the view made is gone now, and so not among the items shown before
     const ZVariant model = unwrapped(property("model"));
     ZObject *source = objectIn(model);
     watchSource(source);
@@ -129,25 +124,12 @@ void ZTavoItemView::rebuild() {
         for (int i = 0; i < instances->count(); ++i) show(instances->object(i));
     } else if (auto *holder = dynamic_cast<ZTavoItemHolder *>(source)) {
         for (int i = 0; i < holder->heldItemCount(); ++i) show(holder->heldItem(i));
-    } else if (auto *delegate = ze_objectcast<ZDekComponent>(objectIn(property("delegate")))) {
-        const std::vector<ZDekModelRowData> rows = zDekModelRows(model, kMaxRows);
-        for (int i = 0; i < int(rows.size()); ++i) {
-            // The row's roles are the instance's `model`; its number and data its `index` and
-            // `modelData`.
-            ZObject *context = new ZDekModelRow(this, i, rows[size_t(i)].modelData, rows[size_t(i)].display);
-            made_.emplace_back(context);
-            ZObject *instance = delegate->create(this, {{"index", ZVariant::fromValue(i)},
-                                                        {"modelData", rows[size_t(i)].modelData},
-                                                        {"model", ZVariant(ZMetaType::fromType<ZObject *>(), &context)}});
-            if (!instance) break; // the engine holds the error
-            made_.emplace_back(instance);
-            show(instance);
-        }
+    } else {
+        instances_.make(ze_objectcast<ZDekComponent>(objectIn(property("delegate"))), this, ZDekModelEntries(model),
+                        [&show](ZObject *instance, int) { show(instance); });
     }
-    for (ZPointer<ZTavoItem> &old : shownBefore)
-        if (ZTavoItem *item = old.data();
-            item && item->parentItem() == this &&
-            std::none_of(rows_.begin(), rows_.end(), [item](const ZPointer<ZTavoItem> &r) { return r.data() == item; })) {
+    for (ZTavoItem *item : itemsGone(shownBefore, rows_))
+        if (item->parentItem() == this) {
             item->setLaidOutGeometry({});
             item->setParentItem(nullptr);
         }

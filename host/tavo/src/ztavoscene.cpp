@@ -12,6 +12,7 @@
 
 #include "ze/dek/zdekcomponent.h"
 #include "ze/dek/zdekinstancemodel.h"
+#include "ze/dek/zdekscenenames.h"
 #include "ze/dek/zdektypes.h"
 #include "ze/zobjectlist.h"
 #include "ze/zpropertykey.h"
@@ -596,21 +597,21 @@ ZMetaObject::Data transitionData() {
 }
 ZMetaObject::Data stateData() {
     return ZClassDecl("ZTavoState", &ZObject::staticMetaObject)
-        .property<ZString>("name", ZString())
-        .property<bool>("when", false)
-        .property<ZString>("extend", ZString())
+        .property<ZString>(ZDekSceneNames::stateName, ZString())
+        .property<bool>(ZDekSceneNames::when, false)
+        .property<ZString>(ZDekSceneNames::extend, ZString())
         .property<ZObjectList>("changes", ZObjectList())
         .classInfo("DefaultProperty", "changes")
         .data();
 }
 ZMetaObject::Data propertyChangesData() {
     return ZClassDecl("ZTavoPropertyChanges", &ZObject::staticMetaObject)
-        .property<ZObject *>("target", nullptr)
+        .property<ZObject *>(ZDekSceneNames::target, nullptr)
         .property<bool>("explicit", false)
         .property<bool>("restoreEntryValues", true)
         // Its other bindings name properties of other objects (of `target`, or a path from an
         // id): the engine applies them while the object's state is active.
-        .classInfo("DEK.BindsOtherObjects", "true")
+        .classInfo(ZDekSceneNames::bindsOtherObjects, "true")
         .data();
 }
 ZMetaObject::Data windowData() {

@@ -106,7 +106,7 @@ ZTavoTableViewAttached::ZTavoTableViewAttached(ZObject *attachee) : ZObject(atta
         }
 }
 
-ZTavoTableView::ZTavoTableView(ZObject *parent) : ZTavoFlickable(parent) {}
+ZTavoTableView::ZTavoTableView(ZObject *parent) : ZTavoFlickable(parent), instances_("TableView", this) {}
 
 ZTavoTableView::~ZTavoTableView() {
     watchSource(nullptr);
@@ -175,9 +175,7 @@ void ZTavoTableView::clearCells() {
         if (ZTavoItem *item = cell.item.data()) item->removePropertyObserver(this);
     cells_.clear();
     shownRows_.clear();
-    std::vector<ZPointer<ZObject>> made = std::move(made_);
-    made_.clear();
-    for (auto it = made.rbegin(); it != made.rend(); ++it) delete it->data(); // newest first
+    instances_.clear();
 }
 
 void ZTavoTableView::watchSource(ZObject *source) {
@@ -213,6 +211,20 @@ void treeRows(const ZDekItemModel &model, std::vector<ZDekModelIndex> &out, size
         for (int r = model.rowCount(row) - 1; r >= 0; --r) pending.push_back(model.index(r, 0, row));
     }
 }
+// How many rows a tree shows (every row expanded), counted without listing them.
+double treeSize(const ZDekItemModel &model) {
+    double size = 0;
+    std::vector<ZDekModelIndex> pending{ZDekModelIndex{}};
+    while (!pending.empty()) {
+        const ZDekModelIndex parent = pending.back();
+        pending.pop_back();
+        const int rows = model.rowCount(parent);
+        size += rows;
+        for (int r = 0; r < rows; ++r)
+            if (model.rowCount(model.index(r, 0, parent)) > 0) pending.push_back(model.index(r, 0, parent));
+    }
+    return size;
+}
 } // namespace
 
 void ZTavoTableView::rebuild() {
@@ -228,55 +240,55 @@ void ZTavoTableView::rebuild() {
     auto *items = ze_objectcast<ZDekItemModel>(source);
     const bool tree = isTree();
     int rows = 0, columns = 0;
-    // What each cell is given: its data and text under the display role.
-    std::vector<ZDekModelRowData> plainRows;
+    // A number of rows or a list value: one entry per row of one column.
+    const ZDekModelEntries plain(items ? ZVariant() : model);
+    double entries = 0;
     if (items) {
-        if (tree) treeRows(*items, shownRows_, kMaxRows);
+        // Rows past the limit are counted, not listed: such a model is refused.
+        if (tree) treeRows(*items, shownRows_, size_t(kMaxRows) + 1);
         else
-            for (int r = 0; r < items->rowCount() && r < kMaxRows; ++r) shownRows_.push_back(items->index(r, 0));
+            for (int r = 0; r < items->rowCount() && r <= kMaxRows; ++r) shownRows_.push_back(items->index(r, 0));
         rows = int(shownRows_.size());
-        columns = tree ? 1 : std::clamp(items->columnCount(), 0, kMaxRows / std::max(rows, 1));
+        columns = tree ? 1 : std::max(items->columnCount(), 0);
+        entries = (tree ? treeSize(*items) : double(items->rowCount())) * columns;
     } else {
-        plainRows = zDekModelRows(model, kMaxRows);
-        rows = int(plainRows.size());
+        entries = plain.count();
+        rows = entries > kMaxRows ? 0 : int(entries);
         columns = rows > 0 ? 1 : 0;
         // A horizontal header's entries are its columns.
         if (isHeader("ZTavoHorizontalHeaderView")) std::swap(rows, columns);
     }
-    if (!delegate) rows = columns = 0;
     const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
-    for (int r = 0; r < rows && delegate; ++r)
-        for (int c = 0; c < columns; ++c) {
-            ZDekModelRowData data;
-            if (items) {
-                data.modelData = items->data(modelIndex(r, c), display);
-                data.display = zDekDisplayText(data.modelData);
-            } else {
-                data = plainRows[size_t(std::max(r, c))]; // one of the two is 0
-            }
-            const int number = r * columns + c;
-            ZObject *context = new ZDekModelRow(this, number, data.modelData, data.display);
-            made_.emplace_back(context);
-            ZObject *instance = delegate->create(this, {{"row", ZVariant::fromValue(r)},
-                                                        {"column", ZVariant::fromValue(c)},
-                                                        {"index", ZVariant::fromValue(number)},
-                                                        {"modelData", data.modelData},
-                                                        {"model", objectValue(context)}});
-            if (!instance) { // the engine holds the error; the cells made so far go too
-                delegate = nullptr;
-                break;
-            }
-            made_.emplace_back(instance);
-            auto *item = ze_objectcast<ZTavoItem>(instance);
-            if (!item) continue;
-            if (item->parentItem() != this) item->setParentItem(this);
-            cells_.push_back({ZPointer<ZTavoItem>(item), r, c});
+    auto cell = [&](int number) {
+        const int r = columns ? number / columns : 0, c = columns ? number % columns : 0;
+        ZDekInstanceEntry entry;
+        if (items) {
+            const ZDekModelIndex index = modelIndex(r, c);
+            entry.modelData = items->data(index, display);
+            entry.display = zDekDisplayText(entry.modelData);
+            for (const auto &[role, name] : items->roleNames()) entry.roles[name] = items->data(index, role);
+        } else {
+            entry = ZDekInstantiator::listEntry(plain, std::max(r, c)); // one of the two is 0
         }
-    if (!delegate) { // a cell failed: nothing half made stays
-        clearCells();
-        rows = columns = 0;
-    }
-    if (int(cells_.size()) != rows * columns) { // a delegate that is not an item
+        entry.index = number;
+        entry.row = r;
+        entry.column = c;
+        return entry;
+    };
+    instances_.setOwner(isHeader("ZTavoHorizontalHeaderView") ? "HorizontalHeaderView"
+                        : isHeader("ZTavoVerticalHeaderView") ? "VerticalHeaderView"
+                        : tree                                 ? "TreeView"
+                                                               : "TableView");
+    const bool made = instances_.make(delegate, this, entries, cell, [&](ZObject *instance, int number) {
+        if (auto *item = ze_objectcast<ZTavoItem>(instance)) {
+            if (item->parentItem() != this) item->setParentItem(this);
+            cells_.push_back({ZPointer<ZTavoItem>(item), number / columns, number % columns});
+        }
+    });
+    // Nothing half made stays: a cell that failed, a delegate that is not an item, a model
+    // past the limit.
+    const double cellCount = double(rows) * double(columns);
+    if (!made || instances_.count() != cellCount || double(cells_.size()) != cellCount) {
         clearCells();
         rows = columns = 0;
     }

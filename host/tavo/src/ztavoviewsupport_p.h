@@ -7,6 +7,9 @@
 #include "ze/zobject.h"
 #include "ze/zvariant.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace ZTavoViewSupport {
 inline constexpr int kMaxRows = kZTavoMaxModelItems;
 // Bounds the rounds of a view whose rows keep changing their size while it places them.
@@ -37,5 +40,17 @@ inline bool deferred(bool busy, ZDeferredUpdate::Client *view, bool &pending) {
     if (!busy && !ZDeferredUpdate::defer(view)) return false;
     pending = true;
     return true;
+}
+// The items of `before` that still exist and are not among `now`, in their order: the items a
+// model no longer holds. Linear in both, for the many rows a view may show.
+inline std::vector<ZTavoItem *> itemsGone(const std::vector<ZPointer<ZTavoItem>> &before,
+                                          const std::vector<ZPointer<ZTavoItem>> &now) {
+    std::unordered_set<const ZTavoItem *> kept;
+    kept.reserve(now.size());
+    for (const ZPointer<ZTavoItem> &item : now) kept.insert(item.data());
+    std::vector<ZTavoItem *> gone;
+    for (const ZPointer<ZTavoItem> &item : before)
+        if (ZTavoItem *i = item.data(); i && !kept.count(i)) gone.push_back(i);
+    return gone;
 }
 } // namespace ZTavoViewSupport

@@ -1,6 +1,7 @@
 #include "ze/templates/ztavovalueinputs.h"
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekmodels.h"
 #include "ze/tavo/ztavoscene.h"
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
@@ -77,11 +78,11 @@ void handle(ZClassDecl &decl) {
     implicitHandleSize(decl);
 }
 
-// The number of entries of a model: a number counts itself (the scene has no list values).
+// The number of entries of a model, read as every view reads it (a number counts itself, a list
+// its elements, an item model its rows).
 int modelCount(const ZVariant &model) {
-    if (const int *i = model.get<int>()) return *i > 0 ? *i : 0;
-    if (const double *d = model.get<double>()) return *d >= 1 && *d < 2147483647.0 ? int(*d) : 0;
-    return 0;
+    const double count = ZDekModelEntries(model).count();
+    return count < 2147483647.0 ? int(count) : 0;
 }
 } // namespace
 

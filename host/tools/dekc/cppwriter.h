@@ -6,9 +6,10 @@
 
 #include <string>
 
-// Defines ostelPrecompiled_<name> (unit bytes, binding table, null) and
-// ostelReleaseBindingTable_<name>(). The binding table holds one entry per function with native
-// code, in ascending function index, then the terminator; the native bodies and thunks come
-// from `native`.
+// Defines <precompiledPrefix><name> (unit bytes, binding table, null) and
+// <releaseBindingTablePrefix><name>(), with the prefixes of `names`. The binding table holds one
+// entry per function with native code, in ascending function index, then the terminator; the
+// native bodies and thunks come from `native`.
 std::string dekcDocumentSource(const std::string &name, const ze::dek::compiler::CompiledDocument &doc,
-                               const ze::dek::compiler::NativeCode &native);
+                               const ze::dek::compiler::NativeCode &native,
+                               const ze::dek::compiler::TargetNames &names);

@@ -1,12 +1,14 @@
 // dekc: the document compiler. Compiles one .dek document into its compiled unit and writes it
 // as raw bytes, as the C++ source the plugin is built from, or as a readable listing.
-//   dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME [--notes FILE]]
-//        FILE.dek
+//   dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE]
+//        [--cpp FILE --name NAME --target-names FILE [--notes FILE]] FILE.dek
 // With --cpp the source holds the native code of every binding that can be compiled and its
-// binding table; --notes names the document's compile notes.
+// binding table; --target-names names the file of the names it spells (the helpers it calls,
+// the records and symbols it defines: key value lines), --notes the document's compile notes.
 #include "ze/dek/compiler/astprinter.h"
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/compiler/nativegen.h"
+#include "ze/dek/zdekhosttypes.h"
 #include "ze/dek/unit/unitdump.h"
 #include "ze/dek/unit/unitreader.h"
 #include "ze/dek/zdekmodule.h"
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr char usageLine[] =
-    "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME [--notes FILE]] "
+    "usage: dekc [--import-path DIR]... [--dump] [--ast] [--emit-unit FILE] [--cpp FILE --name NAME --target-names FILE [--notes FILE]] "
     "FILE.dek\n";
 
 int usage(const char *why) {
@@ -43,6 +45,9 @@ int help() {
                  "  --emit-unit FILE   write the compiled unit's bytes\n"
                  "  --cpp FILE         write the C++ source of the unit, its native bindings and binding table\n"
                  "  --name NAME        the document's C++ name (with --cpp)\n"
+                 "  --target-names FILE  the names the C++ source spells, as `key value` lines: helpersHeader,\n"
+                 "                     helpers, arithmetic, typeByName, voidMetaType, componentPointerMetaType,\n"
+                 "                     precompiledPrefix, releaseBindingTablePrefix (with --cpp)\n"
                  "  --notes FILE       the document's compile notes (with --cpp)\n"
                  "  --help             this text\n";
     return 0;
@@ -85,8 +90,10 @@ bool validName(const std::string &n) {
 int run(int argc, char **argv) {
     using namespace ze::dek::compiler;
     CompileOptions options;
+
+    options.types = &zDekHostTypes();
     bool dump = false, ast = false;
-    std::string emitUnit, cppFile, name, notesFile, input;
+    std::string emitUnit, cppFile, name, notesFile, namesFile, input;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string &into) {
@@ -111,6 +118,8 @@ int run(int argc, char **argv) {
             if (!value(cppFile)) return usage("--cpp needs a file");
         } else if (a == "--name") {
             if (!value(name)) return usage("--name needs a name");
+        } else if (a == "--target-names") {
+            if (!value(namesFile)) return usage("--target-names needs a file");
         } else if (a == "--notes") {
             if (!value(notesFile)) return usage("--notes needs a file");
         } else if (!a.empty() && a[0] == '-') {
@@ -124,6 +133,7 @@ int run(int argc, char **argv) {
     if (input.empty()) return usage("no input file");
     if (!cppFile.empty() && !validName(name)) return usage("--cpp needs --name with a C++ identifier");
     if (!notesFile.empty() && cppFile.empty()) return usage("--notes needs --cpp");
+    if (cppFile.empty() != namesFile.empty()) return usage("--cpp and --target-names go together");
 
     std::string source;
     if (!readInput(input, source)) return 1;
@@ -156,11 +166,19 @@ int run(int argc, char **argv) {
     if (!cppFile.empty()) {
         NativeOptions native;
         if (!notesFile.empty() && !readInput(notesFile, native.notes)) return 1;
+        std::string namesText, why;
+        if (!readInput(namesFile, namesText)) return 1;
+        std::optional<TargetNames> names = parseTargetNames(namesText, &why);
+        if (!names) {
+            std::cerr << namesFile << ": " << why << "\n";
+            return 1;
+        }
+        native.names = std::move(*names);
         NativeCode code = generateNativeCode(doc, native);
         // A note that says nothing clear is an error: the build must not quietly ignore it.
         for (const std::string &e : code.noteErrors) std::cerr << notesFile << ": " << e << "\n";
         if (!code.noteErrors.empty()) return 1;
-        std::string text = dekcDocumentSource(name, doc, code);
+        std::string text = dekcDocumentSource(name, doc, code, native.names);
         if (!writeAll(cppFile, text.data(), text.size())) {
             std::cerr << cppFile << ": cannot write the source\n";
             return 1;

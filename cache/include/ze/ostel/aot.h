@@ -1,6 +1,6 @@
 // Helpers for the generated native binding code: one place for each pattern the generated
 // functions repeat, so that the generator emits calls and the rules live here. The names the
-// generator writes (this namespace, the records, the type-by-name macro) are in aotnames.h.
+// generator writes (this namespace, the records, the type-by-name macro) are in cache/aotnames.txt.
 //
 // Every read goes through the lookup retry loop: the fast operation, and on failure the
 // bytecode position, the initialisation and the engine's error check, then the fast operation

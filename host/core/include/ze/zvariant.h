@@ -1,4 +1,5 @@
-// ZVariant: a value of any registered type, held inline when small.
+// ZVariant: a value of any registered type, held inline when small. A pointer to an object is
+// held weakly: it reads as null once the object is destroyed (see `weak_`).
 #pragma once
 
 #include "ze/zmetatype.h"
@@ -24,8 +25,16 @@ public:
     bool isValid() const noexcept { return type_.isValid(); }
     ZMetaType metaType() const noexcept { return type_; }
     int typeId() const { return type_.isValid() ? type_.id() : 0; }
-    void *data() noexcept { return heap_ ? ptr_ : static_cast<void *>(buf_); }
-    const void *constData() const noexcept { return heap_ ? ptr_ : static_cast<const void *>(buf_); }
+    // A caller may write through data(): a pointer it writes is not guarded until the variant
+    // is next copied or moved (which is how every held value gets where it is kept).
+    void *data() noexcept {
+        if (weak_) dropGuard();
+        return heap_ ? ptr_ : static_cast<void *>(buf_);
+    }
+    const void *constData() const noexcept {
+        if (weak_) return guardedData();
+        return heap_ ? ptr_ : static_cast<const void *>(buf_);
+    }
     const void *data() const noexcept { return constData(); }
 
     // The value when the variant holds exactly T, else nullptr.
@@ -44,8 +53,15 @@ private:
     void clear() noexcept;
     // Takes what `other` holds, leaving it empty; this variant is empty.
     void takeFrom(ZVariant &other) noexcept;
+    // The guard of a held object pointer: the object's weak-reference block, kept in the buffer
+    // after the pointer. guardedData() answers null storage once the block says the object is
+    // gone; dropGuard() nulls a dead pointer in place and forgets the block.
+    void guard() noexcept;
+    void dropGuard() noexcept;
+    const void *guardedData() const noexcept;
     ZMetaType type_;
     bool heap_ = false;
+    bool weak_ = false; // an object pointer held with its guard
     union {
         alignas(16) unsigned char buf_[32];
         void *ptr_;

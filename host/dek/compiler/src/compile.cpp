@@ -1187,7 +1187,11 @@ CompileResult compileDocument(std::string_view source, const CompileOptions &opt
     }
     // The laid-out document's functions point into the syntax tree: it is kept with them.
     auto syntax = std::make_shared<const Document>(std::move(*parsed.document));
-    const TypeDatabase &types = options.types ? *options.types : hostTypeDatabase();
+    if (!options.types) {
+        result.diagnostics.push_back({options.fileName, {1, 1}, "no type database to compile against"});
+        return result;
+    }
+    const TypeDatabase &types = *options.types;
     DocumentTypes docTypes;
     docTypes.directories.push_back(directoryOf(options.fileName));
     for (const std::string &dir : options.importPaths) docTypes.directories.push_back(dir);

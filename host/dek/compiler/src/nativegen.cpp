@@ -5,14 +5,13 @@
 // wrong code.
 //
 // Each formula becomes a body that performs its reads in script evaluation order through the
-// helpers of ze/ostel/aot.h. The lookups are consumed in bytecode order, which for these
-// formulas is the order of the text: a name chain left to right, a call's object, then its
+// helpers its caller names. The lookups are consumed in bytecode order, which for these formulas
+// is the order of the text: a name chain left to right, a call's object, then its
 // arguments, then the method; `?:` and `||`/`&&` operands in the text's order. A read the script
 // would skip sits in a branch that the generated code does not enter either.
 #include "ze/dek/compiler/nativegen.h"
 
 #include "ze/dek/compiler/typedatabase.h"
-#include "ze/ostel/aotnames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +23,6 @@
 
 namespace ze::dek::compiler {
 namespace {
-
-// The names of the plugin's helpers, as its header declares them.
-const std::string aot = ZeOstel::AotNames::helpers;
-const std::string arithmetic = ZeOstel::AotNames::arithmetic;
-const std::string typeByName = ZeOstel::AotNames::typeByName;
-const std::string voidMetaType = ZeOstel::AotNames::voidMetaType;
-const std::string componentPointerMetaType = ZeOstel::AotNames::componentPointerMetaType;
 
 // ---------------------------------------------------------------------------------------------
 // Values of a formula and the code that computes them.
@@ -124,8 +116,9 @@ struct NativeOperator {
     const char *infix = "";     // or the prefix of a unary operator ("" for the conversion alone)
     const char *helper = nullptr;
 
-    std::string apply(const std::string &x, const std::string &y) const {
-        if (helper) return std::string(arithmetic) + helper + "(" + x + ", " + y + ")";
+    // `arithmetic`: the namespace of the script arithmetic's helpers.
+    std::string apply(const std::string &arithmetic, const std::string &x, const std::string &y) const {
+        if (helper) return arithmetic + helper + "(" + x + ", " + y + ")";
         return "(" + x + " " + infix + " " + y + ")";
     }
     std::string apply(const std::string &x) const { return *infix ? "(" + std::string(infix) + x + ")" : x; }
@@ -165,7 +158,8 @@ struct PropertyRead {
     std::string cls;        // object pointers: the class
 };
 
-std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
+std::optional<PropertyRead> propertyRead(const TypeProperty &p, const TargetNames &names) {
+    const std::string &aot = names.helpers;
     const std::string &t = p.typeName;
     if (t == "double") return PropertyRead{Kind::Double, "double", aot + "Builtin<double>{}", {}};
     if (t == "int") return PropertyRead{Kind::Int, "int", aot + "Builtin<int>{}", {}};
@@ -177,7 +171,7 @@ std::optional<PropertyRead> propertyRead(const TypeProperty &p) {
     if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", aot + "Builtin<ZVariant>{}", {}};
     if (!t.empty() && t.back() == '*') {
         std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
-        return PropertyRead{Kind::Object, "ZObject *", typeByName + "(" + cxxString(t) + ")", cls};
+        return PropertyRead{Kind::Object, "ZObject *", names.typeByName + "(" + cxxString(t) + ")", cls};
     }
     if (t.empty()) return std::nullopt;
     return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
@@ -202,9 +196,10 @@ class FormulaGen {
 public:
     FormulaGen(const CompiledDocument &doc, const TypeDatabase &types, const LaidOutObject &scope,
                const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports,
-               const std::string &resultType)
-        : doc_(doc), types_(types), scopeClass_(scope.className), declared_(scope.declared),
-          lookups_(lookups), imports_(imports), handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
+               const std::string &resultType, const TargetNames &names)
+        : aot(names.helpers), arithmetic(names.arithmetic), names_(names), doc_(doc), types_(types),
+          scopeClass_(scope.className), declared_(scope.declared), lookups_(lookups), imports_(imports),
+          handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -286,7 +281,7 @@ private:
     }
 
     Val read(const std::string &helper, const CompiledLookup &l, const std::string &object, const TypeProperty &p) {
-        std::optional<PropertyRead> r = propertyRead(p);
+        std::optional<PropertyRead> r = propertyRead(p, names_);
         if (!r) throw Failure{"property '" + p.name + "' has no type"};
         std::string v = temp();
         if (r->kind == Kind::Variant && r->typeSource.empty()) {
@@ -457,7 +452,7 @@ private:
                         }
                     std::string v = temp();
                     code += "    int " + v + " = 0;\n";
-                    code += "    if (!" + aot + "enumRead(c, " + at(l) + ", " + typeByName + "(" +
+                    code += "    if (!" + aot + "enumRead(c, " + at(l) + ", " + names_.typeByName + "(" +
                             cxxString(ownerTypeName(*owner)) + "), " + cxxString(enumName) + ", " + cxxString(name) +
                             ", &" + v + ")) return false;\n";
                     return {Kind::Int, v};
@@ -511,7 +506,7 @@ private:
         std::optional<TypeElement> el = doc_.typeElement(e.text);
         if (!el || el->className.empty()) throw Failure{"'as' names a type without a class"};
         std::string v = temp();
-        code += "    ZObject *" + v + " = " + aot + "castTo(" + object.var + ", " + typeByName + "(" +
+        code += "    ZObject *" + v + " = " + aot + "castTo(" + object.var + ", " + names_.typeByName + "(" +
                 cxxString(el->className + "*") + "));\n";
         return {Kind::Object, v, el->className};
     }
@@ -520,8 +515,8 @@ private:
     // constructor at every evaluation.
     Val colorFromText(const Val &text) {
         std::string v = temp();
-        code += "    ZVariant " + v + " = " + aot + "colorFromString(c, " + typeByName + "(\"ZTavoColorValueType\"), " +
-                typeByName + "(\"ZColor\"), " + text.var + ");\n";
+        code += "    ZVariant " + v + " = " + aot + "colorFromString(c, " + names_.typeByName +
+                "(\"ZTavoColorValueType\"), " + names_.typeByName + "(\"ZColor\"), " + text.var + ");\n";
         return {Kind::Variant, v};
     }
 
@@ -590,7 +585,7 @@ private:
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
         code += "    if (!" + aot + "blendCall(c, " + at(l) + ", " + s + ", " + first.var + ", " + second.var + ", " + f +
-                ", " + typeByName + "(\"ZColor\"), &" + v + ")) return false;\n";
+                ", " + names_.typeByName + "(\"ZColor\"), &" + v + ")) return false;\n";
         return {Kind::Variant, v};
     }
 
@@ -664,16 +659,16 @@ private:
         switch (n.operands) {
         // Text has no native form here: number() refuses it.
         case Operands::Number:
-        case Operands::Additive: return {Kind::Double, n.apply(number(a), number(b))};
-        case Operands::Int32: return {Kind::Int, n.apply(int32(a), int32(b))};
-        case Operands::Relational: return {Kind::Bool, n.apply(number(a), number(b))};
+        case Operands::Additive: return {Kind::Double, n.apply(arithmetic, number(a), number(b))};
+        case Operands::Int32: return {Kind::Int, n.apply(arithmetic, int32(a), int32(b))};
+        case Operands::Relational: return {Kind::Bool, n.apply(arithmetic, number(a), number(b))};
         case Operands::Loose:
         case Operands::Strict: {
-            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, n.apply(a.var, b.var)};
-            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, n.apply(number(a), number(b))};
-            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, n.apply(a.var, b.var)};
+            if (a.kind == Kind::Int && b.kind == Kind::Int) return {Kind::Bool, n.apply(arithmetic, a.var, b.var)};
+            if (numeric(a.kind) && numeric(b.kind)) return {Kind::Bool, n.apply(arithmetic, number(a), number(b))};
+            if (a.kind == Kind::Bool && b.kind == Kind::Bool) return {Kind::Bool, n.apply(arithmetic, a.var, b.var)};
             bool objA = a.kind == Kind::Object || a.kind == Kind::Null, objB = b.kind == Kind::Object || b.kind == Kind::Null;
-            if (objA && objB) return {Kind::Bool, n.apply(a.var, b.var)};
+            if (objA && objB) return {Kind::Bool, n.apply(arithmetic, a.var, b.var)};
             throw Failure{"comparison of values without a native form"};
         }
         case Operands::Truth: break;
@@ -779,6 +774,9 @@ private:
         return branches(c, *e.operands[1], *e.operands[2], depth, nullptr, true);
     }
 
+    const std::string &aot;        // the helpers' namespace
+    const std::string &arithmetic; // the script arithmetic's
+    const TargetNames &names_;
     const CompiledDocument &doc_;
     const TypeDatabase &types_;
     const std::string &scopeClass_;
@@ -797,7 +795,7 @@ struct ReturnType {
     std::string record;
 };
 
-std::optional<ReturnType> returnTypeOf(const std::string &t) {
+std::optional<ReturnType> returnTypeOf(const std::string &t, const TargetNames &names) {
     auto builtin = [](const char *cxx, const char *wrapped) {
         return ReturnType{cxx, std::string("ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<") + wrapped + ">::metaType)"};
     };
@@ -807,9 +805,9 @@ std::optional<ReturnType> returnTypeOf(const std::string &t) {
     if (t == "ZString") return builtin("ZString", "ZString");
     if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
     // A component is handed on as it was read, under the library's own record of its type.
-    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&" + componentPointerMetaType + ")"};
+    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&" + names.componentPointerMetaType + ")"};
     if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
-    if (t == "void") return ReturnType{"void", "ZMetaType(&" + voidMetaType + ")"}; // a signal handler
+    if (t == "void") return ReturnType{"void", "ZMetaType(&" + names.voidMetaType + ")"}; // a signal handler
     if (t.empty()) return std::nullopt;
     return builtin("ZVariant", "ZVariant");
 }
@@ -857,10 +855,12 @@ std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::st
 
 NativeCode generateNativeCode(const CompiledDocument &document, const NativeOptions &native) {
     NativeCode out;
-    out.includes = std::string("#include \"ze/dek/zdekaot.h\"\n#include \"") + ZeOstel::AotNames::header +
+    const TargetNames &names = native.names;
+    const std::string &aot = names.helpers;
+    out.includes = std::string("#include \"ze/dek/zdekaot.h\"\n#include \"") + names.helpersHeader +
                    "\"\n\n#include <limits>\n#include <utility>\n";
     const std::string terminator =
-        tableRow("0", "ZMetaType(&" + voidMetaType + ")", "nullptr") + " // the end of the table";
+        tableRow("0", "ZMetaType(&" + names.voidMetaType + ")", "nullptr") + " // the end of the table";
     const std::string file = commentText(document.fileName.substr(document.fileName.rfind('/') + 1));
     std::map<uint32_t, int> forced = parseNotes(native.notes, out.noteErrors);
     // A note about a function the document does not have is out of date: say so.
@@ -872,7 +872,6 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
             out.noteErrors.push_back("notes line " + std::to_string(line) + ": the document has no function " +
                                      std::to_string(index));
     }
-    const TypeDatabase &types = document.types ? *document.types : hostTypeDatabase();
 
     std::vector<std::pair<uint32_t, std::string>> entries;
     for (size_t i = 0; i < document.functions.size(); ++i) {
@@ -885,21 +884,21 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
             out.interpreted.push_back(label + "interpreted by the document's notes");
             continue;
         }
-        if (!f.typed) {
-            out.interpreted.push_back(label + f.untyped);
+        if (!f.typed || !document.types) {
+            out.interpreted.push_back(label + (document.types ? f.untyped : "no type database"));
             continue;
         }
         if (!f.value || f.value->kind != ValueKind::Script || !f.value->expr) {
             out.interpreted.push_back(label + "a statement block");
             continue;
         }
-        std::optional<ReturnType> rt = returnTypeOf(f.resultType);
+        std::optional<ReturnType> rt = returnTypeOf(f.resultType, names);
         if (!rt) {
             out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
             continue;
         }
-        FormulaGen gen(document, types, document.objects[document.objects[f.object].scope], f.lookups, document.imports,
-                       f.resultType);
+        FormulaGen gen(document, *document.types, document.objects[document.objects[f.object].scope], f.lookups,
+                       document.imports, f.resultType, names);
         std::string body;
         try {
             Val v = gen.gen(*f.value->expr, 0);
@@ -930,6 +929,44 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
     for (auto &e : entries) out.tableEntries.push_back(std::move(e.second));
     out.tableEntries.push_back(terminator);
     return out;
+}
+
+std::optional<TargetNames> parseTargetNames(std::string_view text, std::string *error) {
+    TargetNames names;
+    // Each key once, with the field it fills.
+    const std::pair<const char *, std::string TargetNames::*> fields[] = {
+        {"helpersHeader", &TargetNames::helpersHeader},
+        {"helpers", &TargetNames::helpers},
+        {"arithmetic", &TargetNames::arithmetic},
+        {"typeByName", &TargetNames::typeByName},
+        {"voidMetaType", &TargetNames::voidMetaType},
+        {"componentPointerMetaType", &TargetNames::componentPointerMetaType},
+        {"precompiledPrefix", &TargetNames::precompiledPrefix},
+        {"releaseBindingTablePrefix", &TargetNames::releaseBindingTablePrefix},
+    };
+    std::set<std::string> seen;
+    auto fail = [&](const std::string &why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    std::istringstream in{std::string(text)};
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string key, value, extra;
+        if (!(words >> key)) continue;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (!(words >> value) || (words >> extra)) return fail(where + "expected 'key value'");
+        auto field = std::find_if(std::begin(fields), std::end(fields), [&](const auto &f) { return key == f.first; });
+        if (field == std::end(fields)) return fail(where + "unknown name '" + key + "'");
+        if (!seen.insert(key).second) return fail(where + "'" + key + "' given twice");
+        names.*(field->second) = value;
+    }
+    for (const auto &[key, member] : fields)
+        if (!seen.count(key)) return fail(std::string("no '") + key + "' given");
+    return names;
 }
 
 std::string nativeBindingTable(const NativeCode &code, const std::string &name) {

@@ -18,8 +18,11 @@ public:
 
     static const ZMetaTypeInterface pointerMetaType; // "ZDekComponent*"
 
-    // A new instance with `parent`; null with the engine's error set on failure.
-    ZObject *create(ZObject *parent = nullptr, const std::map<std::string, ZVariant> &contextProperties = {});
+    // A new instance with `parent`; null with the engine's error set on failure. `offered` values
+    // go only to required properties of their names that the context does not fill (a model
+    // entry's roles), so that they hide none of the names the instance's bindings read.
+    ZObject *create(ZObject *parent = nullptr, const std::map<std::string, ZVariant> &contextProperties = {},
+                    const std::map<std::string, ZVariant> &offered = {});
     ZDekEngine *engine() const noexcept { return engine_; }
 
 private:

@@ -1,26 +1,18 @@
 // ZDekInstanceModel: the instances of a delegate for the rows of a model, as a view shows them.
-// The model is a count of rows (an integer); each row is a ZDekModelRow whose properties are the
-// row's roles (`index`, `modelData`, `display`). Each instance gets the row as its required
-// `model` and the row's number as its required `index` when it is created; instances are made
-// when the model, the delegate or the container (the view that shows them) changes, and only
-// while there is a container.
+// The model is anything a view shows (a count, a list, an item model); each row is a ZDekModelRow
+// whose properties are the row's roles (`index`, `modelData`, `display`) and which each instance
+// reads as its `model`. The instances are made by the instantiator, with its context and limit
+// (the owner, a combo box, is named in its warning), when the model, the delegate or the
+// container (the view that shows them) changes, and only while there is a container.
 #pragma once
 
 #include "ze/dek/zdekcomponent.h"
+#include "ze/dek/zdekinstantiator.h"
 #include "ze/zobject.h"
 #include "ze/zstring.h"
 #include "ze/zvariant.h"
 
 #include <vector>
-
-class ZDekModelRow : public ZObject {
-    ZE_OBJECT
-public:
-    explicit ZDekModelRow(ZObject *parent = nullptr);
-    // Row `index` whose data is `modelData`, shown as `display`.
-    ZDekModelRow(ZObject *parent, int index, const ZVariant &modelData, const ZString &display);
-    static const ZMetaTypeInterface pointerMetaType; // "ZDekModelRow*"
-};
 
 class ZDekInstanceModel : public ZObject {
     ZE_OBJECT
@@ -30,7 +22,7 @@ public:
     static const ZMetaTypeInterface pointerMetaType; // "ZDekInstanceModel*"
 
     void setDelegate(ZDekComponent *delegate);
-    // An integer n gives the rows 0 to n - 1 (negative counts none); any other value no rows.
+    // The rows of any model a view shows; none past the instantiator's limit.
     void setModel(const ZVariant &model);
     // The object the instances are created in (a view); null: none are made.
     void setContainer(ZObject *container);
@@ -44,10 +36,11 @@ public:
 
 private:
     void rebuild();
-    void clearInstances();
 
+    ZDekInstantiator instances_;
+    ZVariant model_;
+    double entries_ = 0; // what the model stands for, past the limit too
     ZPointer<ZDekComponent> delegate_;
     ZPointer<ZObject> container_;
     std::vector<ZDekModelRow *> rows_;
-    std::vector<ZPointer<ZObject>> instances_;
 };

@@ -1,6 +1,6 @@
 // The models a view or a combo box can be given besides a number of rows: a list value (one row
 // per element) and a small item model (rows of cells in columns, each cell a value per role; rows
-// may hold rows of their own, for a tree). zDekModelRows turns any of them into rows.
+// may hold rows of their own, for a tree). ZDekModelEntries reads any of them as entries.
 #pragma once
 
 #include "ze/zmetatype.h"
@@ -8,7 +8,9 @@
 #include "ze/zstring.h"
 #include "ze/zvariant.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,13 +68,28 @@ private:
     std::vector<std::pair<int, std::string>> roles_;
 };
 
-// One row of a model as a view shows it: its data (`modelData`) and its text (`display`).
-struct ZDekModelRowData {
-    ZVariant modelData;
-    ZString display;
+// The entries a model value stands for, read the one way every view, repeater and combo box
+// reads them: a number n gives the entries 0 to n - 1 (a fraction cut off, none below 1), a list
+// value one entry per element, an item model its top-level rows (their display role as their
+// data); anything else none.
+class ZDekModelEntries {
+public:
+    explicit ZDekModelEntries(const ZVariant &model);
+    // How many entries the model stands for, however many that is (a count of 1e300 is 1e300).
+    double count() const { return count_; }
+    // Entry `i`'s data (its `modelData`): its number, its element, its row's display value.
+    ZVariant data(int i) const;
+    // The element of entry `i` when it is an object (its properties are the entry's roles).
+    ZObject *object(int i) const;
+    ZDekItemModel *itemModel() const { return items_.data(); }
+    // The roles of entry `i` by name: an object element's properties, an item model row's roles.
+    std::map<std::string, ZVariant> roles(int i) const;
+
+private:
+    ZVariant model_;
+    const ZDekList *list_ = nullptr;
+    ZPointer<ZDekItemModel> items_;
+    double count_ = 0;
 };
-// The rows a model stands for: a number of rows (n gives 0 to n - 1), a list value, an item model
-// (its top-level rows, by their display role); none for anything else. At most `limit` rows.
-std::vector<ZDekModelRowData> zDekModelRows(const ZVariant &model, int limit);
 // A value as a row's text: strings as they are, numbers in the script's form.
 ZString zDekDisplayText(const ZVariant &value);

@@ -5,6 +5,7 @@
 // behaviour are declared here by hand.
 #pragma once
 
+#include "ze/dek/zdekinstantiator.h"
 #include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavovalues.h"
@@ -83,11 +84,11 @@ public:
 ZE_DECLARE_HOST_CLASS(ZTavoGrid, ZTavoPositioner) // constructed with the grid flow
 // Far more instances than any control or view shows: a repeater's or a view's model beyond this
 // many items is refused rather than made.
-inline constexpr int kZTavoMaxModelItems = 100000;
+inline constexpr int kZTavoMaxModelItems = ZDekInstantiator::kMaxItems;
 
-// Makes one instance of its delegate per model item (the model is a number of items),
-// each given its `index` and `modelData`, as children of the repeater's parent item, which lays
-// them out once they are all made. A repeater is for the items a control shows (a page
+// Makes one instance of its delegate per model entry (a number of items, a list value, an item
+// model) through the instantiator, with its context, as children of the repeater's parent item,
+// which lays them out once they are all made. A repeater is for the items a control shows (a page
 // indicator's dots): a model of more than kMaxCount items is refused with a warning (the engine's
 // takeWarnings), and the repeater makes no instances for it. A model that holds items (a
 // container's content model) it shows as they are, in the same place, following the holder's count.
@@ -103,10 +104,9 @@ public:
     void regenerate();
 
 private:
-    void dropInstances();
     void watchSource(ZObject *source);
     void propertyChanged(ZObject *, int) override { regenerate(); }
-    std::vector<ZPointer<ZObject>> instances_; // made from the delegate, owned
+    ZDekInstantiator instances_;               // made from the delegate
     std::vector<ZPointer<ZTavoItem>> shown_;   // held by the model, shown as they are
     ZPointer<ZObject> source_;                 // the holder whose count is followed
     bool regenerating_ = false;
@@ -114,8 +114,8 @@ private:
 // Declared here, not from the table, because the item view below derives from it.
 ZE_DECLARE_HOST_CLASS(ZTavoFlickable, ZTavoItem)
 // A view of a model's rows. For a model that is a number of rows (or a list value, an item
-// model) it makes one instance of its delegate per row, giving each its `index`, `modelData` and
-// `model` (the row's roles); a model that holds items (a container's content model, a combo box's
+// model) it makes one instance of its delegate per row through the instantiator, with its
+// context and limit; a model that holds items (a container's content model, a combo box's
 // instance model) it shows as they are. It places the rows one after another along its
 // orientation, `spacing` apart, reports `count`, `contentWidth` and `contentHeight` (0 when
 // empty; a written value stays) and the `currentItem` at `currentIndex`, and makes its rows again
@@ -147,7 +147,7 @@ private:
     void deferredUpdate() override;
 
     std::vector<ZPointer<ZTavoItem>> rows_;  // what the view shows, in row order
-    std::vector<ZPointer<ZObject>> made_;    // what it made for them (instances, row contexts)
+    ZDekInstantiator instances_;             // what it made for them
     ZPointer<ZObject> source_;               // a model object whose "count" it follows
     double along_ = 0, across_ = 0;
     bool rebuildPending_ = false, placePending_ = false, busy_ = false;

@@ -78,7 +78,7 @@ private:
     void deferredUpdate() override;
 
     std::vector<Cell> cells_;                  // row by row
-    std::vector<ZPointer<ZObject>> made_;      // what the view made for them (instances, contexts)
+    ZDekInstantiator instances_;               // what the view made for them
     std::vector<ZDekModelIndex> shownRows_;    // the item model's row of each view row
     ZPointer<ZObject> source_;                 // a model object whose "count" it follows
     ZPointer<ZObject> watchedSync_;            // the synchronised view whose content size it follows

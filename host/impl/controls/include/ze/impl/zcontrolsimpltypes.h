@@ -48,12 +48,14 @@ public:
     explicit ZTavoTumblerView(ZObject *parent = nullptr);
     ~ZTavoTumblerView() override;
     static const ZMetaTypeInterface pointerMetaType;
-    // Made again whenever the model or the delegate changes.
+    // Made again through the instantiator, from any model a list view shows, whenever the model
+    // or the delegate changes.
     void rebuild();
-    const std::vector<ZPointer<ZObject>> &instances() const { return instances_; }
+    int count() const { return instances_.count(); }
+    ZObject *instance(int i) const { return instances_.instance(i); }
 
 private:
-    std::vector<ZPointer<ZObject>> instances_;
+    ZDekInstantiator instances_;
 };
 
 // The classes that are all declaration.

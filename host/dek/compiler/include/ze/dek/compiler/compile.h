@@ -23,7 +23,8 @@ struct CompileOptions {
     // Directories searched for modules and for the documents of the document's own module
     // (the document's own directory is always searched first).
     std::vector<std::string> importPaths;
-    // The types the document may name; null: the host's own meta-objects.
+    // The types the document may name (the engine's zDekHostTypes() for the host's own); none is
+    // a diagnostic.
     const TypeDatabase *types = nullptr;
     // Reads the source of a document of the same module, by the path or URL of its file (the
     // document's own directory joined with the type name); empty: files on disk. The engine reads

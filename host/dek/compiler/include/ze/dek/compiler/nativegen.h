@@ -8,13 +8,35 @@
 #include "ze/dek/compiler/compile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ze::dek::compiler {
 
+// The names the generated code spells, given by whoever builds the generated sources against
+// them: the header and namespaces of the helpers the bodies call, the macro that finds a host type
+// by name, the type records the binding tables name, and the prefixes of what each document's
+// source defines. The generator knows none of them itself.
+struct TargetNames {
+    std::string helpersHeader;             // included by every generated source
+    std::string helpers;                   // the helpers' namespace, with its trailing "::"
+    std::string arithmetic;                // the script arithmetic's namespace, with its trailing "::"
+    std::string typeByName;                // a macro: the host type of that name, found once per use site
+    std::string voidMetaType;              // the record of a handler's (void) result
+    std::string componentPointerMetaType;  // the record of a component pointer result
+    std::string precompiledPrefix;         // + the document's name: its precompiled unit
+    std::string releaseBindingTablePrefix; // + the document's name: the release of its binding table
+};
+
+// Reads target names from lines of `key value` ('#' starts a comment, keys as the fields of
+// TargetNames are spelled); none, with *error saying why, when a key is unknown, given twice or
+// missing, or a line has no value.
+std::optional<TargetNames> parseTargetNames(std::string_view text, std::string *error);
+
 struct NativeOptions {
+    TargetNames names;
     // The document's compile notes (documents/<group>/<Name>.notes), one declaration a line:
     //     interpret <function index>   the binding stays interpreted
     // '#' starts a comment. Unknown declarations are reported and ignored.

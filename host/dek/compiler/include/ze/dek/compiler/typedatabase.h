@@ -1,6 +1,6 @@
 // What the compiler knows of the types a document names: element names per module, classes with
-// their bases, properties, enumerations and methods. The host's database reads all of it from the
-// host's meta-objects (see hostTypeDatabase); tests plug in a TableTypeDatabase of their own.
+// their bases, properties, enumerations and methods. The engine's database reads all of it from the
+// host's meta-objects (zDekHostTypes()); tests plug in a TableTypeDatabase of their own.
 #pragma once
 
 #include <map>
@@ -96,9 +96,5 @@ bool versionListed(const std::vector<std::pair<int, int>> &listed, int major, in
 // The host type name of a property declared in a document ("real" -> "double", "var" ->
 // "ZVariant", "Component" -> "ZDekComponent*"); the name itself for other types.
 std::string declaredTypeName(const std::string &declared);
-
-// The host's meta-objects as a type database: the host libraries linked into the process, and
-// implementation modules imported from the import paths on first use. One per process.
-const TypeDatabase &hostTypeDatabase();
 
 } // namespace ze::dek::compiler

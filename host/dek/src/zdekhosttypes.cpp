@@ -1,6 +1,9 @@
-// The host's meta-objects as the compiler's type database. Nothing here is a list of host types:
-// every fact comes from the element registry and the ZMetaObject of each class.
-#include "ze/dek/compiler/typedatabase.h"
+// The host's meta-objects as the compiler's type database: the engine's side of the compiler's
+// view of host types. Nothing here is a list of host types: every fact comes from the element
+// registry and the ZMetaObject of each class.
+#include "ze/dek/zdekhosttypes.h"
+
+#include "ze/dek/zdekscenenames.h"
 
 #include "ze/dek/zdekmodule.h"
 #include "ze/dek/zdekregistration.h"
@@ -9,8 +12,9 @@
 
 #include <mutex>
 
-namespace ze::dek::compiler {
 namespace {
+
+using namespace ze::dek::compiler;
 
 class HostTypeDatabase : public TypeDatabase {
 public:
@@ -64,7 +68,8 @@ private:
         if (name.empty() || classes_.count(name)) return name;
         TypeClass &c = classes_[name];
         c.name = name;
-        if (const char *other = meta->classInfoValue("DEK.BindsOtherObjects")) c.bindsOtherObjects = std::string_view(other) == "true";
+        if (const char *other = meta->classInfoValue(ZDekSceneNames::bindsOtherObjects))
+            c.bindsOtherObjects = std::string_view(other) == "true";
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const ZMetaPropertyDecl *p = meta->property(i);
             if (!p || !p->name) continue;
@@ -98,9 +103,7 @@ private:
 
 } // namespace
 
-const TypeDatabase &hostTypeDatabase() {
+const ze::dek::compiler::TypeDatabase &zDekHostTypes() {
     static const HostTypeDatabase *db = new HostTypeDatabase; // never destroyed: used at exit too
     return *db;
 }
-
-} // namespace ze::dek::compiler
