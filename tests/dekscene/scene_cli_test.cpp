@@ -137,6 +137,10 @@ TEST(SceneCommandLine, AcceptedAssignmentsAndOtherCommands) {
         {{"Button", "--set", "background.color=#00ff00"}, 0, "", "#ff00ff00"},
         {{"Button", "--set", "contentItem.alignment=AlignLeft|AlignTop"}, 0, "", "alignment"},
         {{"Button", "--set", "icon.source=zrc:/x.png"}, 0, "", "source: \"zrc:/x.png\""},
+        // A value type of one field is set as that field; a calendar makes its days for it at once.
+        {{"DayOfWeekRow", "--set", "locale=en_US"}, 0, "", "  locale                       {name: \"en_US\"}"},
+        {{"DayOfWeekRow", "--set", "locale=en_US"}, 0, "",
+         "    shortName                    \"Sun\"                          default\n  [1]: ZTavoCalendarEntry"},
         {{"CheckBox", "--set", "checkState=Checked"}, 0, "", "  checked                      true "},
         {{"CheckBox", "--set", "indicator[1].radius=3"}, 0, "", "radius                       3                              assigned"},
         {{"--help"}, 0, "", "usage: dekscene NAME"},

@@ -73,7 +73,7 @@ public:
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
     const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
     // The type whose attached object `name` reads: an element, or the element a document type of
-    // the document's own module derives from.
+    // the document's own module or of a module it imports derives from.
     const ZDekElementType *findAttachedType(const Document &doc, uint32_t importNamespace, const std::string &name);
     const ZDekElementType *documentRootElement(const Document &doc, const std::string &name, int depth);
     // Modules whose documents were created by type name: a document in one's resource directory

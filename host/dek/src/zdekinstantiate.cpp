@@ -480,8 +480,17 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
         const ZVariant *found = given != contextProperties.end() ? &given->second : nullptr;
         if (!found && offered)
             if (auto role = offered->find(decl->name); role != offered->end()) found = &role->second;
+        if (!found) continue;
+        // A `var` property holds the value itself, as a binding's variant result would, not a
+        // variant of it: a native read then meets the string or number, not a wrapper.
         ZVariant value;
-        if (found && valueToVariant(Value::variant(*found), decl->type, &value)) d->engineWrite(obj, p, {}, value);
+        if (decl->type == ZMetaType::fromType<ZVariant>()) {
+            const ZVariant *inner = found;
+            while (const ZVariant *deeper = inner->get<ZVariant>()) inner = deeper;
+            d->engineWrite(obj, p, {}, *inner);
+        } else if (valueToVariant(Value::variant(*found), decl->type, &value)) {
+            d->engineWrite(obj, p, {}, value);
+        }
     }
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet

@@ -284,31 +284,48 @@ const ZDekElementType *EngineData::findElement(const Document &doc, const std::s
 
 const ZDekElementType *EngineData::findAttachedType(const Document &doc, uint32_t ns, const std::string &name) {
     const ZDekElementType *t = findElementIn(doc, ns, name);
-    if (!t && (ns == NoImportNamespace || ns == 0)) t = documentRootElement(doc, name, 0);
+    if (!t) t = documentRootElement(doc, ns == NoImportNamespace || ns == 0 ? name : doc.str(ns) + "." + name, 0);
     return t;
 }
 
-// A document type of the document's own module stands, for its attached objects, for the element
-// its root derives from: `ScrollBar.vertical` in a document of the module that
-// defines ScrollBar names the template's attached object.
+// A document type stands, for its attached objects and enumerations, for the element its root
+// derives from: `ScrollBar.vertical` or `DialogButtonBox.Ok`, written in a document of the module
+// that defines the type or in a document that imports that module, names the template's.
 const ZDekElementType *EngineData::documentRootElement(const Document &doc, const std::string &name, int depth) {
     constexpr int kMaxChain = 16; // documents deriving from documents ...
-    if (depth > kMaxChain || !doc.ownModule || name.empty() || name.find('.') != std::string::npos) return nullptr;
-    const auto *line = doc.ownModule->definition.findType(name, -1, -1);
-    if (!line || line->singleton) return nullptr;
-    std::string url = moduleDocumentBase(*doc.ownModule) + line->file;
-    std::string why;
-    // The document's own type (`Tumbler.displacement` in Tumbler.dek) derives from its own root.
-    auto self = documents.find(url);
-    auto sub = url == doc.url ? (self == documents.end() ? nullptr : self->second) : loadDocument(url, &why);
-    if (!sub || sub->view->objectCount() == 0) return nullptr;
-    if (!sub->ownModule) sub->ownModule = doc.ownModule;
-    for (; depth <= kMaxChain && sub && sub->view->objectCount() > 0; ++depth) {
-        const TypeRef *root = resolveType(sub, sub->view->object(0).typeName, &why);
-        if (!root) return nullptr;
-        if (root->kind == TypeRef::Element) return root->element;
-        if (root->kind != TypeRef::SubDocument) return nullptr;
-        sub = root->document;
+    if (depth > kMaxChain || name.empty()) return nullptr;
+    std::string alias, bare = name;
+    if (size_t dot = name.find('.'); dot != std::string::npos) {
+        alias = name.substr(0, dot);
+        bare = name.substr(dot + 1);
+        if (bare.empty() || bare.find('.') != std::string::npos) return nullptr;
+    }
+    struct Candidate {
+        const ZDekModule *module;
+        int major, minor;
+    };
+    std::vector<Candidate> candidates;
+    if (alias.empty() && doc.ownModule) candidates.push_back({doc.ownModule, -1, -1});
+    for (const auto &imp : doc.imports)
+        if (imp.module && imp.alias == alias && imp.module != doc.ownModule)
+            candidates.push_back({imp.module, imp.major, imp.minor});
+    for (const Candidate &c : candidates) {
+        const auto *line = c.module->definition.findType(bare, c.major, c.minor);
+        if (!line || line->singleton) continue;
+        std::string url = moduleDocumentBase(*c.module) + line->file;
+        std::string why;
+        // The document's own type (`Tumbler.displacement` in Tumbler.dek) derives from its own root.
+        auto self = documents.find(url);
+        auto sub = url == doc.url ? (self == documents.end() ? nullptr : self->second) : loadDocument(url, &why);
+        if (!sub || sub->view->objectCount() == 0) continue;
+        if (!sub->ownModule) sub->ownModule = c.module;
+        for (int d = depth; d <= kMaxChain && sub && sub->view->objectCount() > 0; ++d) {
+            const TypeRef *root = resolveType(sub, sub->view->object(0).typeName, &why);
+            if (!root) break;
+            if (root->kind == TypeRef::Element) return root->element;
+            if (root->kind != TypeRef::SubDocument) break;
+            sub = root->document;
+        }
     }
     return nullptr;
 }

@@ -59,9 +59,12 @@ ZDekModelIndex indexArgument(const void *arg) {
     const ZDekModelIndex *index = (inner ? inner : v) ? (inner ? inner : v)->get<ZDekModelIndex>() : nullptr;
     return index ? *index : ZDekModelIndex{};
 }
+// A value as it is, out of however many variants hold it (a list's element that passed through
+// the script comes back wrapped once more).
 ZVariant unwrapped(const ZVariant &v) {
-    const ZVariant *inner = v.get<ZVariant>();
-    return inner ? *inner : v;
+    const ZVariant *value = &v;
+    while (const ZVariant *inner = value->get<ZVariant>()) value = inner;
+    return *value;
 }
 using Model = ZDekItemModel;
 Model *modelOf(ZObject *o) { return static_cast<Model *>(o); }

@@ -66,7 +66,7 @@ ZMetaObject::Data applicationWindowData() {
             {}))
         .property("palette", ZMetaType(&ZTavoPalette::pointerMetaType), {},
                   ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)
-        .raw(valueTypeProperty("font", "ZFont"))
+        .raw(ZTavoInheritedFont::property())
         .raw(variantProperty("locale"))
         .raw(linkedItemProperty("contentItem", windowItemWritten))
         .raw(linkedItemProperty("background", windowItemWritten))

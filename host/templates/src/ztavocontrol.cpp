@@ -80,7 +80,7 @@ ZMetaObject::Data controlData() {
                           [](const ZObject *o) { return implicitOf(o, kBackground, kImplicitHeight); },
                           {"background"})
         .property<double>("spacing", 0.0)
-        .raw(valueTypeProperty("font", "ZFont"))
+        .raw(ZTavoInheritedFont::property())
         .raw(valueTypeProperty("locale", "ZLocale"))
         .property("palette", ZMetaType(&ZTavoPalette::pointerMetaType), {},
                   ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)

@@ -8,6 +8,7 @@
 #include "ztavotemplatesupport.h"
 
 #include <algorithm>
+#include <string_view>
 
 using namespace ZTavoTemplates;
 
@@ -103,17 +104,21 @@ ZMetaPropertyDecl contentModelProperty() {
     return p;
 }
 
-// The bar held by an attached `vertical` or `horizontal` takes that orientation.
+// The bar held by an attached `vertical` or `horizontal` takes that orientation and belongs to
+// the flickable the attached object is attached to.
 ZMetaPropertyDecl attachedBar(const char *name, const ZMetaTypeInterface &barType, const char *orientationKey) {
     ZMetaPropertyDecl p;
     p.name = name;
     p.type = ZMetaType(&barType);
     p.flags = ZMetaPropertyDecl::Default;
     p.defaultValue = ZVariant(p.type);
-    p.setter = [orientationKey](ZObject *, const ZVariant &v) {
-        if (!v.isValid() || !(v.metaType().flags() & ZMetaType::PointerToZObject)) return;
-        ZObject *bar = *static_cast<ZObject *const *>(v.constData());
+    const bool vertical = std::string_view(orientationKey) == "Vertical";
+    p.setter = [orientationKey, vertical](ZObject *o, const ZVariant &v) {
+        ZObject *bar = v.isValid() && (v.metaType().flags() & ZMetaType::PointerToZObject)
+                           ? *static_cast<ZObject *const *>(v.constData())
+                           : nullptr;
         if (bar) bar->setProperty("orientation", ZVariant::fromValue(zeValue("Orientation", orientationKey)));
+        if (auto *attached = dynamic_cast<ZTavoScrollAttached *>(o)) attached->barWritten(vertical, bar);
     };
     return p;
 }
@@ -251,8 +256,9 @@ ZMetaObject::Data stackViewData() {
     decl.property<int>("depth", 0)
         .property<bool>("busy", false)
         .computed<bool>("empty", [](const ZObject *o) { return integer(o, "depth") == 0; }, {"depth"})
-        .raw(variantProperty("initialItem"))
-        .property("currentItem", ZMetaType(&ZTavoItem::pointerMetaType));
+        .raw(variantProperty("initialItem"));
+    decl.last().setter = [](ZObject *o, const ZVariant &) { static_cast<ZTavoStackView *>(o)->showInitialItem(); };
+    decl.property("currentItem", ZMetaType(&ZTavoItem::pointerMetaType));
     return decl.data();
 }
 
@@ -386,4 +392,39 @@ void ZTavoSplitView::place() {
             cursor += horizontal ? item->width() : item->height();
         }
     }
+}
+
+ZTavoStackView::ZTavoStackView(ZObject *parent) : ZTavoControl(parent) {
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    addPropertyObserver(this, item.width);
+    addPropertyObserver(this, item.height);
+}
+
+ZTavoStackView::~ZTavoStackView() { removePropertyObserver(this); }
+
+void ZTavoStackView::showInitialItem() {
+    ZVariant value = property("initialItem");
+    if (const ZVariant *held = value.get<ZVariant>()) value = ZVariant(*held);
+    ZObject *given = value.isValid() && (value.metaType().flags() & ZMetaType::PointerToZObject)
+                         ? *static_cast<ZObject *const *>(value.constData())
+                         : nullptr;
+    if (ZTavoItem *old = current_.data()) old->setLaidOutGeometry({});
+    delete made_.data();
+    made_ = nullptr;
+    ZTavoItem *item = ze_objectcast<ZTavoItem>(given);
+    if (auto *component = ze_objectcast<ZDekComponent>(given)) {
+        made_ = component->create(this);
+        item = ze_objectcast<ZTavoItem>(made_.data());
+    }
+    if (item && item->parentItem() != this) item->setParentItem(this);
+    current_ = item;
+    setProperty("depth", ZVariant::fromValue(item ? 1 : 0));
+    setProperty("currentItem", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &item));
+    place();
+}
+
+void ZTavoStackView::propertyChanged(ZObject *, int) { place(); }
+
+void ZTavoStackView::place() {
+    if (ZTavoItem *item = current_.data()) item->setLaidOutGeometry(ZTavoItem::Geometry{0, 0, width(), height()});
 }

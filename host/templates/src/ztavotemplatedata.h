@@ -28,6 +28,7 @@ ZMetaObject::Data applicationWindowData();
 ZMetaObject::Data actionData();
 ZMetaObject::Data actionGroupData();
 ZMetaObject::Data buttonGroupData();
+ZMetaObject::Data buttonGroupAttachedData();
 ZMetaObject::Data itemDelegateData();
 ZMetaObject::Data swipeData();
 ZMetaObject::Data swipeDelegateData();

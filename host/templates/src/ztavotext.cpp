@@ -19,6 +19,7 @@ double backgroundSize(const ZObject *o, const PropertyKey &size) {
 void decorations(ZClassDecl &d, ItemWrittenHook written) {
     d.property("palette", ZMetaType(&ZTavoPalette::pointerMetaType), {},
                ZMetaPropertyDecl::ReadOnly | ZMetaPropertyDecl::Constant)
+        .override(ZTavoInheritedFont::property())
         .raw(linkedItemProperty("background", written))
         .computed<double>("implicitBackgroundWidth", [](const ZObject *o) { return backgroundSize(o, kImplicitWidth); },
                           {"background"})
@@ -66,7 +67,7 @@ ZMetaObject::Data textAreaData() { return ZClassDecl("ZTavoTextArea", &ZTavoText
 } // namespace ZTavoTemplates
 
 ZTavoTextDecoration::ZTavoTextDecoration(ZTavoItem *owner)
-    : palette_(new ZTavoPalette(owner, owner)),
+    : palette_(new ZTavoPalette(owner, owner)), font_(owner),
       background_(owner, "background", "implicitBackgroundWidth", "implicitBackgroundHeight") {
     owner->setStoredValue(owner->metaObject()->indexOfProperty("palette"),
                           ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));

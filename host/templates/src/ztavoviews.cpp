@@ -164,7 +164,21 @@ ZMetaObject::Data calendarModelData() {
 }
 } // namespace ZTavoTemplates
 
-ZTavoCalendarView::ZTavoCalendarView(ZObject *parent) : ZTavoControl(parent) {}
+namespace {
+int localeIndex() {
+    static const int index = ZTavoControl::staticMetaObject.indexOfProperty("locale");
+    return index;
+}
+} // namespace
+
+// The first day of the week is the locale's: a new locale makes the source again.
+ZTavoCalendarView::ZTavoCalendarView(ZObject *parent) : ZTavoControl(parent) { addPropertyObserver(this, localeIndex()); }
+
+ZTavoCalendarView::~ZTavoCalendarView() { removePropertyObserver(this); }
+
+void ZTavoCalendarView::propertyChanged(ZObject *, int index) {
+    if (index == localeIndex()) refresh();
+}
 
 // Each calendar view has its source from the start (a day-of-week row has nothing else to wait for).
 ZTavoAbstractDayOfWeekRow::ZTavoAbstractDayOfWeekRow(ZObject *parent) : ZTavoCalendarView(parent) { refresh(); }

@@ -65,7 +65,8 @@ controls and the host's types. Examples ship in host/tools/dekscene/examples/.
                        string   as given (text=Hello); url as given
                        object   null (indicator=null), or @PATH: another object of the tree by
                                 its path (header=@toolbar, contentItem=@[0], @ for the root)
-                       value type, var   null: undefined (font=null)
+                       value type, var   null: undefined (font=null); a value type of one
+                                field takes that field's VALUE (locale=en_US)
                      A palette role set to null reads as undefined (palette.link=null);
                      palette=null makes the control's palette unreadable (its bindings' reads
                      of it fail, as for a control without one). Every --set is tried: a refused

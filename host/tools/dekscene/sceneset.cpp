@@ -320,6 +320,17 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             continue;
         }
         const ZMetaPropertyDecl *decl = m->property(index);
+        // Field `fi` of the value type the property holds, set to VALUE.
+        auto setField = [&](const ZMetaObject *fields, int fi) {
+            const ZMetaPropertyDecl *field = fields->property(fi);
+            ZVariant fieldValue;
+            std::string why;
+            if (!parseValue(field->type, fieldEnumeration(fields, fi), text, &fieldValue, &why))
+                return fail("cannot set '" + name + "." + field->name + "': " + why);
+            if (!engine.setPropertyValue(object, name + "." + field->name, fieldValue))
+                return fail(describe(where, object) + " refused the write of '" + name + "'");
+            return true;
+        };
         if (!last && holdsObject(decl->type)) {
             ZVariant held = object->readProperty(index);
             ZObject *next = held.isValid() ? *static_cast<ZObject *const *>(held.constData()) : nullptr;
@@ -354,16 +365,11 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
                 return fail(typeName(decl->type) + " has no field '" + segments[s + 1] + "'" +
                             (close.empty() ? "" : "; did you mean " + listOr(close) + "?") + " (fields: " + fieldNames(fields) + ")");
             }
-            const ZMetaPropertyDecl *field = fields->property(fi);
-            ZVariant fieldValue;
-            std::string why;
-            if (!parseValue(field->type, fieldEnumeration(fields, fi), text, &fieldValue, &why))
-                return fail("cannot set '" + name + "." + field->name + "': " + why);
-            if (!engine.setPropertyValue(object, name + "." + field->name, fieldValue))
-                return fail(describe(where, object) + " refused the write of '" + name + "'");
-            return true;
+            return setField(fields, fi);
         }
         if (const ZMetaObject *fields = valueTypeFields(decl->type); fields && text != "null") {
+            // A value of one field is written as that field (locale=en_US).
+            if (fields->propertyCount() == 1) return setField(fields, 0);
             // The example names a numeric field where there is one (font.pixelSize, icon.width).
             int example = 0;
             for (int i = 0; i < fields->propertyCount(); ++i) {

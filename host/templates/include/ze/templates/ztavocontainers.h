@@ -58,7 +58,7 @@ private:
 };
 
 // A window: its size, its overlay for popups (ZTavoWindow) and the items it lays out.
-class ZTavoApplicationWindow : public ZTavoWindow, private ZPropertyObserver {
+class ZTavoApplicationWindow : public ZTavoWindow, public ZTavoFontOwner, private ZPropertyObserver {
     ZE_OBJECT
 public:
     explicit ZTavoApplicationWindow(ZObject *parent = nullptr);
@@ -66,12 +66,14 @@ public:
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoApplicationWindow*"
 
     ZTavoPalette *palette() const { return palette_; }
+    const ZTavoInheritedFont &inheritedFont() const override { return font_; }
     void itemPropertyWritten(const char *name);
 
 private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     std::vector<std::unique_ptr<ZTavoItemLink>> links_;
     ZTavoPalette *palette_ = nullptr;
+    ZTavoInheritedFont font_{this};
 };
 
 #include "ze/templates/ztavotemplateclasses.h"

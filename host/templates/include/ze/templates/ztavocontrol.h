@@ -5,13 +5,14 @@
 
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavopalette.h"
+#include "ze/templates/ztavofont.h"
 #include "ze/templates/ztavoitemlink.h"
 #include "ze/zdeferredupdate.h"
 
 #include <memory>
 #include <vector>
 
-class ZTavoControl : public ZTavoItem {
+class ZTavoControl : public ZTavoItem, public ZTavoFontOwner {
     ZE_OBJECT
 public:
     explicit ZTavoControl(ZObject *parent = nullptr);
@@ -20,6 +21,7 @@ public:
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoControl*"
 
     ZTavoPalette *palette() const { return palette_; }
+    const ZTavoInheritedFont &inheritedFont() const override { return font_; }
     ZTavoItem *contentItem() const;
     ZTavoItem *background() const;
 
@@ -48,5 +50,6 @@ private:
 
     std::vector<std::unique_ptr<ZTavoItemLink>> links_;
     ZTavoPalette *palette_ = nullptr;
+    ZTavoInheritedFont font_{this};
     Layout layout_{this};
 };

@@ -43,6 +43,24 @@ private:
     bool making_ = false;
 };
 
+// Shows its `initialItem` (an item, or a component it makes one of) as its current item, one
+// deep, filling the view; the item it made goes with it or with the next initial item.
+class ZTavoStackView : public ZTavoControl, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoStackView(ZObject *parent = nullptr);
+    ~ZTavoStackView() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoStackView*"
+    // For the `initialItem` setter.
+    void showInitialItem();
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    void place();
+    ZPointer<ZTavoItem> current_;
+    ZPointer<ZObject> made_; // what it made of a component
+};
+
 namespace ZTavoTemplates {
 // Registers ScrollBar, ScrollIndicator and SplitHandle, which carry attached objects; called with
 // the module's elements.

@@ -38,7 +38,24 @@ public:
     void addButton(ZTavoAbstractButton *button);
     void removeButton(ZTavoAbstractButton *button);
     ZObject *checkedButton() const;
+    std::vector<ZObject *> buttons() const;
+    // The group's buttons are these (the others leave it).
+    void setButtons(const std::vector<ZTavoAbstractButton *> &buttons);
 
 private:
     std::unique_ptr<ZTavoExclusiveSet> set_;
+};
+
+// `ButtonGroup.group` of a button: the group it belongs to.
+class ZTavoButtonGroupAttached : public ZObject {
+    ZE_OBJECT
+public:
+    explicit ZTavoButtonGroupAttached(ZObject *button = nullptr);
+    ~ZTavoButtonGroupAttached() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoButtonGroupAttached*"
+    void setGroup(ZTavoButtonGroup *group);
+
+private:
+    ZObject *button_; // owns this object
+    ZPointer<ZTavoButtonGroup> group_;
 };

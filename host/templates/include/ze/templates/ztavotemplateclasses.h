@@ -8,6 +8,7 @@
 #include "ze/templates/ztavocalendarview.h"
 #include "ze/templates/ztavocontainers.h"
 #include "ze/templates/ztavopopup.h"
+#include "ze/templates/ztavoscrollattached.h"
 #include "ze/templates/ztavotext.h"
 
 #define ZE_CLASS(Class, Base, declare, element) ZE_DECLARE_HOST_CLASS(Class, Base)
