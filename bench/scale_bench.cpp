@@ -2,13 +2,15 @@
 // Per button: instantiation time, the time for one palette change (the `button` role of the
 // window's palette) to reach every button's background, destruction time, and the bytes and
 // allocations one Button tree costs. The per-button figures should stay flat from 10 to 10,000.
-// Likewise a PageIndicator given N pages: the time per dot its repeater makes and its row lays out.
+// Likewise a PageIndicator given N pages: the time per dot its repeater makes and its row lays out;
+// and a TabBar or Menu written with N children: the time per child.
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
 #include "ze/tavo/ztavopalette.h"
 #include "ze/tavo/ztavotheme.h"
 #include "ze/templates/ztavocontrol.h"
+#include "ze/zurl.h"
 
 #include "alloccount.h"
 #include "importstyle.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,38 @@ void BM_ComboBoxRows(benchmark::State &state) {
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// An application's TabBar or Menu written with N children: the time per child to make the
+// container with all of them (each a TabButton or MenuItem of the module), sized and shown by its
+// document's view. Compiling the source is not timed: the engine keeps the compiled document.
+void containerChildren(benchmark::State &state, const char *container, const char *child) {
+    const int n = int(state.range(0));
+    std::string error;
+    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
+    std::string source = std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\n") + container + " {\n";
+    for (int i = 0; i < n; ++i) source += std::string("    ") + child + " { text: \"Entry\" }\n";
+    source += "}\n";
+    ZDekEngine engine;
+    engine.setSourceReader([&source](const std::string &, std::string *) { return std::optional<std::string>(source); });
+    const ZUrl url = ZUrl::fromUtf8("zrc:/bench/Children.dek");
+    delete engine.create(url, &error); // compiles it once
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::unique_ptr<ZObject> made(engine.create(url, &error));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (!made) return state.SkipWithError(error.c_str());
+        if (made->property("count").value<int>() != n) return state.SkipWithError("children missing");
+    }
+    state.counters["per_child"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void BM_TabBarChildren(benchmark::State &state) { containerChildren(state, "TabBar", "TabButton"); }
+void BM_MenuChildren(benchmark::State &state) { containerChildren(state, "Menu", "MenuItem"); }
+
+void childCounts(benchmark::internal::Benchmark *b) {
+    for (int n : {100, 1000, 10000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
     for (int n : {10, 100, 1000, 10000}) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
@@ -154,4 +189,6 @@ BENCHMARK(BM_DestroyButtons)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_PaletteChange)->Apply(sizes);
 BENCHMARK(BM_PageIndicatorDots)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_ComboBoxRows)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_TabBarChildren)->Apply(childCounts)->UseManualTime();
+BENCHMARK(BM_MenuChildren)->Apply(childCounts)->UseManualTime();
 BENCHMARK_MAIN();

@@ -333,16 +333,22 @@ void ZObject::notifyPropertyChanged(int index) {
     const int alone[] = {index}; // an index the class does not declare is still announced
     std::span<const int> changed = known.empty() ? std::span<const int>(alone) : std::span<const int>(known);
     // Observers may remove themselves while being told; work on a copy (on the stack when few).
+    // A long list is copied only as far as it follows the change: an item with thousands of
+    // observers of other properties (a list of rows whose palettes watch it) copies none of them
+    // for each row that joins it.
     using Observation = ZObjectData::Observation;
     constexpr size_t kInline = 8;
     Observation inlineCopy[kInline];
     std::vector<Observation> heapCopy;
     const Observation *observers = inlineCopy;
-    const size_t n = d_.observers.size();
+    size_t n = d_.observers.size();
     if (n <= kInline) {
         std::copy(d_.observers.begin(), d_.observers.end(), inlineCopy);
     } else {
-        heapCopy = d_.observers;
+        for (const Observation &o : d_.observers)
+            if (o.propertyIndex == -1 || std::find(changed.begin(), changed.end(), o.propertyIndex) != changed.end())
+                heapCopy.push_back(o);
+        n = heapCopy.size();
         observers = heapCopy.data();
     }
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
@@ -359,11 +365,16 @@ void ZObject::notifyPropertyChanged(int index) {
                 observers[k].observer->propertyChanged(this, i);
 }
 
+namespace {
+// A list this long is searched through the set of its pairs.
+constexpr size_t kLongObserverList = 32;
+} // namespace
+
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
     auto &v = d_.observers;
     // A short list is searched; a long one (a window's palette that every control's palette
     // follows) through the set of its pairs, or adding N observers would take N squared steps.
-    constexpr size_t kLongList = 32;
+    constexpr size_t kLongList = kLongObserverList;
     if (v.size() < kLongList) {
         for (auto &o : v)
             if (o.observer == observer && o.propertyIndex == propertyIndex) return;
@@ -378,10 +389,17 @@ void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex
 }
 
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
-    delete d_.observerSet; // rebuilt when the list is long again and grows
-    d_.observerSet = nullptr;
     auto &v = d_.observers;
+    // The set of a long list keeps up with it: an observer that leaves and comes back (an item
+    // moved to another parent under the same palette) costs no new set of every pair.
+    if (d_.observerSet)
+        for (const auto &o : v)
+            if (o.observer == observer) d_.observerSet->pairs.erase({o.observer, o.propertyIndex});
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
+    if (v.size() < kLongObserverList) {
+        delete d_.observerSet; // made again when the list is long again and grows
+        d_.observerSet = nullptr;
+    }
     ++d_.observerRemovals;
 }
 

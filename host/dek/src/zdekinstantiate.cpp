@@ -64,9 +64,10 @@ struct Builder {
     // Keeps the bindings of a PropertyChanges object (below the groups of `path`) for its state.
     bool collectChanges(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *changesObject,
                         std::vector<std::string> path, const std::shared_ptr<Context> &ctx);
-    // Gives `child` to the list or object property `property` of `target`; false when the property
-    // holds neither.
-    bool attachChild(ZObject *target, int property, ZObject *child);
+    // Gives `children` (one for an object property) to the list or object property `property` of
+    // `target`, in one write; false when the property holds neither.
+    bool attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children);
+    bool attachChild(ZObject *target, int property, ZObject *child) { return attachChildren(target, property, {child}); }
     void finish(const std::map<std::string, ZVariant> &contextProperties, const std::map<std::string, ZVariant> *offered);
     // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
@@ -335,15 +336,16 @@ bool Builder::collectChanges(const std::shared_ptr<Document> &doc, uint32_t inde
     return true;
 }
 
-bool Builder::attachChild(ZObject *target, int property, ZObject *child) {
+bool Builder::attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
-    if (!decl) return false;
+    if (!decl || children.empty()) return false;
     ZVariant value;
     if (decl->type == ZMetaType::fromType<ZObjectList>()) {
         ZObjectList list = target->readProperty(property).value<ZObjectList>();
-        list.append(child);
+        for (ZObject *child : children) list.append(child);
         value = ZVariant::fromValue(list);
-    } else if (!isObjectPointer(decl->type) || !valueToVariant(Value::object(child), decl->type, &value)) {
+    } else if (children.size() != 1 || !isObjectPointer(decl->type) ||
+               !valueToVariant(Value::object(children.front()), decl->type, &value)) {
         return false;
     }
     d->engineWrite(target, property, {}, value);
@@ -364,6 +366,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         std::vector<Binding *> &own = d->recordFor(target).bindings;
         own.reserve(own.size() + r.bindingCount);
     }
+    std::vector<ZObject *> defaultChildren;
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
         BindingKind kind = bindingKind(b);
@@ -380,11 +383,24 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         if (kind == BindingKind::Object && b.name == 0) {
             // A default-property child: owned by the target, which makes it a child item, and the
             // value of the target's default property when that holds objects (a Behavior's
-            // animation, a Transition's animations, a State's changes).
+            // animation, a Transition's animations, a State's changes). A default property that
+            // holds a component (a Repeater's delegate) makes the child that component.
+            const char *defaultName = meta->classInfoValue("DefaultProperty");
+            const int defaultIndex = defaultName ? meta->indexOfProperty(defaultName) : -1;
+            const ZMetaPropertyDecl *defaultDecl = defaultIndex >= 0 ? meta->property(defaultIndex) : nullptr;
+            if (defaultDecl && defaultDecl->type == componentType()) {
+                ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
+                d->removeBinding(target, defaultIndex);
+                d->engineWrite(target, defaultIndex, {}, ZVariant(defaultDecl->type, &c));
+                d->setSource(target, defaultIndex, ZDekEngine::Constant);
+                continue;
+            }
             ZObject *child = object(doc, b.value, target, ctx);
             if (!child) return false;
-            if (const char *defaultName = meta->classInfoValue("DefaultProperty"))
-                attachChild(target, meta->indexOfProperty(defaultName), child);
+            // The children of a list join it in one write once the object's bindings are applied:
+            // a container of N children then takes them up in N steps, not N writes of a growing list.
+            if (defaultDecl && defaultDecl->type == ZMetaType::fromType<ZObjectList>()) defaultChildren.push_back(child);
+            else if (defaultDecl) attachChild(target, defaultIndex, child);
             continue;
         }
         int property = doc->propertyIndex(index, k, meta, name);
@@ -465,6 +481,8 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         d->engineWrite(target, property, {}, value);
         d->setSource(target, property, ZDekEngine::Constant);
     }
+    if (!defaultChildren.empty())
+        attachChildren(target, meta->indexOfProperty(meta->classInfoValue("DefaultProperty")), defaultChildren);
     return true;
 }
 

@@ -14,34 +14,6 @@
 
 ZTavoItemHolder::~ZTavoItemHolder() = default;
 
-void ZTavoItemList::prune() const {
-    std::erase_if(items_, [](const ZPointer<ZTavoItem> &p) { return p.isNull(); });
-}
-int ZTavoItemList::count() const {
-    prune();
-    return int(items_.size());
-}
-ZTavoItem *ZTavoItemList::at(int index) const {
-    prune();
-    return index >= 0 && index < int(items_.size()) ? items_[size_t(index)].data() : nullptr;
-}
-bool ZTavoItemList::contains(const ZTavoItem *item) const {
-    return std::any_of(items_.begin(), items_.end(), [item](const ZPointer<ZTavoItem> &p) { return p.data() == item; });
-}
-bool ZTavoItemList::insert(int index, ZTavoItem *item) {
-    if (!item || contains(item)) return false;
-    prune();
-    index = std::clamp(index, 0, int(items_.size()));
-    items_.insert(items_.begin() + index, ZPointer<ZTavoItem>(item));
-    return true;
-}
-bool ZTavoItemList::remove(int index) {
-    prune();
-    if (index < 0 || index >= int(items_.size())) return false;
-    items_.erase(items_.begin() + index);
-    return true;
-}
-
 using namespace ZTavoViewSupport;
 
 ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent), instances_("ListView", this) {}

@@ -176,28 +176,37 @@ void ZTavoPalette::unhookChain() {
 }
 
 void ZTavoPalette::rehook() {
-    unhookChain();
     ZTavoItem *item = owner();
-    if (!item) return;
+    if (!item) {
+        unhookChain();
+        return;
+    }
     // The owner's enabled state picks the group; its ancestors' parents decide the parent palette,
-    // and their enabled states reach the owner's.
-    item->addPropertyObserver(this, ownerEnabledIndex());
-    item->addPropertyObserver(this, ownerParentIndex());
-    watched_.push_back(ZPointer<ZObject>(item));
-    std::vector<ZTavoItem *> seen{item};
+    // and their enabled states reach the owner's. What the new chain shares with the old one stays
+    // watched: an item moved to another parent under the same palette (a tab moved into its bar's
+    // list) leaves the long list of that palette's observers as it is.
+    std::vector<ZTavoItem *> chain{item};
+    ZTavoPalette *found = nullptr;
     for (ZTavoItem *a = item->parentItem(); a; a = a->parentItem()) {
-        if (std::find(seen.begin(), seen.end(), a) != seen.end()) break; // a cycle in the tree
-        seen.push_back(a);
-        ZTavoPalette *found = paletteOf(a);
-        if (found && found != this) {
-            parentPalette_ = found;
-            found->addPropertyObserver(this, -1);
-            break;
-        }
+        if (std::find(chain.begin(), chain.end(), a) != chain.end()) break; // a cycle in the tree
+        found = paletteOf(a);
+        if (found && found != this) break;
+        found = nullptr;
+        chain.push_back(a);
+    }
+    auto inChain = [&](const ZObject *o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+    for (auto &w : watched_)
+        if (ZObject *o = w.data(); o && !inChain(o)) o->removePropertyObserver(this);
+    if (ZTavoPalette *p = parentPalette_.data(); p && p != found) p->removePropertyObserver(this);
+    watched_.clear();
+    for (ZTavoItem *a : chain) {
+        // Adding an observation it has already is a no-op.
         a->addPropertyObserver(this, ownerEnabledIndex());
         a->addPropertyObserver(this, ownerParentIndex());
         watched_.push_back(ZPointer<ZObject>(a));
     }
+    if (found && found != parentPalette_.data()) found->addPropertyObserver(this, -1);
+    parentPalette_ = found;
 }
 
 void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {

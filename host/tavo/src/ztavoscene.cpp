@@ -386,6 +386,8 @@ ZMetaObject::Data repeaterData() {
     d.property("delegate", componentType());
     d.last().setter = remake;
     d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly);
+    // The item written inside a repeater is what it repeats.
+    d.classInfo("DefaultProperty", "delegate");
     return d.data();
 }
 ZMetaObject::Data flickableData() {

@@ -85,52 +85,170 @@ ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent), content_
 ZTavoContentItems::ZTavoContentItems(ZObject *owner) : owner_(owner) {}
 
 ZTavoContentItems::~ZTavoContentItems() {
-    for (int i = 0; i < items_.count(); ++i) items_.at(i)->removePropertyObserver(this);
+    for (Entry &e : entries_) {
+        if (ZTavoItem *item = e.item.data()) item->removePropertyObserver(this);
+        if (ZObject *repeater = e.repeater.data()) repeater->removePropertyObserver(this);
+    }
 }
 
-void ZTavoContentItems::insert(int index, ZTavoItem *item) {
-    if (!items_.insert(index, item)) return;
+const std::vector<ZTavoItem *> &ZTavoContentItems::shown() const {
+    if (!stale_) return shown_;
+    // Entries of items that died since, and places of repeaters that died, go now, in one pass.
+    auto &entries = const_cast<std::vector<Entry> &>(entries_);
+    std::erase_if(entries, [](const Entry &e) { return e.item.isNull() && e.repeater.isNull(); });
+    shown_.clear();
+    shown_.reserve(entries.size());
+    for (const Entry &e : entries)
+        if (ZTavoItem *item = e.item.data()) shown_.push_back(item);
+    stale_ = false;
+    return shown_;
+}
+
+ZTavoItem *ZTavoContentItems::at(int index) const {
+    const std::vector<ZTavoItem *> &items = shown();
+    return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : nullptr;
+}
+
+void ZTavoContentItems::take(ZTavoItem *item) {
+    held_.insert(item);
     const ZTavoItemProperty::Indexes &k = ZTavoItemProperty::indexes();
     item->addPropertyObserver(this, k.implicitWidth);
     item->addPropertyObserver(this, k.implicitHeight);
-    changed();
+}
+
+void ZTavoContentItems::release(ZTavoItem *item) {
+    held_.erase(item);
+    item->removePropertyObserver(this);
+}
+
+void ZTavoContentItems::insert(int index, ZTavoItem *item) {
+    if (!item || held_.count(item)) return;
+    const std::vector<ZTavoItem *> &items = shown();
+    auto at = entries_.end();
+    if (index < int(items.size())) {
+        const ZTavoItem *before = items[size_t(std::max(index, 0))];
+        at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.item.data() == before; });
+        // The run of a repeater's instances stays whole: the new item goes before the repeater.
+        if (const ZObject *repeater = at->madeBy)
+            at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.repeater.data() == repeater; });
+    }
+    take(item);
+    if (at == entries_.end()) append(Entry{item, {}, nullptr});
+    else entries_.insert(at, Entry{item, {}, nullptr}), stale_ = true;
+    changed(true);
+}
+
+void ZTavoContentItems::append(Entry entry) {
+    // At the end the order worked out stays good: no tidying needed.
+    if (!stale_ && entry.item) shown_.push_back(entry.item.data());
+    entries_.push_back(std::move(entry));
 }
 
 void ZTavoContentItems::remove(int index) {
-    ZTavoItem *item = items_.at(index);
-    if (!item || !items_.remove(index)) return;
-    item->removePropertyObserver(this);
-    changed();
+    ZTavoItem *item = at(index);
+    if (!item) return;
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.item.data() == item; });
+    release(item);
+    entries_.erase(it);
+    stale_ = true;
+    changed(true);
+}
+
+void ZTavoContentItems::removeIf(const std::function<bool(ZTavoItem *)> &drop) {
+    const size_t before = entries_.size();
+    std::erase_if(entries_, [&](const Entry &e) {
+        ZTavoItem *item = e.item.data();
+        if (!item || e.madeBy || !drop(item)) return false;
+        release(item);
+        return true;
+    });
+    if (entries_.size() == before) return;
+    stale_ = true;
+    changed(true);
 }
 
 void ZTavoContentItems::adopt(const ZVariant &list) {
-    for (ZObject *object : list.value<ZObjectList>().objects())
-        if (auto *item = ze_objectcast<ZTavoItem>(object)) insert(count(), item);
+    bool added = false;
+    for (ZObject *object : list.value<ZObjectList>().objects()) {
+        if (held_.count(object)) continue;
+        if (auto *repeater = ze_objectcast<ZTavoRepeater>(object)) {
+            // Its place among the items; its instances join after it.
+            held_.insert(repeater);
+            append(Entry{nullptr, repeater, nullptr});
+            repeater->addPropertyObserver(this, repeater->metaObject()->indexOfProperty("count"));
+            takeRepeated(repeater);
+        } else if (auto *item = ze_objectcast<ZTavoItem>(object)) {
+            take(item);
+            append(Entry{item, {}, nullptr});
+            added = true;
+        }
+    }
+    if (added) changed(true);
+}
+
+void ZTavoContentItems::takeRepeated(ZObject *repeater) {
+    auto place = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.repeater.data() == repeater; });
+    if (place == entries_.end()) return;
+    // The run of what it gave last, right after its place, goes; what it holds now comes there.
+    auto end = std::next(place);
+    while (end != entries_.end() && end->madeBy == repeater) {
+        if (ZTavoItem *item = end->item.data()) release(item);
+        ++end;
+    }
+    std::vector<Entry> run;
+    auto *r = static_cast<ZTavoRepeater *>(repeater);
+    const int n = r->property("count").value<int>();
+    run.reserve(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        if (auto *item = ze_objectcast<ZTavoItem>(r->itemAt(i)); item && !held_.count(item)) {
+            take(item);
+            run.push_back(Entry{item, {}, repeater});
+        }
+    const auto at = entries_.erase(std::next(place), end);
+    entries_.insert(at, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+    stale_ = true;
+    changed(true);
 }
 
 double ZTavoContentItems::rowWidth(double spacing) const {
     double width = 0;
-    for (int i = 0; i < count(); ++i) width += (i > 0 ? spacing : 0.0) + num(at(i), "implicitWidth");
+    const std::vector<ZTavoItem *> &items = shown();
+    for (size_t i = 0; i < items.size(); ++i) width += (i > 0 ? spacing : 0.0) + num(items[i], "implicitWidth");
     return width;
 }
 
 double ZTavoContentItems::tallest() const {
     double height = 0;
-    for (int i = 0; i < count(); ++i) height = std::max(height, num(at(i), "implicitHeight"));
+    for (ZTavoItem *item : shown()) height = std::max(height, num(item, "implicitHeight"));
     return height;
 }
 
-void ZTavoContentItems::changed() {
-    owner_->notifyPropertyChanged(owner_->metaObject()->indexOfProperty("count"));
-    propertyChanged(nullptr, -1);
+void ZTavoContentItems::changed(bool countChanged) {
+    countPending_ = countPending_ || countChanged;
+    sizePending_ = true;
+    if (!ZDeferredUpdate::defer(this)) deferredUpdate();
 }
 
-// An item destroyed elsewhere leaves the list (its pointer is already null).
-void ZTavoContentItems::objectDestroyed(ZObject *) { changed(); }
-
-void ZTavoContentItems::propertyChanged(ZObject *, int) {
+void ZTavoContentItems::deferredUpdate() {
+    const bool count = countPending_;
+    countPending_ = sizePending_ = false;
+    const ZMetaObject *meta = owner_->metaObject();
+    if (int index = meta->indexOfProperty("count"); count && index >= 0) owner_->notifyPropertyChanged(index);
     for (const char *name : {"contentWidth", "contentHeight"})
-        if (int index = owner_->metaObject()->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+        if (int index = meta->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+}
+
+// An item or repeater destroyed elsewhere leaves the list (its pointer is already null); told
+// once for each property observed, it counts once.
+void ZTavoContentItems::objectDestroyed(ZObject *object) {
+    if (!held_.erase(object)) return;
+    stale_ = true;
+    changed(true);
+}
+
+void ZTavoContentItems::propertyChanged(ZObject *object, int) {
+    if (ze_objectcast<ZTavoRepeater>(object)) takeRepeated(object);
+    else changed(false);
 }
 
 ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(parent) {

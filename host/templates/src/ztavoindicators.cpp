@@ -359,25 +359,36 @@ void ZTavoSplitView::propertyChanged(ZObject *, int index) {
     if (!decl || making_) return;
     const std::string_view name = decl->name;
     if (name == "count" || name == "handle") {
-        if (!ZDeferredUpdate::defer(this)) remakeHandles();
+        if (!ZDeferredUpdate::defer(this)) updateHandles();
     } else if (name == "orientation") {
         place();
     }
 }
 
-void ZTavoSplitView::remakeHandles() {
+void ZTavoSplitView::updateHandles() {
     making_ = true;
-    for (ZPointer<ZTavoItem> &handle : handles_) delete handle.data();
-    handles_.clear();
     ZVariant component = property("handle");
     auto *handle = component.isValid() && (component.metaType().flags() & ZMetaType::PointerToZObject)
                        ? ze_objectcast<ZDekComponent>(*static_cast<ZObject *const *>(component.constData()))
                        : nullptr;
-    for (int i = 0; handle && i + 1 < count(); ++i)
-        if (auto *made = ze_objectcast<ZTavoItem>(handle->create(this))) {
-            made->setParentItem(this);
-            handles_.emplace_back(made);
-        }
+    // A new component makes every handle again; a new count only the handles it adds or drops.
+    std::erase_if(handles_, [](const ZPointer<ZTavoItem> &h) { return h.isNull(); });
+    if (handlesFrom_.data() != handle) {
+        for (ZPointer<ZTavoItem> &made : handles_) delete made.data();
+        handles_.clear();
+        handlesFrom_ = handle;
+    }
+    const size_t wanted = handle && count() > 1 ? size_t(count() - 1) : 0;
+    while (handles_.size() > wanted) {
+        delete handles_.back().data();
+        handles_.pop_back();
+    }
+    while (handle && handles_.size() < wanted) {
+        auto *made = ze_objectcast<ZTavoItem>(handle->create(this));
+        if (!made) break; // the engine holds the error
+        made->setParentItem(this);
+        handles_.emplace_back(made);
+    }
     making_ = false;
     place();
 }

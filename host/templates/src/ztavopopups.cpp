@@ -7,6 +7,7 @@
 #include "ztavotemplatesupport.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace ZTavoTemplates;
 
@@ -279,14 +280,13 @@ ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
 }
 
 namespace {
-// The items a container made from its delegate leave its items and are freed.
+// The items a container made from its delegate leave its items, in one pass, and are freed.
 void dropMadeItems(ZTavoContainer &container, std::vector<ZPointer<ZTavoItem>> &made) {
+    std::unordered_set<const ZTavoItem *> mine;
     for (auto &pointer : made)
-        if (ZTavoItem *item = pointer.data()) {
-            for (int i = 0; i < container.count(); ++i)
-                if (container.itemAt(i) == item) container.removeItem(i);
-            delete item;
-        }
+        if (ZTavoItem *item = pointer.data()) mine.insert(item);
+    container.content().removeIf([&](ZTavoItem *item) { return mine.count(item) != 0; });
+    for (auto &pointer : made) delete pointer.data();
     made.clear();
 }
 } // namespace
@@ -298,7 +298,7 @@ ZTavoMenuBar::ZTavoMenuBar(ZObject *parent) : ZTavoContainer(parent) {
 ZTavoMenuBar::~ZTavoMenuBar() { removePropertyObserver(this); }
 
 ZTavoMenu *ZTavoMenuBar::menuAt(int index) const {
-    return index >= 0 && size_t(index) < menus_.size() ? menus_[size_t(index)].data() : nullptr;
+    return index >= 0 && size_t(index) < menus_.size() ? menus_[size_t(index)].menu.data() : nullptr;
 }
 
 void ZTavoMenuBar::makeEntries() {
@@ -306,32 +306,39 @@ void ZTavoMenuBar::makeEntries() {
     making_ = true;
     {
         ZDeferredUpdate::Batch batch;
-        // Menus written among the bar's items become the bar's menus.
-        for (int i = 0; i < count();) {
-            auto *menu = ze_objectcast<ZTavoMenu>(itemAt(i));
-            if (!menu) {
-                ++i;
-                continue;
-            }
-            removeItem(i);
-            // The item list hands the whole list again as it grows: a menu joins once.
-            if (std::none_of(menus_.begin(), menus_.end(), [&](const ZPointer<ZTavoMenu> &m) { return m.data() == menu; }))
-                menus_.emplace_back(menu);
+        // Menus gone take their entries with them.
+        std::erase_if(menus_, [this](Shown &s) {
+            if (s.menu.data()) return false;
+            delete s.entry.data();
+            known_.erase(s.raw);
+            return true;
+        });
+        // Menus written among the bar's items become the bar's menus, taken out in one pass; a
+        // menu written again joins once.
+        content().removeIf([this](ZTavoItem *item) {
+            auto *menu = ze_objectcast<ZTavoMenu>(item);
+            if (!menu) return false;
+            if (known_.insert(menu).second) menus_.push_back(Shown{menu, nullptr, menu});
+            return true;
+        });
+        // A new delegate makes every entry again; otherwise only the new menus get one.
+        auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"));
+        if (entriesFrom_.data() != delegate) {
+            for (Shown &s : menus_) delete s.entry.data();
+            entriesFrom_ = delegate;
         }
-        std::erase_if(menus_, [](const ZPointer<ZTavoMenu> &m) { return !m.data(); });
-        dropMadeItems(*this, made_);
-        if (auto *delegate = ze_objectcast<ZDekComponent>(objectOfProperty(this, "delegate"))) {
-            for (int m = 0; m < menuCount(); ++m) {
-                ZTavoMenu *menu = menuAt(m);
-                auto *entry = ze_objectcast<ZTavoItem>(delegate->create(this));
-                if (!entry) continue;
-                ZTavoMenuBar *bar = this;
-                entry->setProperty("menuBar", ZVariant(ZMetaType(&ZTavoMenuBar::pointerMetaType), &bar));
-                entry->setProperty("menu", ZVariant(ZMetaType(&ZTavoMenu::pointerMetaType), &menu));
-                entry->setProperty("text", menu->property("title"));
-                made_.emplace_back(entry);
-                insertItem(m, entry);
-            }
+        for (int m = 0; delegate && m < menuCount(); ++m) {
+            Shown &s = menus_[size_t(m)];
+            if (s.entry.data()) continue;
+            auto *entry = ze_objectcast<ZTavoItem>(delegate->create(this));
+            if (!entry) continue;
+            ZTavoMenuBar *bar = this;
+            ZTavoMenu *menu = s.menu.data();
+            entry->setProperty("menuBar", ZVariant(ZMetaType(&ZTavoMenuBar::pointerMetaType), &bar));
+            entry->setProperty("menu", ZVariant(ZMetaType(&ZTavoMenu::pointerMetaType), &menu));
+            entry->setProperty("text", menu->property("title"));
+            s.entry = entry;
+            insertItem(m, entry);
         }
     }
     making_ = false;

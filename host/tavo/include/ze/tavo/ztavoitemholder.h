@@ -16,22 +16,3 @@ protected:
     ZTavoItemHolder(const ZTavoItemHolder &) = default;
     ZTavoItemHolder &operator=(const ZTavoItemHolder &) = default;
 };
-
-#include "ze/tavo/ztavoitem.h"
-
-#include <vector>
-
-// The items a holder keeps, in order; items destroyed elsewhere drop out.
-class ZTavoItemList {
-public:
-    int count() const;
-    ZTavoItem *at(int index) const;
-    bool contains(const ZTavoItem *item) const;
-    // Out-of-range indexes are clamped; a null item or one already held is ignored (false).
-    bool insert(int index, ZTavoItem *item);
-    bool remove(int index);
-
-private:
-    void prune() const;
-    mutable std::vector<ZPointer<ZTavoItem>> items_;
-};

@@ -23,8 +23,9 @@ private:
     ZPointer<ZTavoItem> header_, footer_;
 };
 ZE_DECLARE_HOST_CLASS(ZTavoGroupBox, ZTavoFrame) // follows its label item
-// Makes one handle from its `handle` component between each two of its items and places items
-// and handles one after another along its orientation (each keeps its own size).
+// Makes one handle from its `handle` component between each two of its items (as items come and
+// go, only the handles they add or drop) and places items and handles one after another along its
+// orientation (each keeps its own size).
 class ZTavoSplitView : public ZTavoContainer, private ZPropertyObserver, private ZDeferredUpdate::Client {
     ZE_OBJECT
 public:
@@ -35,11 +36,12 @@ public:
     ZTavoItem *handleAt(int index) const;
 
 private:
-    void remakeHandles();
+    void updateHandles();
     void place();
     void propertyChanged(ZObject *object, int propertyIndex) override;
-    void deferredUpdate() override { remakeHandles(); }
+    void deferredUpdate() override { updateHandles(); }
     std::vector<ZPointer<ZTavoItem>> handles_;
+    ZPointer<ZObject> handlesFrom_; // the component the handles were made from
     bool making_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include "ze/tavo/ztavoscene.h"
 #include "ze/templates/ztavotemplateclasses.h"
 
+#include <unordered_set>
+
 // A menu holds its entries as its content items, which its document's list shows.
 class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder {
     ZE_OBJECT
@@ -36,8 +38,15 @@ public:
 
 private:
     void propertyChanged(ZObject *, int) override { makeEntries(); }
-    std::vector<ZPointer<ZTavoMenu>> menus_;
-    std::vector<ZPointer<ZTavoItem>> made_;
+    // A menu and the entry made for it; `raw` names it in `known_` after it is gone.
+    struct Shown {
+        ZPointer<ZTavoMenu> menu;
+        ZPointer<ZTavoItem> entry;
+        const ZTavoMenu *raw;
+    };
+    std::vector<Shown> menus_;
+    std::unordered_set<const ZTavoMenu *> known_;
+    ZPointer<ZObject> entriesFrom_; // the delegate the entries were made from
     bool making_ = false;
 };
 
