@@ -1,6 +1,7 @@
 #include "ze/zobject.h"
 
 #include "ze/zdeferredupdate.h"
+#include "ze/zsmallvector.h"
 
 #include <algorithm>
 #include <iterator>
@@ -338,19 +339,16 @@ void ZObject::notifyPropertyChanged(int index) {
     // for each row that joins it.
     using Observation = ZObjectData::Observation;
     constexpr size_t kInline = 8;
-    Observation inlineCopy[kInline];
-    std::vector<Observation> heapCopy;
-    const Observation *observers = inlineCopy;
-    size_t n = d_.observers.size();
-    if (n <= kInline) {
-        std::copy(d_.observers.begin(), d_.observers.end(), inlineCopy);
+    ZSmallVector<Observation, kInline> copy;
+    if (d_.observers.size() <= kInline) {
+        copy.assign(d_.observers.data(), d_.observers.data() + d_.observers.size());
     } else {
         for (const Observation &o : d_.observers)
             if (o.propertyIndex == -1 || std::find(changed.begin(), changed.end(), o.propertyIndex) != changed.end())
-                heapCopy.push_back(o);
-        n = heapCopy.size();
-        observers = heapCopy.data();
+                copy.push_back(o);
     }
+    const Observation *observers = copy.data();
+    const size_t n = copy.size();
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
     // is not told, even when a new observer came to live at its address since.
     const uint32_t removals = d_.observerRemovals;

@@ -283,6 +283,10 @@ public:
     bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
     ZObject *findId(const Context *ctx, const std::string &name) const;
     bool interpret(Evaluation &ev, uint32_t function, Value *result);
+    // The interpreter's operand stack and locals, kept for the engine's life: a nested run works
+    // above the values of the run it is nested in, and leaves them as they were.
+    std::vector<Value> interpreterStack;
+    std::vector<Value> interpreterLocals;
 
     // ---- states ----
     std::map<const ZObject *, std::unique_ptr<StateGroup>> stateGroups; // by owner

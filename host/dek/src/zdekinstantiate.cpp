@@ -35,8 +35,7 @@ struct Builder {
     };
     // A document's bindings usually fit in the room on the stack: the list allocates only for
     // more.
-    Made bindingRoom[32];
-    DepList<Made> bindings;
+    ZSmallVector<Made, 32> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -187,13 +186,14 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
         uint64_t c = doc.view->constant(b.value);
         v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
         // A whole number stored as a double still sets an integer property exactly.
-        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
-            v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
+        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>())
+            if (const double d = v.numberValue(); std::isfinite(d) && d == std::trunc(d))
+                v = Value::integer(int32_t(d >= 2147483648.0 || d < -2147483648.0 ? 0 : d));
         break;
     }
     case BindingKind::String:
     case BindingKind::Translation:
-    case BindingKind::TranslationById: v = Value::string(ZString(doc.view->string(b.stringIndex))); break;
+    case BindingKind::TranslationById: return textToVariant(ZString(doc.view->string(b.stringIndex)), type, out);
     case BindingKind::Null: v = Value::null(); break;
     default: return false;
     }
@@ -554,7 +554,6 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
         }
     } room(this, doc->instanceBytesHint);
     Builder b{this};
-    b.bindings.adopt(b.bindingRoom, std::size(b.bindingRoom));
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;

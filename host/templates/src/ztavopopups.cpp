@@ -171,6 +171,21 @@ ZMetaObject::Data toolTipData() {
         .data();
 }
 
+ZMetaObject::Data toolTipAttachedData() {
+    ZClassDecl decl("ZTavoToolTipAttached", &ZObject::staticMetaObject);
+    auto update = [](ZObject *o, const ZVariant &) { static_cast<ZTavoToolTipAttached *>(o)->update(); };
+    decl.property<ZString>("text", ZString());
+    decl.last().setter = update;
+    decl.property<int>("delay", 0);
+    decl.last().setter = update;
+    decl.property<int>("timeout", -1);
+    decl.last().setter = update;
+    decl.property<bool>("visible", false);
+    decl.last().setter = update;
+    decl.property("toolTip", pointerTo(ZTavoToolTip::pointerMetaType), {}, F::ReadOnly | F::Constant);
+    return decl.data();
+}
+
 ZMetaObject::Data menuData() {
     return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
         .property<ZString>("title", ZString())
@@ -374,3 +389,15 @@ const bool overlayRegistered = [] {
     return true;
 }();
 } // namespace
+
+// The tool tip is the attached object's own (not an item of the attachee's, which would count it
+// among its content); it still finds the attachee's window through its owners.
+ZTavoToolTipAttached::ZTavoToolTipAttached(ZObject *attachee) : ZObject(attachee), tip_(new ZTavoToolTip(this)) {
+    setStoredValue(metaObject()->indexOfProperty("toolTip"), ZVariant(ZMetaType(&ZTavoToolTip::pointerMetaType), &tip_));
+}
+
+void ZTavoToolTipAttached::update() {
+    for (const char *name : {"text", "delay", "timeout"}) tip_->setProperty(name, property(name));
+    if (flag(this, "visible")) tip_->open();
+    else tip_->close();
+}

@@ -95,4 +95,5 @@ ZMetaObject::Data menuSeparatorData();
 ZMetaObject::Data menuBarData();
 ZMetaObject::Data menuBarItemData();
 ZMetaObject::Data overlayAttachedData();
+ZMetaObject::Data toolTipAttachedData();
 } // namespace ZTavoTemplates

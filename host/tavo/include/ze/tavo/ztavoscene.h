@@ -189,6 +189,24 @@ private:
     ZPointer<ZTavoWindow> window_;
 };
 
+// `ListView.view` and `ListView.isCurrentItem` of a view's row: the view that shows it and whether
+// it is the view's current item, kept up to date as the row is placed in a view and as the view's
+// current index or rows change.
+class ZTavoListViewAttached : public ZObject, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoListViewAttached(ZObject *row = nullptr);
+    ~ZTavoListViewAttached() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    // Finds the view and the row's state again (what makes or places rows may call it).
+    void refresh();
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    ZPointer<ZTavoItem> row_;
+    ZPointer<ZTavoItemView> view_; // the view watched
+};
+
 // `Component.onCompleted` / `onDestruction`: the signals "completed" and "destruction", emitted
 // by the engine when the object is complete or about to be destroyed; each runs its handlers in
 // the order they were connected (addHandler connects one from host code).
