@@ -40,6 +40,8 @@ RATIOS = [
      "BM_DiamondChange/100:per_binding", 1.3, True),
     ("repeater dots per dot, 10,000 / 1,000", "scale_bench", "BM_PageIndicatorDots/10000/manual_time:per_dot",
      "BM_PageIndicatorDots/1000/manual_time:per_dot", 1.3, True),
+    ("combo box rows per row, 10,000 / 1,000", "scale_bench", "BM_ComboBoxRows/10000/manual_time:per_row",
+     "BM_ComboBoxRows/1000/manual_time:per_row", 1.5, True),
     ("TabBar children per child, 10,000 / 100", "scale_bench", "BM_TabBarChildren/10000/manual_time:per_child",
      "BM_TabBarChildren/100/manual_time:per_child", 1.3, True),
     ("Menu children per child, 10,000 / 100", "scale_bench", "BM_MenuChildren/10000/manual_time:per_child",
