@@ -608,7 +608,7 @@ TEST(ZObjectTest, ShortAndLongObserverListsTellTheSameObserversInTheSameOrder) {
     for (int n : {8, 100}) {
         SCOPED_TRACE(n);
         TestPair model;
-        const int count = meta.indexOfProperty("count"), other = meta.indexOfProperty("other");
+        const int other = meta.indexOfProperty("other");
         std::vector<int> told;
         std::vector<Recorder> all(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
