@@ -842,24 +842,34 @@ std::string tableRow(const std::string &function, const std::string &returnType,
            ", .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = " + thunk + "},";
 }
 
-// The functions the notes keep interpreted, each with the line that names it.
-std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
-    std::map<uint32_t, int> interpreted;
-    std::istringstream in(notes);
+// Calls fn(lineNumber, words) for each line of `text` that says something ('#' starts a
+// comment), until fn returns false.
+template <typename F> void forEachDeclaration(std::string_view text, F fn) {
+    std::istringstream in{std::string(text)};
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
+        if (words >> std::ws; words.eof()) continue;
+        if (!fn(lineNumber, words)) return;
+    }
+}
+
+// The functions the notes keep interpreted, each with the line that names it.
+std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
+    std::map<uint32_t, int> interpreted;
+    forEachDeclaration(notes, [&](int lineNumber, std::istringstream &words) {
         std::string keyword, arg, extra;
-        if (!(words >> keyword)) continue;
+        words >> keyword;
         if (keyword == "interpret" && (words >> arg) && !(words >> extra) && !arg.empty() && arg.size() <= 9 &&
             std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
             interpreted.emplace(uint32_t(std::stoul(arg)), lineNumber);
-            continue;
+            return true;
         }
         errors.push_back("notes line " + std::to_string(lineNumber) + ": expected 'interpret <function index>'");
-    }
+        return true;
+    });
     return interpreted;
 }
 
@@ -956,28 +966,23 @@ std::optional<TargetNames> parseTargetNames(std::string_view text, std::string *
         {"releaseBindingTablePrefix", &TargetNames::releaseBindingTablePrefix},
     };
     std::set<std::string> seen;
-    auto fail = [&](const std::string &why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    std::istringstream in{std::string(text)};
-    int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNumber;
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
+    std::string why;
+    forEachDeclaration(text, [&](int lineNumber, std::istringstream &words) {
         std::string key, value, extra;
-        if (!(words >> key)) continue;
+        words >> key;
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        if (!(words >> value) || (words >> extra)) return fail(where + "expected 'key value'");
         auto field = std::find_if(std::begin(fields), std::end(fields), [&](const auto &f) { return key == f.first; });
-        if (field == std::end(fields)) return fail(where + "unknown name '" + key + "'");
-        if (!seen.insert(key).second) return fail(where + "'" + key + "' given twice");
-        names.*(field->second) = value;
-    }
+        if (!(words >> value) || (words >> extra)) why = where + "expected 'key value'";
+        else if (field == std::end(fields)) why = where + "unknown name '" + key + "'";
+        else if (!seen.insert(key).second) why = where + "'" + key + "' given twice";
+        else names.*(field->second) = value;
+        return why.empty();
+    });
     for (const auto &[key, member] : fields)
-        if (!seen.count(key)) return fail(std::string("no '") + key + "' given");
-    return names;
+        if (why.empty() && !seen.count(key)) why = std::string("no '") + key + "' given";
+    if (why.empty()) return names;
+    if (error) *error = why;
+    return std::nullopt;
 }
 
 std::string nativeBindingTable(const NativeCode &code, const std::string &name) {
