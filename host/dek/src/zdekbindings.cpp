@@ -242,7 +242,8 @@ void EngineData::leaveTables(Binding *binding) {
     }
     if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
-        if (WatchedObject *r = findWatched(binding->scope); r && r->linksIfMade()) eraseOne(r->linksIfMade()->scoped, binding);
+        if (WatchedObject *r = findWatched(binding->scope); r && r->linksIfMade())
+            eraseOne(r->linksIfMade()->scoped, binding);
 }
 
 void EngineData::removeBinding(Binding *binding) {
@@ -584,7 +585,8 @@ template <typename T> void storeScalar(ZVariant *out, const void *value) {
     const ZMetaType rt = entry.returnType;
     // A number or flag of the target's own type (most bindings) is stored as it is, with no
     // detour through a script value.
-    if (const ScalarResult scalar = rt == targetType ? scalarResultOf(rt) : ScalarResult::None; scalar != ScalarResult::None) {
+    if (const ScalarResult scalar = rt == targetType ? scalarResultOf(rt) : ScalarResult::None;
+        scalar != ScalarResult::None) {
         alignas(8) unsigned char value[8];
         entry.functionPtr(&frame, value, nullptr);
         if (js->hasError() || ev.undefinedResult) return convertNative(ev, rt, value, targetType, out);

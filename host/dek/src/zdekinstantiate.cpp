@@ -518,7 +518,8 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
     d->flush();
     for (const BuiltBinding &m : bindings)
         if (Binding *b = d->liveBinding(m.slot, m.id))
-            if (const WatchedObject *r = d->findWatched(b->target)) b->document()->noteReaders(m.record, r->readers.size());
+            if (const WatchedObject *r = d->findWatched(b->target))
+                b->document()->noteReaders(m.record, r->readers.size());
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
