@@ -16,7 +16,7 @@ namespace ZDekPrivate {
 using namespace dek::unit;
 
 namespace {
-// Nested documents deeper than this are a document that (indirectly) contains itself.
+// Nested groups deeper than this are a unit whose groups name each other in a circle.
 constexpr int kMaxDepth = 48;
 
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
@@ -41,7 +41,6 @@ struct Builder {
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
     std::vector<ZPointer<ZObject>> attachedMade; // told "completed" once the tree is built
     std::string error;
-    int depth = 0;
 
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
     // The readers the last instance's object of `record` came to have: room for them at once.
@@ -72,6 +71,11 @@ struct Builder {
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
                         const std::shared_ptr<Context> &ctx, const std::string &name);
 };
+
+// A build as a refusal of deep nesting names it: the type and where the document writes it.
+std::string buildName(const Document &doc, const ObjectRecord &r) {
+    return doc.str(r.typeName) + " (" + doc.where(r.location) + ")";
+}
 
 // "onCompleted" -> "completed"; empty for a name that is not a handler's.
 std::string signalOfHandler(const std::string &name) {
@@ -204,21 +208,17 @@ namespace {
 
 ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *parent,
                          const std::shared_ptr<Context> &ctx) {
-    if (++depth > kMaxDepth) {
-        --depth;
-        fail(doc->url + ": documents nest too deeply (a document that contains itself?)");
-        return nullptr;
-    }
-    struct Leave {
-        int &d;
-        ~Leave() { --d; }
-    } leave{depth};
     const ZDekUnitView &v = *doc->view;
     if (index >= v.objectCount()) {
         fail(doc->url + ": object " + std::to_string(index) + " does not exist");
         return nullptr;
     }
     ObjectRecord r = v.object(index);
+    EngineData::NestingLevel level(d, {});
+    if (level.refused()) {
+        fail(d->nesting.refusal);
+        return nullptr;
+    }
     std::string why;
     const TypeRef *type = d->resolveType(doc, r.typeName, &why);
     if (!type) {
@@ -237,13 +237,15 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
     case TypeRef::SubDocument: {
         auto sub = std::make_shared<Context>();
         sub->document = type->document;
-        obj = object(type->document, 0, parent, sub);
+        EngineData::NestingLevel build(d, buildName(*doc, r));
+        obj = build.refused() ? nullptr : object(type->document, 0, parent, sub);
         break;
     }
     case TypeRef::InlineComponent: {
         auto inner = std::make_shared<Context>();
         inner->document = doc;
-        obj = object(doc, type->object, parent, inner);
+        EngineData::NestingLevel build(d, buildName(*doc, r));
+        obj = build.refused() ? nullptr : object(doc, type->object, parent, inner);
         break;
     }
     case TypeRef::ComponentElement: {
@@ -534,6 +536,45 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
 }
 } // namespace
 
+EngineData::NestingLevel::NestingLevel(EngineData *d, std::string build) : d_(d) {
+    Nesting &n = d->nesting;
+    if (!n.refusal.empty()) {
+        refused_ = true;
+        return;
+    }
+    if (n.depth >= kMaxNestingDepth) {
+        // The chain: each build once in the order they began, up to the first that comes again.
+        std::string chain;
+        for (auto b = n.builds.begin(); b != n.builds.end(); ++b) {
+            chain += (chain.empty() ? "" : " -> ") + b->first;
+            if (b->second > 1) chain += " (nested " + std::to_string(b->second) + " times)";
+            if (std::any_of(n.builds.begin(), b, [&](const auto &earlier) { return earlier.first == b->first; })) {
+                chain += " -> ...";
+                break;
+            }
+        }
+        n.refusal = "documents nest too deeply (a document that contains itself?): " + chain;
+        refused_ = true;
+        return;
+    }
+    ++n.depth;
+    if (build.empty()) return;
+    // A build of what the level above builds (a delegate that is an inline component, or one
+    // that makes itself) is counted in that step of the chain.
+    repeated_ = !n.builds.empty() && n.builds.back().first == build;
+    named_ = !repeated_;
+    if (repeated_) ++n.builds.back().second;
+    else n.builds.emplace_back(std::move(build), 1);
+}
+
+EngineData::NestingLevel::~NestingLevel() {
+    if (refused_) return;
+    Nesting &n = d_->nesting;
+    if (named_) n.builds.pop_back();
+    if (repeated_) --n.builds.back().second;
+    if (--n.depth == 0) n.refusal.clear(); // the outermost level is over
+}
+
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error,
@@ -554,17 +595,24 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             d->instanceBytes = outerBytes;
         }
     } blockScope(this, doc->instanceBytesHint);
+    const ZDekUnitView &unit = *doc->view;
+    NestingLevel level(this, object < unit.objectCount() ? buildName(*doc, unit.object(object)) : doc->url);
     Builder b{this};
+    if (level.refused()) b.fail(nesting.refusal);
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
     ctx->parent = outer;
     ctx->contextProperties = contextProperties;
     ZObject *root = nullptr;
+    // Built inside another build or its updates (a delegate's instance made by a view of that
+    // build): see below.
+    const bool nested = ZDeferredUpdate::inBatch() || ZDeferredUpdate::isUpdating();
+    const size_t queuedBefore = ZDeferredUpdate::queueMark();
     {
         // Items are laid out once the tree stands, not after each of its writes.
         ZDeferredUpdate::Batch batch;
-        root = b.object(doc, object, parent, ctx);
+        root = b.error.empty() ? b.object(doc, object, parent, ctx) : nullptr;
         if (root && b.error.empty()) {
             // A required property the creator gives a value (a view's index, modelData) is the
             // instance's own property from then on, not a context name beside it: natively and
@@ -574,7 +622,19 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             doc->bindingsHint = uint32_t(b.bindings.size());
             doc->instanceBytesHint = instanceBytes;
         }
+        // A nested tree brings itself up to date before the build around it goes on, rather
+        // than when the outermost batch ends: a view in a delegate's instance makes its rows now,
+        // so that views nested through their delegates nest as builds, under the nesting limit,
+        // instead of a queue that grows by a level of rows at a time without end.
+        if (nested && root && b.error.empty())
+            ZDeferredUpdate::updateQueuedSince(queuedBefore, [root](ZDeferredUpdate::Client *client) {
+                for (const ZObject *o = client->updatedObject(); o; o = o->parent())
+                    if (o == root) return true;
+                return false;
+            });
     }
+    // Refused below (a delegate of a delegate of ... this one): this build fails with it too.
+    if (!nesting.refusal.empty()) b.fail(nesting.refusal);
     // Objects with attached `Component` handlers hear that their tree is complete.
     if (root && b.error.empty())
         for (ZPointer<ZObject> &a : b.attachedMade)

@@ -24,7 +24,6 @@ using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 
-ZVariant objectValue(ZObject *o) { return ZVariant(ZMetaType::fromType<ZObject *>(), &o); }
 double implicitSize(const ZTavoItem *item, const char *name) {
     const double v = item->property(name).value<double>(0.0);
     return std::isnan(v) || v < 0 ? 0.0 : v;
