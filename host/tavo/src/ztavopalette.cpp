@@ -237,6 +237,7 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
     rememberAnnounced(); // before the chain is rebuilt
     if (reparented) rehook();
     announceChangedRoles();
+    if (reparented && chainChanged_) chainChanged_();
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
@@ -247,6 +248,7 @@ void ZTavoPalette::objectDestroyed(ZObject *object) {
     }
     rehook();
     announceChangedRoles();
+    if (chainChanged_) chainChanged_();
 }
 
 namespace {
