@@ -260,9 +260,12 @@ void setOpened(ZTavoPopup *popup, bool opened) {
 } // namespace
 
 bool ZTavoPopup::open() {
+    if (changing_) return false;
     if (flag(this, "opened")) return true;
     ZTavoWindow *window = zTavoWindowOf(this);
     if (!window) return false;
+    changing_ = true;
+    ZPointer<ZTavoPopup> self(this); // what the dim item runs may delete the popup
     ZTavoItem *overlay = window->overlay();
     if (flag(this, "modal") || flag(this, "dim")) {
         ZTavoOverlayAttached *attached = nullptr;
@@ -276,17 +279,23 @@ bool ZTavoPopup::open() {
                 dim_ = dim;
             }
     }
+    if (!self) return false;
     parentBefore_ = parentItem();
     setParentItem(overlay); // after the dim item: in front of it
     setOpened(this, true);
+    if (self) changing_ = false;
     return true;
 }
 
 void ZTavoPopup::close() {
-    if (!flag(this, "opened")) return;
+    if (changing_ || !flag(this, "opened")) return;
+    changing_ = true;
+    ZPointer<ZTavoPopup> self(this);
     delete dim_.data();
+    if (!self) return;
     setParentItem(parentBefore_.data());
     setOpened(this, false);
+    if (self) changing_ = false;
 }
 
 ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {

@@ -145,6 +145,7 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void deferredUpdate() override;
+    const ZObject *updatedObject() const override { return this; } // it makes its rows
 
     std::vector<ZPointer<ZTavoItem>> rows_;  // what the view shows, in row order
     ZDekInstantiator instances_;             // what it made for them
