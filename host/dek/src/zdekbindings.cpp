@@ -508,7 +508,7 @@ void EngineData::flush() {
 }
 
 void EngineData::reportLoop(const ZObject *object, int property, const std::string &through) {
-    const WatchedObject *r = recordOf(object);
+    const WatchedObject *r = findWatched(object);
     const Binding *b = r ? r->plainBinding(property) : nullptr;
     const ZMetaPropertyDecl *decl = object->metaObject()->property(property);
     const std::string where = b ? b->document()->where(b->location) : std::string(object->metaObject()->className());
