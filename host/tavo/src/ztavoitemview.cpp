@@ -14,6 +14,17 @@
 
 ZTavoItemHolder::~ZTavoItemHolder() = default;
 
+void ZTavoItemHolder::addView(View *view) {
+    if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+void ZTavoItemHolder::removeView(View *view) { std::erase(views_, view); }
+void ZTavoItemHolder::tellViews() {
+    // A view that makes another leave meanwhile is not told after it left.
+    const std::vector<View *> views = views_;
+    for (View *view : views)
+        if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->heldItemsChanged();
+}
+
 using namespace ZTavoViewSupport;
 
 ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent), instances_("ListView", this) {}
@@ -33,6 +44,10 @@ bool ZTavoItemView::horizontal() const {
 }
 
 void ZTavoItemView::remake() {
+    // A holder of items hears of the view at once, so that it has the view show its items before
+    // it announces them, also while the rebuild waits for the batch to end.
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(objectIn(unwrapped(property("model")))))
+        watchSource(dynamic_cast<ZObject *>(holder));
     if (!deferred(busy_, this, rebuildPending_)) rebuild();
 }
 
@@ -71,7 +86,18 @@ void ZTavoItemView::clearRows() {
     instances_.clear();
 }
 
-void ZTavoItemView::watchSource(ZObject *source) { followRowCount(this, source_, source); }
+void ZTavoItemView::watchSource(ZObject *source) {
+    ZObject *old = source_.data();
+    if (!followRowCount(this, source_, source)) return;
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(old)) holder->removeView(this);
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(source)) holder->addView(this);
+}
+
+void ZTavoItemView::heldItemsChanged() {
+    // Shown and placed now: the holder announces its new count once this is done.
+    rebuild();
+    if (placePending_ && !ZDeferredUpdate::inBatch()) placeRows();
+}
 
 void ZTavoItemView::rebuild() {
     // What the bindings of the new rows and of the view's readers change about the rows' sizes

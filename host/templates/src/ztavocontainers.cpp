@@ -42,12 +42,25 @@ ZMetaPropertyDecl contentDataProperty(ZTavoContentItems &(*of)(ZObject *)) {
     return p;
 }
 
+ZMetaPropertyDecl contentSizeProperty(const char *name, const char *contentItemSize, const char *childSize) {
+    auto ofItem = std::make_shared<const PropertyKey>(contentItemSize);
+    auto ofChild = std::make_shared<const PropertyKey>(childSize, &ZTavoItem::staticMetaObject);
+    return fallbackProperty<double>(
+        name,
+        [ofItem, ofChild](const ZObject *o) {
+            const ZTavoContentItems *children = static_cast<const ZTavoControl *>(o)->contentChildren();
+            if (ZTavoItem *only = children && children->count() == 1 ? children->at(0) : nullptr) return num(only, *ofChild);
+            return num(o, *ofItem);
+        },
+        {contentItemSize});
+}
+
 ZMetaObject::Data containerData() {
     return ZClassDecl("ZTavoContainer", &ZTavoControl::staticMetaObject)
         // The content's size is the content item's implicit size unless written.
         .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
         .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
-        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoContainer *>(o)->count(); })
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoContainer *>(o)->content().announcedCount(); })
         .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoContainer *>(o)->content(); }))
         .property<int>("currentIndex", -1)
         .raw(currentItemProperty())
@@ -81,6 +94,8 @@ ZMetaObject::Data applicationWindowData() {
 } // namespace ZTavoTemplates
 
 ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent), content_(this) {}
+
+ZTavoPane::ZTavoPane(ZObject *parent) : ZTavoControl(parent), content_(this) { setContentChildren(&content_); }
 
 ZTavoContentItems::ZTavoContentItems(ZObject *owner) : owner_(owner) {}
 
@@ -232,10 +247,18 @@ void ZTavoContentItems::changed(bool countChanged) {
 void ZTavoContentItems::deferredUpdate() {
     const bool count = countPending_;
     countPending_ = sizePending_ = false;
+    announced_ = this->count();
     const ZMetaObject *meta = owner_->metaObject();
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(owner_); holder && count) holder->tellViews();
+    // What the announcement makes the items change about their sizes is laid out once it is
+    // made, not from inside it: a button that takes half of its box's width otherwise hears its
+    // own change come back through the box's layout.
+    ZDeferredUpdate::Batch batch;
     if (int index = meta->indexOfProperty("count"); count && index >= 0) owner_->notifyPropertyChanged(index);
     for (const char *name : {"contentWidth", "contentHeight"})
         if (int index = meta->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+    if (auto *control = ze_objectcast<ZTavoControl>(owner_); control && control->contentChildren() == this)
+        control->contentChildrenChanged();
 }
 
 // An item or repeater destroyed elsewhere leaves the list (its pointer is already null); told

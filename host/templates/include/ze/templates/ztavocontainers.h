@@ -26,6 +26,9 @@ public:
     ZTavoContentItems &operator=(const ZTavoContentItems &) = delete;
 
     int count() const { return int(shown().size()); }
+    // The count as last announced, which the owner's `count` property reads: inside a batch of
+    // updates the items a binding finds counted are those a view of them already shows.
+    int announcedCount() const { return announced_; }
     ZTavoItem *at(int index) const;
     // Out-of-range indexes are clamped; a null item or one already held is ignored.
     void insert(int index, ZTavoItem *item);
@@ -61,6 +64,7 @@ private:
     std::unordered_set<const ZObject *> held_; // the items and repeaters of the entries, alive
     mutable std::vector<ZTavoItem *> shown_;  // the items in order, as last worked out
     mutable bool stale_ = false;
+    int announced_ = 0;
     bool countPending_ = false, sizePending_ = false;
 };
 
@@ -81,6 +85,19 @@ public:
 
     int heldItemCount() const override { return count(); }
     ZTavoItem *heldItem(int index) const override { return itemAt(index); }
+
+private:
+    ZTavoContentItems content_;
+};
+
+// A pane and the panes built on it (Frame, GroupBox, Page, ScrollView, ToolBar) hold the items written
+// inside them as content children, sized from and laid out in their content area.
+class ZTavoPane : public ZTavoControl {
+    ZE_OBJECT
+public:
+    explicit ZTavoPane(ZObject *parent = nullptr);
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoPane*"
+    ZTavoContentItems &content() { return content_; }
 
 private:
     ZTavoContentItems content_;
