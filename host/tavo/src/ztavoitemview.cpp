@@ -30,6 +30,7 @@ using namespace ZTavoViewSupport;
 ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent), instances_("ListView", this) {}
 
 ZTavoItemView::~ZTavoItemView() {
+    removePropertyObserver(this); // its own size, while its rows fill it
     watchSource(nullptr);
     clearRows();
 }
@@ -65,7 +66,9 @@ void ZTavoItemView::placeRows() {
             if (!item || !item->property("visible").value<bool>(true)) continue;
             if (!first) cursor += spacing;
             first = false;
-            item->setLaidOutGeometry(ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, 0, 0, /*positionOnly=*/true});
+            item->setLaidOutGeometry(rowsFillView_ ? ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, width(), height()}
+                                                   : ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, 0, 0,
+                                                                         /*positionOnly=*/true});
             cursor += h ? item->width() : item->height();
             across = std::max(across, h ? item->height() : item->width());
         }
@@ -77,6 +80,19 @@ void ZTavoItemView::placeRows() {
         if (!placePending_) break;
     }
     busy_ = false;
+}
+
+void ZTavoItemView::setRowsFillView(bool fill) {
+    if (fill == rowsFillView_) return;
+    rowsFillView_ = fill;
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (fill) {
+        addPropertyObserver(this, item.width);
+        addPropertyObserver(this, item.height);
+    } else {
+        removePropertyObserver(this);
+    }
+    placeRows();
 }
 
 void ZTavoItemView::clearRows() {
@@ -145,6 +161,10 @@ void ZTavoItemView::rebuild() {
 void ZTavoItemView::propertyChanged(ZObject *object, int index) {
     if (object == source_.data()) {
         remake();
+        return;
+    }
+    if (object == this) { // its own size, which rows that fill it follow
+        placeRows();
         return;
     }
     static const int visible = ZTavoItemProperty::index("visible");

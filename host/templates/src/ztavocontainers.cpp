@@ -281,15 +281,55 @@ ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(pa
     palette_->addPropertyObserver(this, ZTavoPalette::roleProperty(ZPalette::Window));
     for (const char *name : {"contentItem", "background", "header", "footer", "menuBar"})
         links_.push_back(std::make_unique<ZTavoItemLink>(this, name, nullptr, nullptr));
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    addPropertyObserver(this, item.width);
+    addPropertyObserver(this, item.height);
 }
 
-ZTavoApplicationWindow::~ZTavoApplicationWindow() { palette_->removePropertyObserver(this); }
+ZTavoApplicationWindow::~ZTavoApplicationWindow() {
+    palette_->removePropertyObserver(this);
+    removePropertyObserver(this);
+    for (ZPointer<ZTavoItem> &bar : bars_)
+        if (ZTavoItem *b = bar.data()) b->removePropertyObserver(this);
+}
 
 void ZTavoApplicationWindow::itemPropertyWritten(const char *name) {
     for (auto &link : links_)
         if (std::strcmp(link->property(), name) == 0) link->sync();
+    layOutBars();
 }
 
-void ZTavoApplicationWindow::propertyChanged(ZObject *, int) {
-    notifyPropertyChanged(metaObject()->indexOfProperty("color"));
+void ZTavoApplicationWindow::layOutBars() {
+    ZTavoItem *menuBar = itemProperty(this, "menuBar"), *header = itemProperty(this, "header"),
+              *footer = itemProperty(this, "footer");
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    for (ZPointer<ZTavoItem> &bar : bars_)
+        if (ZTavoItem *b = bar.data(); b && b != menuBar && b != header && b != footer) {
+            b->removePropertyObserver(this);
+            b->setLaidOutGeometry({}); // no longer the window's
+        }
+    bars_.clear();
+    for (ZTavoItem *bar : {menuBar, header, footer})
+        if (bar) {
+            // Each follows its own implicit height.
+            bar->addPropertyObserver(this, item.implicitHeight);
+            bars_.emplace_back(bar);
+        }
+    const double w = width();
+    double top = 0;
+    for (ZTavoItem *bar : {menuBar, header})
+        if (bar) {
+            const double h = num(bar, "implicitHeight");
+            bar->setLaidOutGeometry(ZTavoItem::Geometry{0, top, w, h});
+            top += h;
+        }
+    if (footer) {
+        const double h = num(footer, "implicitHeight");
+        footer->setLaidOutGeometry(ZTavoItem::Geometry{0, height() - h, w, h});
+    }
+}
+
+void ZTavoApplicationWindow::propertyChanged(ZObject *object, int) {
+    if (object == palette_) notifyPropertyChanged(metaObject()->indexOfProperty("color"));
+    else layOutBars();
 }

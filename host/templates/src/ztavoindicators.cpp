@@ -318,6 +318,64 @@ ZTavoPage::ZTavoPage(ZObject *parent) : ZTavoPane(parent) {
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
 }
 
+ZTavoTabBar::ZTavoTabBar(ZObject *parent) : ZTavoContainer(parent) {
+    for (const char *name : {"currentIndex", "count"}) addPropertyObserver(this, metaObject()->indexOfProperty(name));
+}
+
+ZTavoTabBar::~ZTavoTabBar() {
+    removePropertyObserver(this);
+    for (ZPointer<ZTavoItem> &tab : tabs_)
+        if (ZTavoItem *t = tab.data()) t->removePropertyObserver(this);
+}
+
+void ZTavoTabBar::follow() {
+    for (ZPointer<ZTavoItem> &tab : tabs_)
+        if (ZTavoItem *t = tab.data()) t->removePropertyObserver(this);
+    tabs_.clear();
+    tabs_.reserve(size_t(count()));
+    for (int i = 0; i < count(); ++i)
+        if (ZTavoItem *tab = itemAt(i); tab && tab->metaObject()->indexOfProperty("checked") >= 0) {
+            tab->addPropertyObserver(this, tab->metaObject()->indexOfProperty("checked"));
+            tabs_.emplace_back(tab);
+        }
+}
+
+void ZTavoTabBar::checkCurrent() {
+    syncing_ = true;
+    const int current = integer(this, "currentIndex");
+    for (int i = 0; i < count(); ++i)
+        if (ZTavoItem *tab = itemAt(i); tab && tab->metaObject()->indexOfProperty("checked") >= 0 &&
+                                        flag(tab, "checked") != (i == current))
+            tab->setProperty("checked", ZVariant::fromValue(i == current));
+    syncing_ = false;
+}
+
+void ZTavoTabBar::propertyChanged(ZObject *object, int index) {
+    if (syncing_) return;
+    if (object == this) {
+        if (index == metaObject()->indexOfProperty("count")) follow();
+        checkCurrent();
+        return;
+    }
+    // A tab checked (by a press or a write) is the current one now.
+    if (!flag(object, "checked")) return;
+    for (int i = 0; i < count(); ++i)
+        if (itemAt(i) == object) {
+            setProperty("currentIndex", ZVariant::fromValue(i));
+            return;
+        }
+}
+
+ZTavoSwipeView::ZTavoSwipeView(ZObject *parent) : ZTavoContainer(parent) {
+    addPropertyObserver(this, metaObject()->indexOfProperty("contentItem"));
+}
+
+ZTavoSwipeView::~ZTavoSwipeView() { removePropertyObserver(this); }
+
+void ZTavoSwipeView::propertyChanged(ZObject *, int) {
+    if (auto *list = ze_objectcast<ZTavoItemView>(contentItem())) list->setRowsFillView(true);
+}
+
 ZTavoScrollView::ZTavoScrollView(ZObject *parent) : ZTavoPane(parent) {
     addPropertyObserver(this, metaObject()->indexOfProperty("contentWidth"));
     addPropertyObserver(this, metaObject()->indexOfProperty("contentHeight"));

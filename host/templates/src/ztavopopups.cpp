@@ -231,7 +231,38 @@ ZMetaObject::Data overlayAttachedData() {
 } // namespace ZTavoTemplates
 
 // Its list shows its entries: they are not laid out as content children.
-ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent) { setContentChildren(nullptr); }
+ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent) {
+    setContentChildren(nullptr);
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    for (int index : {item.implicitWidth, item.implicitHeight, item.parent}) addPropertyObserver(this, index);
+    for (const char *name : {"topMargin", "bottomMargin"}) addPropertyObserver(this, metaObject()->indexOfProperty(name));
+}
+
+ZTavoMenu::~ZTavoMenu() {
+    removePropertyObserver(this);
+    if (ZTavoWindow *w = window_.data()) w->removePropertyObserver(this);
+}
+
+void ZTavoMenu::fit() {
+    ZTavoWindow *window = zTavoWindowOf(this);
+    if (window != window_.data()) {
+        if (ZTavoWindow *old = window_.data()) old->removePropertyObserver(this);
+        window_ = window;
+        if (window) window->addPropertyObserver(this, ZTavoItemProperty::indexes().height);
+    }
+    const double margins = std::max(0.0, num(this, "topMargin")) + std::max(0.0, num(this, "bottomMargin"));
+    const double room = window ? std::max(0.0, window->height() - margins) : 0;
+    const double wanted = num(this, "implicitHeight");
+    if (window && wanted > room) {
+        const std::optional<ZTavoItem::Geometry> &laid = laidOutGeometry();
+        capped_ = true;
+        setLaidOutGeometry(
+            ZTavoItem::Geometry{laid ? laid->x : 0.0, laid ? laid->y : 0.0, num(this, "implicitWidth"), room});
+    } else if (capped_) {
+        capped_ = false;
+        setLaidOutGeometry({});
+    }
+}
 
 ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent), content_(this) { setContentChildren(&content_); }
 ZTavoPopup::~ZTavoPopup() { delete dim_.data(); }

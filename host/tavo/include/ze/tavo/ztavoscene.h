@@ -140,6 +140,8 @@ public:
     void remake();
     // Places the rows again (after a change of orientation or spacing).
     void placeRows();
+    // Each row as large as the view (the pages of a swipe view), following the view's size.
+    void setRowsFillView(bool fill);
 
 private:
     bool horizontal() const;
@@ -155,7 +157,7 @@ private:
     ZDekInstantiator instances_;             // what it made for them
     ZPointer<ZObject> source_;               // a model object whose "count" it follows
     double along_ = 0, across_ = 0;
-    bool rebuildPending_ = false, placePending_ = false, busy_ = false;
+    bool rebuildPending_ = false, placePending_ = false, busy_ = false, rowsFillView_ = false;
 };
 
 // A window: the item that shows a scene, with the overlay item above its content where popups go.

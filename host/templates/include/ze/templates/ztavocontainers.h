@@ -116,8 +116,11 @@ public:
     void itemPropertyWritten(const char *name);
 
 private:
+    // The menu bar, the header below it and the footer span the window, each as high as it wants.
+    void layOutBars();
     void propertyChanged(ZObject *object, int propertyIndex) override;
     std::vector<std::unique_ptr<ZTavoItemLink>> links_;
+    std::vector<ZPointer<ZTavoItem>> bars_; // the menu bar, header and footer laid out last
     ZTavoPalette *palette_ = nullptr;
     ZTavoInheritedFont font_{this};
 };

@@ -43,6 +43,34 @@ private:
     ZTavoFlickable *flickable() const;
     void propertyChanged(ZObject *object, int propertyIndex) override;
 };
+// Its current tab is checked and no other, and a tab checked makes it the current one.
+class ZTavoTabBar : public ZTavoContainer, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoTabBar(ZObject *parent = nullptr);
+    ~ZTavoTabBar() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoTabBar*"
+
+private:
+    void follow();
+    void checkCurrent();
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    std::vector<ZPointer<ZTavoItem>> tabs_; // whose `checked` is followed
+    bool syncing_ = false;
+};
+
+// Its pages, in its list, are each as large as the list and lie side by side along it.
+class ZTavoSwipeView : public ZTavoContainer, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoSwipeView(ZObject *parent = nullptr);
+    ~ZTavoSwipeView() override;
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoSwipeView*"
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+};
+
 // Makes one handle from its `handle` component between each two of its items (as items come and
 // go, only the handles they add or drop) and places items and handles one after another along its
 // orientation (each keeps its own size).

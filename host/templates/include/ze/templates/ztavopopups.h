@@ -10,14 +10,22 @@
 
 #include <unordered_set>
 
-// A menu holds its entries as its content items, which its document's list shows.
-class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder {
+// A menu holds its entries as its content items, which its document's list shows. In a window it
+// is no taller than the window less its margins (its list can then be flicked).
+class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder, private ZPropertyObserver {
     ZE_OBJECT
 public:
     explicit ZTavoMenu(ZObject *parent = nullptr);
+    ~ZTavoMenu() override;
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoMenu*"
     int heldItemCount() const override { return content().count(); }
     ZTavoItem *heldItem(int index) const override { return content().at(index); }
+
+private:
+    void fit();
+    void propertyChanged(ZObject *, int) override { fit(); }
+    ZPointer<ZTavoWindow> window_; // whose height is followed
+    bool capped_ = false;
 };
 
 // The bar makes one entry from its delegate for each menu it is given and holds the entries as its
