@@ -5,7 +5,10 @@ Runs the benchmark programs of a build in turn, several rounds (pinned to one co
 is there), takes each benchmark's fastest round (on a shared machine the other rounds measure the
 other processes too) and prints every ratio beside its aim.
 
-    python3 bench/ratios.py [--build build/default] [--rounds 5] [--core 2]
+    python3 bench/ratios.py [--build build/default] [--rounds 5] [--core 2] [--smoke]
+
+--smoke runs each program once for a minimal time and only checks that every ratio is measured
+(a benchmark renamed or gone fails it); the figures it prints mean nothing.
 """
 import argparse
 import json
@@ -37,6 +40,8 @@ RATIOS = [
      "BM_DiamondChange/100:per_binding", 1.3, True),
     ("repeater dots per dot, 10,000 / 1,000", "scale_bench", "BM_PageIndicatorDots/10000/manual_time:per_dot",
      "BM_PageIndicatorDots/1000/manual_time:per_dot", 1.3, True),
+    ("combo box rows per row, 10,000 / 1,000", "scale_bench", "BM_ComboBoxRows/10000/manual_time:per_row",
+     "BM_ComboBoxRows/1000/manual_time:per_row", 1.5, True),
     ("TabBar children per child, 10,000 / 100", "scale_bench", "BM_TabBarChildren/10000/manual_time:per_child",
      "BM_TabBarChildren/100/manual_time:per_child", 1.3, True),
     ("Menu children per child, 10,000 / 100", "scale_bench", "BM_MenuChildren/10000/manual_time:per_child",
@@ -46,8 +51,8 @@ RATIOS = [
 ]
 
 
-def run(program, build, core, fastest):
-    command = [os.path.join(build, "bin", program), "--benchmark_format=json"]
+def run(program, build, core, fastest, extra):
+    command = [os.path.join(build, "bin", program), "--benchmark_format=json"] + extra
     if core is not None and shutil.which("taskset"):
         command = ["taskset", "-c", str(core)] + command
     env = dict(os.environ)
@@ -68,23 +73,28 @@ def main():
     parser.add_argument("--build", default="build/default")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--core", type=int, default=2)
+    parser.add_argument("--smoke", action="store_true",
+                        help="one quick round: check that every ratio is measured, not its aim")
     args = parser.parse_args()
+    rounds, extra = (1, ["--benchmark_min_time=0.000001"]) if args.smoke else (args.rounds, [])
     results = {program: {} for program in sorted({r[1] for r in RATIOS})}
-    for _ in range(args.rounds):
+    for _ in range(rounds):
         for program, fastest in results.items():
-            run(program, args.build, args.core, fastest)
+            run(program, args.build, args.core, fastest, extra)
     failed = 0
     for what, program, top, bottom, aim, at_most in RATIOS:
         a = results[program].get(top)
         b = results[program].get(bottom) if bottom else 1.0
         if a is None or b is None or b == 0:
             print(f"{what:45s} (not measured)")
+            failed += args.smoke
             continue
         ratio = a / b
         met = ratio <= aim if at_most else ratio >= aim
-        failed += not met
+        failed += not met and not args.smoke
+        verdict = "measured" if args.smoke else "met" if met else "not met"
         figures = f"{a:.4g} / {b:.4g}" if bottom else ""
-        print(f"{what:45s} {ratio:9.2f}   aim {'<=' if at_most else '>='} {aim:<6g} {'met' if met else 'not met':8s} {figures}")
+        print(f"{what:45s} {ratio:9.2f}   aim {'<=' if at_most else '>='} {aim:<6g} {verdict:8s} {figures}")
     return 0 if failed == 0 else 1
 
 

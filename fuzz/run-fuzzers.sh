@@ -9,7 +9,7 @@
 # CMake) and its dictionary; what it adds to the corpus goes to OUT_DIR/<target>/corpus, each
 # finding (crash, timeout, leak, out of memory) to OUT_DIR/<target>/findings/, its log to
 # OUT_DIR/<target>/log. Reproduce a finding with `<binary> <finding file>`; add it to the target's
-# seeds once it is fixed.
+# seeds once it is fixed. The status is 1 when any target has a finding or did not run to its end.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +23,7 @@ while getopts "t:j:b:o:h" opt; do
     j) jobs=$OPTARG ;;
     b) build=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,13p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -58,6 +58,7 @@ export out seconds build
 printf '%s\0' "${lines[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
 
 printf '%-24s %12s %10s %10s %9s\n' target executions "cov(seeds)" "cov(end)" findings
+failed=0
 for line in "${lines[@]}"; do
     name=${line%%|*}
     log="$out/$name/log"
@@ -66,4 +67,10 @@ for line in "${lines[@]}"; do
     execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
     findings=$(find "$out/$name/findings" -type f | wc -l)
     printf '%-24s %12s %10s %10s %9s\n' "$name" "${execs:-?}" "${start:-?}" "${end:-?}" "$findings"
+    # No final statistics: the target stopped early (it failed to start, or died on a finding).
+    if ((findings > 0)) || [[ -z $execs ]]; then
+        echo "  $name: see $log" >&2
+        failed=1
+    fi
 done
+exit $failed

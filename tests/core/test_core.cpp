@@ -587,6 +587,75 @@ TEST(ZObjectTest, AnObserverAddedTwiceIsToldOnceInLongLists) {
     for (Counter &c : many) model.removePropertyObserver(&c);
 }
 
+// Short and long observer lists behave alike (a long one is indexed, its removed observers left
+// as gaps until it is compacted): observers are told in the order they came, only of what they
+// follow, never after they left, also when they leave while a change is being told.
+TEST(ZObjectTest, ShortAndLongObserverListsTellTheSameObserversInTheSameOrder) {
+    static const ZMetaObject meta(
+        ZClassDecl("TestPair", &ZObject::staticMetaObject).property<int>("count", 0).property<int>("other", 0).data());
+    struct TestPair : ZObject {
+        const ZMetaObject *metaObject() const override { return &meta; }
+    };
+    struct Recorder : ZPropertyObserver {
+        std::vector<int> *told = nullptr;
+        int id = 0;
+        std::function<void()> onTold;
+        void propertyChanged(ZObject *, int) override {
+            told->push_back(id);
+            if (onTold) onTold();
+        }
+    };
+    for (int n : {8, 100}) {
+        SCOPED_TRACE(n);
+        TestPair model;
+        const int other = meta.indexOfProperty("other");
+        std::vector<int> told;
+        std::vector<Recorder> all(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            all[size_t(i)].told = &told;
+            all[size_t(i)].id = i;
+            // Every third follows "other" only; the rest every property.
+            model.addPropertyObserver(&all[size_t(i)], i % 3 == 2 ? other : -1);
+        }
+        auto expected = [&](auto keep) {
+            std::vector<int> ids;
+            for (int i = 0; i < n; ++i)
+                if (keep(i)) ids.push_back(i);
+            return ids;
+        };
+        ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(1)));
+        EXPECT_EQ(told, expected([](int i) { return i % 3 != 2; }));
+        told.clear();
+        ASSERT_TRUE(model.setProperty("other", ZVariant::fromValue(1)));
+        EXPECT_EQ(told, expected([](int) { return true; }));
+        // Most leave (a long list compacts); the rest keep their order.
+        for (int i = 0; i < n; ++i)
+            if (i % 4 != 0) model.removePropertyObserver(&all[size_t(i)]);
+        told.clear();
+        ASSERT_TRUE(model.setProperty("other", ZVariant::fromValue(2)));
+        EXPECT_EQ(told, expected([](int i) { return i % 4 == 0; }));
+        // The first drops the last while being told, and adds one that came too late.
+        Recorder late;
+        late.told = &told;
+        late.id = -1;
+        all[0].onTold = [&] {
+            model.removePropertyObserver(&all[size_t(n - 4)]);
+            model.addPropertyObserver(&late, -1);
+        };
+        told.clear();
+        ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(2)));
+        EXPECT_EQ(told, expected([n](int i) { return i % 4 == 0 && i % 3 != 2 && i != n - 4; }));
+        all[0].onTold = nullptr;
+        told.clear();
+        ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(3)));
+        std::vector<int> after = expected([n](int i) { return i % 4 == 0 && i % 3 != 2 && i != n - 4; });
+        after.push_back(-1);
+        EXPECT_EQ(told, after);
+        for (Recorder &r : all) model.removePropertyObserver(&r);
+        model.removePropertyObserver(&late);
+    }
+}
+
 // An object-pointer property written through writeProperty never hands a freed object on: once
 // the object is gone it reads null and says so; when the object goes with a tree (a sibling of
 // the property's owner), the announcement waits until the tree is gone.

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-struct Recorder : ZDeferredUpdate::Client {
+struct Recorder final : ZDeferredUpdate::Client {
     Recorder(std::vector<std::string> *log, std::string name) : log(log), name(std::move(name)) {}
     void deferredUpdate() override {
         log->push_back(name);

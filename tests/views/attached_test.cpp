@@ -383,3 +383,71 @@ TEST(EnumerationsByTypeName, AreTheTemplatesOwn) {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+// A row of a list reads whether it is the list's current item from its attached ListView object,
+// and follows the list's current index.
+TEST(AttachedListView, TellsARowWhetherItIsCurrent) {
+    const std::string source = kHeader + R"(ListView {
+    width: 200; height: 200
+    model: 4
+    currentIndex: 1
+    delegate: ItemDelegate { required property int index; text: "row " + index; highlighted: ListView.isCurrentItem }
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *list = ze_objectcast<ZTavoItemView>(app.root.get());
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 4);
+        for (int current : {1, 3, -1, 0}) {
+            SCOPED_TRACE(current);
+            if (current != 1) app.set(list, "currentIndex", v(current));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(list->rowItem(i)->property("highlighted").value<bool>(), i == current) << "row " << i;
+        }
+        // Rows made again for a new model: the current one is told at once.
+        app.set(list, "model", v(2));
+        ASSERT_EQ(list->rowCount(), 2);
+        EXPECT_TRUE(list->rowItem(0)->property("highlighted").value<bool>());
+        EXPECT_FALSE(list->rowItem(1)->property("highlighted").value<bool>());
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// An item's attached ToolTip carries the text and delay to its tool tip, which opens into the
+// window while `visible` is true: here while the button is pressed.
+TEST(AttachedToolTip, OpensWhileVisible) {
+    const std::string source = kHeader + R"(ApplicationWindow {
+    width: 300; height: 200
+    Button {
+        id: button
+        text: "Save"
+        ToolTip.text: "Saves the file"
+        ToolTip.delay: 500
+        ToolTip.visible: down
+    }
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *button = app.id("button");
+        ZObject *attached = findByClass(button, "ToolTipAttached");
+        ASSERT_NE(attached, nullptr);
+        ZObject *tip = objectOf(attached->property("toolTip"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(textOf(tip), ZString::fromUtf8("Saves the file"));
+        EXPECT_EQ(integer(tip, "delay"), 500);
+        for (bool down : {false, true, false}) {
+            SCOPED_TRACE(down);
+            app.set(button, "down", v(down));
+            EXPECT_EQ(tip->property("opened").value<bool>(), down);
+        }
+        app.set(attached, "text", v(ZString::fromUtf8("Saved")));
+        EXPECT_EQ(textOf(tip), ZString::fromUtf8("Saved"));
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

@@ -100,7 +100,9 @@ TEST(Instantiator, EveryViewGivesEachInstanceTheSameContextAndPlacesAndFreesIt) 
                     auto *item = ze_objectcast<ZTavoItem>(made[i]);
                     ASSERT_NE(item, nullptr);
                     EXPECT_NE(item->parentItem(), nullptr) << "shown in the view";
-                    if (view.placesRows) EXPECT_EQ(num(item, "y"), 10.0 * double(i));
+                    if (view.placesRows) {
+                        EXPECT_EQ(num(item, "y"), 10.0 * double(i));
+                    }
                     before.emplace_back(made[i]);
                 }
             }

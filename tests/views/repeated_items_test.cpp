@@ -85,7 +85,9 @@ TEST(RepeatedItems, ContainersFollowTheRepeatersModel) {
                 EXPECT_EQ(textOf(tabs->itemAt(i)), "Tab " + std::to_string(i));
                 widths += num(tabs->itemAt(i), "implicitWidth") + (i > 0 ? num(tabs, "spacing") : 0);
             }
-            if (n > 0) EXPECT_EQ(num(tabs, "implicitWidth"), widths);
+            if (n > 0) {
+                EXPECT_EQ(num(tabs, "implicitWidth"), widths);
+            }
             EXPECT_EQ(integer(App::at(tabs, "contentItem"), "count"), n);
 
             EXPECT_EQ(integer(swipe, "count"), n);

@@ -20,18 +20,28 @@ ZDeferredUpdate::Batch::~Batch() {
     state.running = true;
     // By index: an update may open a batch of its own, whose clients join the end of the queue
     // and run in this loop, or destroy a client still waiting, which leaves a null behind.
-    for (size_t i = 0; i < state.queue.size(); ++i) {
-        Client *client = state.queue[i];
-        if (!client) continue;
-        state.queue[i] = nullptr;
-        client->queued_ = false;
-        client->deferredUpdate();
-    }
+    for (size_t i = 0; i < state.queue.size(); ++i)
+        if (state.queue[i]) updateQueued(i);
     state.queue.clear();
     state.running = false;
 }
 
 bool ZDeferredUpdate::inBatch() { return state.depth > 0; }
+
+size_t ZDeferredUpdate::queueMark() { return state.queue.size(); }
+
+bool ZDeferredUpdate::queuedAt(size_t i, Client **client) {
+    if (i >= state.queue.size()) return false;
+    *client = state.queue[i];
+    return true;
+}
+
+void ZDeferredUpdate::updateQueued(size_t i) {
+    Client *client = state.queue[i];
+    state.queue[i] = nullptr;
+    client->queued_ = false;
+    client->deferredUpdate();
+}
 bool ZDeferredUpdate::isUpdating() { return state.running; }
 
 bool ZDeferredUpdate::defer(Client *client) {

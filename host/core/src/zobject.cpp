@@ -1,12 +1,14 @@
 #include "ze/zobject.h"
 
 #include "ze/zdeferredupdate.h"
+#include "ze/zsmallvector.h"
 
 #include <algorithm>
 #include <iterator>
 #include <climits>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ZeSharedPointer {
@@ -40,6 +42,9 @@ const ZMetaObject ZObject::staticMetaObject({.className = "ZObject"});
 
 ZObject::ZObject(ZObject *parent) { setParent(parent); }
 
+// The index of a long observer list (a view's item that each of its thousands of rows follows):
+// adding, removing and telling observers then cost what they reach, not the whole list. A removed
+// observation stays in the list as a gap (its observer null) until the gaps are half the list.
 struct ZObjectObserverSet {
     struct Hash {
         size_t operator()(const std::pair<ZPropertyObserver *, int> &p) const noexcept {
@@ -47,6 +52,24 @@ struct ZObjectObserverSet {
         }
     };
     std::unordered_set<std::pair<ZPropertyObserver *, int>, Hash> pairs;
+    std::unordered_map<ZPropertyObserver *, std::vector<uint32_t>> byObserver; // positions in the list
+    std::unordered_map<int, std::vector<uint32_t>> byProperty;                 // ascending; -1: every property
+    size_t gaps = 0;
+    int notifying = 0; // the list is not compacted while positions of it are being walked
+
+    void add(const ZObjectData::Observation &o, uint32_t at) {
+        pairs.insert({o.observer, o.propertyIndex});
+        byObserver[o.observer].push_back(at);
+        byProperty[o.propertyIndex].push_back(at);
+    }
+    void rebuild(std::vector<ZObjectData::Observation> &list) {
+        std::erase_if(list, [](const ZObjectData::Observation &o) { return o.observer == nullptr; });
+        pairs.clear();
+        byObserver.clear();
+        byProperty.clear();
+        gaps = 0;
+        for (size_t i = 0; i < list.size(); ++i) add(list[i], uint32_t(i));
+    }
 };
 
 namespace {
@@ -134,7 +157,8 @@ ZObject::~ZObject() {
     if (auto *block = d_.sharedRefcount.load(std::memory_order_acquire))
         block->strongref.store(0, std::memory_order_release);
     auto observers = std::move(d_.observers);
-    for (auto &o : observers) o.observer->objectDestroyed(this);
+    for (auto &o : observers)
+        if (o.observer) o.observer->objectDestroyed(this);
     // Children go first, newest first, so that siblings created later never outlive earlier ones.
     // What their going changes elsewhere is announced when the whole tree is gone.
     ZDeferredUpdate::Batch batch;
@@ -197,7 +221,8 @@ void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVari
         if (d.recordOwner) d.recordOwner->propertyStoring(object, index, value);
         return;
     }
-    for (const ZObjectData::Observation &o : d.observers) o.observer->propertyStoring(object, index, value);
+    for (const ZObjectData::Observation &o : d.observers)
+        if (o.observer) o.observer->propertyStoring(object, index, value);
 }
 } // namespace
 
@@ -332,25 +357,43 @@ void ZObject::notifyPropertyChanged(int index) {
     const std::vector<int> &known = metaObject()->propertyAndDependents(index);
     const int alone[] = {index}; // an index the class does not declare is still announced
     std::span<const int> changed = known.empty() ? std::span<const int>(alone) : std::span<const int>(known);
-    // Observers may remove themselves while being told; work on a copy (on the stack when few).
-    // A long list is copied only as far as it follows the change: an item with thousands of
-    // observers of other properties (a list of rows whose palettes watch it) copies none of them
-    // for each row that joins it.
     using Observation = ZObjectData::Observation;
-    constexpr size_t kInline = 8;
-    Observation inlineCopy[kInline];
-    std::vector<Observation> heapCopy;
-    const Observation *observers = inlineCopy;
-    size_t n = d_.observers.size();
-    if (n <= kInline) {
-        std::copy(d_.observers.begin(), d_.observers.end(), inlineCopy);
-    } else {
-        for (const Observation &o : d_.observers)
-            if (o.propertyIndex == -1 || std::find(changed.begin(), changed.end(), o.propertyIndex) != changed.end())
-                heapCopy.push_back(o);
-        n = heapCopy.size();
-        observers = heapCopy.data();
+    if (ZObjectObserverSet *set = d_.observerSet) {
+        // A long list: the observations of each changed property and of every property, in the
+        // order they were made, as they stood when the change began.
+        ++set->notifying;
+        const uint32_t made = uint32_t(d_.observers.size()); // those added meanwhile are not told
+        std::vector<Observation> told;
+        for (int i : changed) {
+            told.clear();
+            static const std::vector<uint32_t> none;
+            auto own = set->byProperty.find(i), every = set->byProperty.find(-1);
+            const std::vector<uint32_t> &a = own != set->byProperty.end() ? own->second : none;
+            const std::vector<uint32_t> &b = i != -1 && every != set->byProperty.end() ? every->second : none;
+            std::vector<uint32_t> positions;
+            positions.reserve(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(positions));
+            for (uint32_t at : positions)
+                if (at < made && d_.observers[at].observer) told.push_back(d_.observers[at]);
+            for (const Observation &o : told) {
+                // Not told once removed meanwhile, even when a new observer came to live at its
+                // address since (the serial tells them apart).
+                auto where = set->byObserver.find(o.observer);
+                const bool still = where != set->byObserver.end() &&
+                                   std::any_of(where->second.begin(), where->second.end(),
+                                               [&](uint32_t at) { return d_.observers[at].serial == o.serial; });
+                if (still) o.observer->propertyChanged(this, i);
+            }
+        }
+        if (--set->notifying == 0 && set->gaps * 2 > d_.observers.size()) set->rebuild(d_.observers);
+        return;
     }
+    // Observers may remove themselves while being told; work on a copy (on the stack when few).
+    constexpr size_t kInline = 8;
+    ZSmallVector<Observation, kInline> copy;
+    copy.assign(d_.observers.data(), d_.observers.data() + d_.observers.size());
+    const Observation *observers = copy.data();
+    const size_t n = copy.size();
     // An observer removed meanwhile (destroyed by an earlier one: a view dropping its delegates)
     // is not told, even when a new observer came to live at its address since.
     const uint32_t removals = d_.observerRemovals;
@@ -365,42 +408,43 @@ void ZObject::notifyPropertyChanged(int index) {
                 observers[k].observer->propertyChanged(this, i);
 }
 
-namespace {
-// A list this long is searched through the set of its pairs.
-constexpr size_t kLongObserverList = 32;
-} // namespace
-
 void ZObject::addPropertyObserver(ZPropertyObserver *observer, int propertyIndex) {
     auto &v = d_.observers;
     // A short list is searched; a long one (a window's palette that every control's palette
-    // follows) through the set of its pairs, or adding N observers would take N squared steps.
-    constexpr size_t kLongList = kLongObserverList;
-    if (v.size() < kLongList) {
+    // follows) is indexed, or adding N observers would take N squared steps.
+    constexpr size_t kLongList = 32;
+    if (!d_.observerSet && v.size() < kLongList) {
         for (auto &o : v)
             if (o.observer == observer && o.propertyIndex == propertyIndex) return;
-    } else {
-        if (!d_.observerSet) {
-            d_.observerSet = new ZObjectObserverSet;
-            for (auto &o : v) d_.observerSet->pairs.insert({o.observer, o.propertyIndex});
-        }
-        if (!d_.observerSet->pairs.insert({observer, propertyIndex}).second) return;
+        v.push_back({observer, propertyIndex, d_.nextObservationSerial++});
+        return;
     }
+    if (!d_.observerSet) {
+        d_.observerSet = new ZObjectObserverSet;
+        d_.observerSet->rebuild(v);
+    }
+    if (d_.observerSet->pairs.count({observer, propertyIndex})) return;
     v.push_back({observer, propertyIndex, d_.nextObservationSerial++});
+    d_.observerSet->add(v.back(), uint32_t(v.size() - 1));
 }
 
 void ZObject::removePropertyObserver(ZPropertyObserver *observer) {
     auto &v = d_.observers;
-    // The set of a long list keeps up with it: an observer that leaves and comes back (an item
-    // moved to another parent under the same palette) costs no new set of every pair.
-    if (d_.observerSet)
-        for (const auto &o : v)
-            if (o.observer == observer) d_.observerSet->pairs.erase({o.observer, o.propertyIndex});
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
-    if (v.size() < kLongObserverList) {
-        delete d_.observerSet; // made again when the list is long again and grows
-        d_.observerSet = nullptr;
-    }
     ++d_.observerRemovals;
+    ZObjectObserverSet *set = d_.observerSet;
+    if (!set) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](auto &o) { return o.observer == observer; }), v.end());
+        return;
+    }
+    auto where = set->byObserver.find(observer);
+    if (where == set->byObserver.end()) return;
+    for (uint32_t at : where->second) {
+        set->pairs.erase({observer, v[at].propertyIndex});
+        v[at].observer = nullptr;
+        ++set->gaps;
+    }
+    set->byObserver.erase(where);
+    if (!set->notifying && set->gaps * 2 > v.size()) set->rebuild(v);
 }
 
 bool ZObject::connectSignal(std::string_view signal, std::function<void()> handler) {

@@ -5,6 +5,7 @@
 #include "zdekdocument_p.h"
 
 #include "ze/dek/zdekengine.h"
+#include "ze/zsmallvector.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,56 +21,6 @@ namespace ZDekPrivate {
 struct WatchedObject;
 
 inline constexpr uint32_t kCauseNone = UINT32_MAX;
-
-// What a binding read: a pointer and two counts in the record, where a vector would take three
-// pointers. The first buffer may be room the binding was allocated with (adopt()); a longer list
-// moves to the heap.
-template <typename T> class DepList {
-public:
-    DepList() = default;
-    DepList(const DepList &) = delete;
-    DepList &operator=(const DepList &) = delete;
-    ~DepList() {
-        if (onHeap_) delete[] data_;
-    }
-    uint32_t size() const noexcept { return size_; }
-    uint32_t capacity() const noexcept { return capacity_; }
-    bool empty() const noexcept { return size_ == 0; }
-    T *data() noexcept { return data_; }
-    T &operator[](size_t i) noexcept { return data_[i]; }
-    const T &operator[](size_t i) const noexcept { return data_[i]; }
-    T *begin() noexcept { return data_; }
-    T *end() noexcept { return data_ + size_; }
-    const T *begin() const noexcept { return data_; }
-    const T *end() const noexcept { return data_ + size_; }
-    void clear() noexcept { size_ = 0; }
-    // Room for `capacity` elements that its owner keeps (constructed, and outliving the list).
-    void adopt(T *room, uint32_t capacity) noexcept {
-        data_ = room;
-        capacity_ = capacity;
-        onHeap_ = false;
-    }
-    void reserve(size_t n) {
-        if (n <= capacity_) return;
-        if (n > UINT32_MAX / 2) throw std::length_error("too many dependencies");
-        T *grown = new T[n];
-        std::copy(begin(), end(), grown);
-        if (onHeap_) delete[] data_;
-        data_ = grown;
-        capacity_ = uint32_t(n);
-        onHeap_ = true;
-    }
-    void push_back(const T &value) {
-        if (size_ == capacity_) reserve(std::max<size_t>(4, size_t(capacity_) * 2));
-        data_[size_++] = value;
-    }
-
-private:
-    T *data_ = nullptr;
-    uint32_t size_ = 0;
-    uint32_t capacity_ : 31 = 0;
-    uint32_t onHeap_ : 1 = false;
-};
 
 inline constexpr uint32_t kNoField = UINT32_MAX;
 
@@ -148,7 +99,9 @@ struct Binding {
         int property = -1;
         uint32_t link = 0; // index in the record's readers
     };
-    DepList<Dep> deps;
+    // A pointer and two counts in the record, where a vector would take three pointers; its
+    // first room is allocated with the binding (make()).
+    ZSmallVector<Dep> deps;
     int property = -1;
     uint32_t function = 0;
     uint32_t location = 0;
@@ -386,18 +339,18 @@ struct Evaluation {
             friend bool operator==(const Read &, const Read &) = default;
         };
         Reads() = default;
-        Reads(const Reads &) = delete; // data_ may point into the object itself
+        Reads(const Reads &) = delete; // its list may point into the object itself
         Reads &operator=(const Reads &) = delete;
         // The reads, once written out (materialize()).
-        const Read *begin() const noexcept { return data_; }
-        const Read *end() const noexcept { return data_ + size_; }
-        size_t size() const noexcept { return size_; }
+        const Read *begin() const noexcept { return list_.begin(); }
+        const Read *end() const noexcept { return list_.end(); }
+        size_t size() const noexcept { return list_.size(); }
         // The reads of the binding's last evaluation, in order: while this one reads the same
         // sequence, a read is only counted (nothing is noted: the binding's dependencies stand as
         // they are). `version` counts the changes of `previous`: a change while this evaluation
         // runs (a nested evaluation of the same binding, a destroyed object) ends the comparison,
         // and whoever changes it writes this evaluation's reads out first.
-        void expect(const DepList<Binding::Dep> &previous, const uint32_t &version) noexcept {
+        void expect(const ZSmallVector<Binding::Dep> &previous, const uint32_t &version) noexcept {
             expected_ = &previous;
             version_ = &version;
             seenVersion_ = version;
@@ -425,7 +378,8 @@ struct Evaluation {
         // An object read so far was destroyed: its reads go, and the expected order no longer holds.
         void forget(const ZObject *object) {
             materialize();
-            size_ = size_t(std::remove_if(data_, data_ + size_, [&](const Read &r) { return r.object == object; }) - data_);
+            list_.erase(std::remove_if(list_.begin(), list_.end(), [&](const Read &r) { return r.object == object; }),
+                        list_.end());
             expected_ = nullptr;
         }
         // The usual read, the next one of the expected sequence, is only counted (inline): true
@@ -451,25 +405,9 @@ struct Evaluation {
 
     private:
         bool expecting() const noexcept { return expected_ && *version_ == seenVersion_; }
-        void append(const Read &key) {
-            if (size_ == capacity_) grow();
-            data_[size_++] = key;
-        }
-        // Past the inline room: double it on the heap.
-        [[gnu::noinline]] void grow() {
-            std::vector<Read> grown(capacity_ * 2);
-            std::copy(begin(), end(), grown.begin());
-            heap_ = std::move(grown);
-            data_ = heap_.data();
-            capacity_ = heap_.size();
-        }
-        static constexpr size_t kInline = 8;
-        Read inline_[kInline];
-        Read *data_ = inline_;
-        size_t size_ = 0;
-        size_t capacity_ = kInline;
-        std::vector<Read> heap_;
-        const DepList<Binding::Dep> *expected_ = nullptr;
+        void append(const Read &key) { list_.push_back(key); }
+        ZSmallVector<Read, 8> list_;
+        const ZSmallVector<Binding::Dep> *expected_ = nullptr;
         const uint32_t *version_ = nullptr;
         uint32_t seenVersion_ = 0;
         // While following: the expected reads [first_, last_), those before cursor_ matched so far.

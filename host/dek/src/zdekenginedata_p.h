@@ -87,6 +87,34 @@ public:
                          const std::shared_ptr<Context> &outer, const std::map<std::string, ZVariant> &contextProperties,
                          std::string *error, const std::map<std::string, ZVariant> *offered = nullptr);
     ZObject *attachedObject(ZObject *attachee, const ZDekElementType *type);
+    // Builds nest through sub-documents, inline components and the delegates that views and
+    // repeaters make while a build's bindings run: one depth bounds them all (each build under
+    // way counts one, and so does each object being built). What each nested build makes is
+    // named, so that the refusal names the chain; once refused, every build under way fails with
+    // the same message, so that the nesting unwinds at once instead of each level trying its next
+    // row again.
+    struct Nesting {
+        int depth = 0;
+        // What the nested builds make, outermost first, each with how many times over it nests
+        // in itself directly (a delegate that makes itself).
+        std::vector<std::pair<std::string, int>> builds;
+        std::string refusal;             // set at the limit, until the outermost level ends
+    } nesting;
+    static constexpr int kMaxNestingDepth = 48;
+    // One level of nesting while it lives; `build` names a build (empty: an object within one).
+    // refused() past the limit or after a refusal: the level then counts nothing.
+    class NestingLevel {
+    public:
+        NestingLevel(EngineData *d, std::string build);
+        ~NestingLevel();
+        NestingLevel(const NestingLevel &) = delete;
+        NestingLevel &operator=(const NestingLevel &) = delete;
+        bool refused() const { return refused_; }
+
+    private:
+        EngineData *d_;
+        bool refused_ = false, named_ = false, repeated_ = false;
+    };
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
@@ -283,6 +311,10 @@ public:
     bool callMember(Evaluation &ev, const Value &base, const std::string &name, std::vector<Value> &args, Value *out);
     ZObject *findId(const Context *ctx, const std::string &name) const;
     bool interpret(Evaluation &ev, uint32_t function, Value *result);
+    // The interpreter's operand stack and locals, kept for the engine's life: a nested run works
+    // above the values of the run it is nested in, and leaves them as they were.
+    std::vector<Value> interpreterStack;
+    std::vector<Value> interpreterLocals;
 
     // ---- states ----
     std::map<const ZObject *, std::unique_ptr<StateGroup>> stateGroups; // by owner

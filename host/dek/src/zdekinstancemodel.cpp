@@ -41,7 +41,7 @@ void ZDekInstanceModel::setModel(const ZVariant &model) {
     // A number of rows for a number of rows: the same number keeps the rows and their instances.
     if (counted(model) && counted(model_) && entries.count() == entries_) return;
     instances_.clear();
-    for (ZDekModelRow *r : rows_) delete r;
+    for (auto r = rows_.rbegin(); r != rows_.rend(); ++r) delete *r; // newest first: each from the end of the children
     rows_.clear();
     model_ = model;
     entries_ = entries.count();

@@ -16,7 +16,7 @@ namespace ZDekPrivate {
 using namespace dek::unit;
 
 namespace {
-// Nested documents deeper than this are a document that (indirectly) contains itself.
+// Nested groups deeper than this are a unit whose groups name each other in a circle.
 constexpr int kMaxDepth = 48;
 
 ZMetaType componentType() { return ZMetaType(&ZDekComponent::pointerMetaType); }
@@ -35,14 +35,13 @@ struct Builder {
     };
     // A document's bindings usually fit in the room on the stack: the list allocates only for
     // more.
-    Made bindingRoom[32];
-    DepList<Made> bindings;
+    ZSmallVector<Made, 32> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
     std::vector<ZPointer<ZObject>> attachedMade; // told "completed" once the tree is built
+    std::vector<ZPointer<ZObject>> changeHandlers; // `onNameChanged`: run from when the tree is built
     std::string error;
-    int depth = 0;
 
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
     // The readers the last instance's object of `record` came to have: room for them at once.
@@ -74,24 +73,62 @@ struct Builder {
                         const std::shared_ptr<Context> &ctx, const std::string &name);
 };
 
+// A build as a refusal of deep nesting names it: the type and where the document writes it.
+std::string buildName(const Document &doc, const ObjectRecord &r) {
+    return doc.str(r.typeName) + " (" + doc.where(r.location) + ")";
+}
+
 // "onCompleted" -> "completed"; empty for a name that is not a handler's.
 std::string signalOfHandler(const std::string &name) {
     if (name.size() < 3 || name.compare(0, 2, "on") != 0 || name[2] < 'A' || name[2] > 'Z') return {};
     return char(name[2] - 'A' + 'a') + name.substr(3);
 }
 
+namespace {
+// Runs an `onNameChanged` handler whenever the property `name` of the object that owns it
+// changes; it goes with that object.
+class ChangeHandler : public ZObject, private ZPropertyObserver {
+public:
+    ChangeHandler(ZObject *target, int property, std::function<void()> run)
+        : ZObject(target), target_(target), property_(property), run_(std::move(run)) {}
+    // From now on: the values the tree was built with are no changes.
+    void start() {
+        if (ZObject *t = target_.data()) t->addPropertyObserver(this, property_);
+    }
+    ~ChangeHandler() override {
+        if (ZObject *t = target_.data()) t->removePropertyObserver(this);
+    }
+
+private:
+    void propertyChanged(ZObject *, int index) override {
+        if (index == property_) run_();
+    }
+    ZPointer<ZObject> target_;
+    int property_;
+    std::function<void()> run_;
+};
+} // namespace
+
 bool Builder::connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target,
                              ZObject *scope, const std::shared_ptr<Context> &ctx, const std::string &name) {
     const std::string signal = signalOfHandler(name);
     const ZMetaMethodDecl *m = signal.empty() ? nullptr : target->metaObject()->findMethod(signal);
-    if (!m || !m->isSignal) return fail(doc->where(b.location) + ": no signal \"" + signal + "\" for " + name);
+    // `onWidthChanged`: the property's change notification, where no signal has the name.
+    constexpr std::string_view kChanged = "Changed";
+    const int changed = !m && signal.size() > kChanged.size() && signal.ends_with(kChanged)
+                            ? target->metaObject()->indexOfProperty(signal.substr(0, signal.size() - kChanged.size()))
+                            : -1;
+    if ((!m || !m->isSignal) && changed < 0)
+        return fail(doc->where(b.location) + ": no signal \"" + signal + "\" for " + name);
     ZPointer<ZObject> engine(d->q), scopeObject(scope);
-    target->connectSignal(signal, [engine, scopeObject, doc, ctx, name, function = b.value, location = b.location] {
+    auto run = [engine, scopeObject, doc, ctx, name, function = b.value, location = b.location] {
         if (!engine || !scopeObject) return;
         static_cast<ZDekEngine *>(engine.data())
             ->engineData()
             ->runHandler(doc, function, location, ctx, scopeObject.data(), name);
-    });
+    };
+    if (changed >= 0) changeHandlers.emplace_back(new ChangeHandler(target, changed, std::move(run)));
+    else target->connectSignal(signal, std::move(run));
     return true;
 }
 
@@ -187,13 +224,14 @@ bool constantValue(const Document &doc, const BindingRecord &b, ZMetaType type, 
         uint64_t c = doc.view->constant(b.value);
         v = isIntegerConstant(c) ? Value::integer(constantInteger(c)) : Value::number(decodeConstant(c));
         // A whole number stored as a double still sets an integer property exactly.
-        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>() && std::isfinite(v.d) && v.d == std::trunc(v.d))
-            v = Value::integer(int32_t(v.d >= 2147483648.0 || v.d < -2147483648.0 ? 0 : v.d));
+        if (v.kind() == Value::Number && type == ZMetaType::fromType<int>())
+            if (const double d = v.numberValue(); std::isfinite(d) && d == std::trunc(d))
+                v = Value::integer(int32_t(d >= 2147483648.0 || d < -2147483648.0 ? 0 : d));
         break;
     }
     case BindingKind::String:
     case BindingKind::Translation:
-    case BindingKind::TranslationById: v = Value::string(ZString(doc.view->string(b.stringIndex))); break;
+    case BindingKind::TranslationById: return textToVariant(ZString(doc.view->string(b.stringIndex)), type, out);
     case BindingKind::Null: v = Value::null(); break;
     default: return false;
     }
@@ -204,21 +242,17 @@ namespace {
 
 ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *parent,
                          const std::shared_ptr<Context> &ctx) {
-    if (++depth > kMaxDepth) {
-        --depth;
-        fail(doc->url + ": documents nest too deeply (a document that contains itself?)");
-        return nullptr;
-    }
-    struct Leave {
-        int &d;
-        ~Leave() { --d; }
-    } leave{depth};
     const ZDekUnitView &v = *doc->view;
     if (index >= v.objectCount()) {
         fail(doc->url + ": object " + std::to_string(index) + " does not exist");
         return nullptr;
     }
     ObjectRecord r = v.object(index);
+    EngineData::NestingLevel level(d, {});
+    if (level.refused()) {
+        fail(d->nesting.refusal);
+        return nullptr;
+    }
     std::string why;
     const TypeRef *type = d->resolveType(doc, r.typeName, &why);
     if (!type) {
@@ -237,13 +271,15 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
     case TypeRef::SubDocument: {
         auto sub = std::make_shared<Context>();
         sub->document = type->document;
-        obj = object(type->document, 0, parent, sub);
+        EngineData::NestingLevel build(d, buildName(*doc, r));
+        obj = build.refused() ? nullptr : object(type->document, 0, parent, sub);
         break;
     }
     case TypeRef::InlineComponent: {
         auto inner = std::make_shared<Context>();
         inner->document = doc;
-        obj = object(doc, type->object, parent, inner);
+        EngineData::NestingLevel build(d, buildName(*doc, r));
+        obj = build.refused() ? nullptr : object(doc, type->object, parent, inner);
         break;
     }
     case TypeRef::ComponentElement: {
@@ -533,6 +569,45 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
 }
 } // namespace
 
+EngineData::NestingLevel::NestingLevel(EngineData *d, std::string build) : d_(d) {
+    Nesting &n = d->nesting;
+    if (!n.refusal.empty()) {
+        refused_ = true;
+        return;
+    }
+    if (n.depth >= kMaxNestingDepth) {
+        // The chain: each build once in the order they began, up to the first that comes again.
+        std::string chain;
+        for (auto b = n.builds.begin(); b != n.builds.end(); ++b) {
+            chain += (chain.empty() ? "" : " -> ") + b->first;
+            if (b->second > 1) chain += " (nested " + std::to_string(b->second) + " times)";
+            if (std::any_of(n.builds.begin(), b, [&](const auto &earlier) { return earlier.first == b->first; })) {
+                chain += " -> ...";
+                break;
+            }
+        }
+        n.refusal = "documents nest too deeply (a document that contains itself?): " + chain;
+        refused_ = true;
+        return;
+    }
+    ++n.depth;
+    if (build.empty()) return;
+    // A build of what the level above builds (a delegate that is an inline component, or one
+    // that makes itself) is counted in that step of the chain.
+    repeated_ = !n.builds.empty() && n.builds.back().first == build;
+    named_ = !repeated_;
+    if (repeated_) ++n.builds.back().second;
+    else n.builds.emplace_back(std::move(build), 1);
+}
+
+EngineData::NestingLevel::~NestingLevel() {
+    if (refused_) return;
+    Nesting &n = d_->nesting;
+    if (named_) n.builds.pop_back();
+    if (repeated_) --n.builds.back().second;
+    if (--n.depth == 0) n.refusal.clear(); // the outermost level is over
+}
+
 ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t object, ZObject *parent,
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error,
@@ -553,18 +628,24 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             d->instanceBytes = outerBytes;
         }
     } room(this, doc->instanceBytesHint);
+    const ZDekUnitView &unit = *doc->view;
+    NestingLevel level(this, object < unit.objectCount() ? buildName(*doc, unit.object(object)) : doc->url);
     Builder b{this};
-    b.bindings.adopt(b.bindingRoom, std::size(b.bindingRoom));
+    if (level.refused()) b.fail(nesting.refusal);
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
     ctx->parent = outer;
     ctx->contextProperties = contextProperties;
     ZObject *root = nullptr;
+    // Built inside another build or its updates (a delegate's instance made by a view of that
+    // build): see below.
+    const bool nested = ZDeferredUpdate::inBatch() || ZDeferredUpdate::isUpdating();
+    const size_t queuedBefore = ZDeferredUpdate::queueMark();
     {
         // Items are laid out once the tree stands, not after each of its writes.
         ZDeferredUpdate::Batch batch;
-        root = b.object(doc, object, parent, ctx);
+        root = b.error.empty() ? b.object(doc, object, parent, ctx) : nullptr;
         if (root && b.error.empty()) {
             // A required property the creator gives a value (a view's index, modelData) is the
             // instance's own property from then on, not a context name beside it: natively and
@@ -574,8 +655,24 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             doc->bindingsHint = uint32_t(b.bindings.size());
             doc->instanceBytesHint = instanceBytes;
         }
+        // A nested tree brings itself up to date before the build around it goes on, rather
+        // than when the outermost batch ends: a view in a delegate's instance makes its rows now,
+        // so that views nested through their delegates nest as builds, under the nesting limit,
+        // instead of a queue that grows by a level of rows at a time without end.
+        if (nested && root && b.error.empty())
+            ZDeferredUpdate::updateQueuedSince(queuedBefore, [root](ZDeferredUpdate::Client *client) {
+                for (const ZObject *o = client->updatedObject(); o; o = o->parent())
+                    if (o == root) return true;
+                return false;
+            });
     }
-    // Objects with attached `Component` handlers hear that their tree is complete.
+    // Refused below (a delegate of a delegate of ... this one): this build fails with it too.
+    if (!nesting.refusal.empty()) b.fail(nesting.refusal);
+    // Change handlers hear the changes after the tree stands and its items are laid out, then
+    // objects with attached `Component` handlers that their tree is complete.
+    if (root && b.error.empty())
+        for (ZPointer<ZObject> &h : b.changeHandlers)
+            if (ZObject *o = h.data()) static_cast<ChangeHandler *>(o)->start();
     if (root && b.error.empty())
         for (ZPointer<ZObject> &a : b.attachedMade)
             if (ZObject *o = a.data(); o && o->metaObject()->findMethod("completed")) o->emitSignal("completed");

@@ -109,8 +109,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
     }
     if (const ZDekElementType *t = findElement(doc, name)) {
         traceRead("type", name);
-        *out = Value::typeRef(t);
-        out->s = ZString::fromUtf8(name); // as written: its attached reads are traced by it
+        *out = Value::typeRef(t, ZString::fromUtf8(name)); // as written: its attached reads are traced by it
         return true;
     }
     if (const ZDekElementType *t = documentRootElement(doc, name, 0)) {
@@ -155,10 +154,10 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         return true;
     }
     case Value::Type: {
-        if (!base.type) { // import namespace: T.Overlay, Impl.Color
+        if (!base.elementType()) { // import namespace: T.Overlay, Impl.Color
             // An alias's members are its module's types and singletons; a singleton is also
             // registered as an element type, so it is asked for first.
-            std::string alias = base.s.toUtf8();
+            std::string alias = base.alias().toUtf8();
             std::string qualified = alias + "." + name;
             for (const auto &imp : ev.document->imports) {
                 if (imp.alias != alias) continue;
@@ -171,14 +170,13 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             }
             if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
                 traceRead("type", qualified);
-                *out = Value::typeRef(t);
-                out->s = ZString::fromUtf8(name);
+                *out = Value::typeRef(t, ZString::fromUtf8(name));
                 return true;
             }
             break;
         }
         int v = 0;
-        const ZMetaObject *owner = base.type->metaObject ? findEnumKey(base.type->metaObject, name, &v) : nullptr;
+        const ZMetaObject *owner = base.elementType()->metaObject ? findEnumKey(base.elementType()->metaObject, name, &v) : nullptr;
         if (owner) {
             traceRead("enum", name, owner->className());
             *out = Value::integer(v);
@@ -186,33 +184,33 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
         }
         // `ListView.view`, `T.Overlay.overlay`: a property of the attached object of the scope
         // object, read as the native code reads it.
-        if (base.type->attachedCreate && base.type->attachedMetaObject) {
-            int index = base.type->attachedMetaObject->indexOfProperty(name);
+        if (base.elementType()->attachedCreate && base.elementType()->attachedMetaObject) {
+            int index = base.elementType()->attachedMetaObject->indexOfProperty(name);
             if (index >= 0) {
-                traceRead("attached", base.s.isEmpty() ? base.type->elementName : base.s.toUtf8());
+                traceRead("attached", base.alias().isEmpty() ? base.elementType()->elementName : base.alias().toUtf8());
                 traceRead("member", name);
-                return readTracked(attachedObject(ev.scope, base.type), index, out);
+                return readTracked(attachedObject(ev.scope, base.elementType()), index, out);
             }
         }
         traceFailed("enum", name);
         js->throwError(ZJSEngine::TypeError,
-                       ZString::fromUtf8(base.type->elementName + " has no member " + name));
+                       ZString::fromUtf8(base.elementType()->elementName + " has no member " + name));
         return false;
     }
     case Value::String:
         if (name == "length") {
-            *out = Value::integer(int32_t(base.s.size()));
+            *out = Value::integer(int32_t(base.text().size()));
             return true;
         }
         *out = Value::undefined();
         return true;
     case Value::Variant: {
         traceRead("member", name);
-        const ZMetaObject *meta = base.v.metaType().metaObject();
+        const ZMetaObject *meta = base.variantValue().metaType().metaObject();
         int index = meta ? meta->indexOfProperty(name) : -1;
         const ZMetaPropertyDecl *decl = index >= 0 ? meta->property(index) : nullptr;
         if (decl && decl->valueGetter) {
-            *out = Value::variant(decl->valueGetter(base.v.constData()));
+            *out = Value::variant(decl->valueGetter(base.variantValue().constData()));
             return true;
         }
         *out = Value::undefined();
@@ -306,18 +304,18 @@ ZVariant listElement(const Value &v) {
 
 bool strictEqual(const Value &a, const Value &b) {
     if (a.isNumeric() && a.kind() != Value::Bool && b.isNumeric() && b.kind() != Value::Bool) {
-        if (a.kind() == Value::Int && b.kind() == Value::Int) return a.i == b.i;
+        if (a.kind() == Value::Int && b.kind() == Value::Int) return a.intValue() == b.intValue();
         return a.toNumber() == b.toNumber();
     }
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
     case Value::Undefined:
     case Value::Null: return true;
-    case Value::Bool: return a.b == b.b;
-    case Value::String: return a.s == b.s;
+    case Value::Bool: return a.boolValue() == b.boolValue();
+    case Value::String: return a.text() == b.text();
     case Value::Object: return a.object() == b.object();
-    case Value::Variant: return a.v == b.v;
-    case Value::Type: return a.type == b.type && a.s == b.s;
+    case Value::Variant: return a.variantValue() == b.variantValue();
+    case Value::Type: return a.elementType() == b.elementType() && a.alias() == b.alias();
     default: return true;
     }
 }
@@ -326,7 +324,7 @@ bool looseEqual(const Value &a, const Value &b) {
     bool an = a.kind() == Value::Null || a.kind() == Value::Undefined;
     bool bn = b.kind() == Value::Null || b.kind() == Value::Undefined;
     if (an || bn) return an && bn;
-    if (a.kind() == Value::String && b.kind() == Value::String) return a.s == b.s;
+    if (a.kind() == Value::String && b.kind() == Value::String) return a.text() == b.text();
     if ((a.isNumeric() || a.kind() == Value::String) && (b.isNumeric() || b.kind() == Value::String))
         return a.toNumber() == b.toNumber();
     return strictEqual(a, b);
@@ -349,7 +347,7 @@ template <typename Apply> Value applyAdditive(const Value &a, const Value &b, Ap
 // Strings by code units (their comparison's sign against 0), anything else as numbers (false
 // with a NaN).
 template <typename Apply> Value applyRelational(const Value &a, const Value &b, Apply apply) {
-    if (a.kind() == Value::String && b.kind() == Value::String) return Value::boolean(apply(a.s.view().compare(b.s.view()), 0));
+    if (a.kind() == Value::String && b.kind() == Value::String) return Value::boolean(apply(a.text().view().compare(b.text().view()), 0));
     return Value::boolean(apply(a.toNumber(), b.toNumber()));
 }
 template <typename Apply> Value applyLoose(const Value &a, const Value &b, Apply apply) {
@@ -413,9 +411,28 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         }
         checked = std::move(facts);
     }
-    std::vector<Value> stack;
-    stack.reserve(checked->maxStackDepth + 1);
-    std::vector<Value> locals(checked->localSlots);
+    // This run's values lie above those of the evaluation it runs inside (whose stack and locals
+    // stay as they are), and go when it ends, however it ends.
+    std::vector<Value> &stack = interpreterStack;
+    const size_t base = stack.size();
+    const size_t localBase = interpreterLocals.size();
+    struct Unwind {
+        EngineData *d;
+        size_t base, localBase;
+        ~Unwind() {
+            d->interpreterStack.erase(d->interpreterStack.begin() + ptrdiff_t(base), d->interpreterStack.end());
+            d->interpreterLocals.erase(d->interpreterLocals.begin() + ptrdiff_t(localBase), d->interpreterLocals.end());
+        }
+    } unwind{this, base, localBase};
+    stack.reserve(base + checked->maxStackDepth + 1);
+    interpreterLocals.resize(localBase + checked->localSlots);
+    // A local by index; one past those the bytecode declared is made on first use. Nested runs
+    // have ended whenever this one touches its locals: they are the last.
+    auto local = [&](int64_t index) -> Value & {
+        const size_t at = localBase + size_t(index);
+        if (at >= interpreterLocals.size()) interpreterLocals.resize(at + 1);
+        return interpreterLocals[at];
+    };
     auto pop = [&]() {
         Value v = std::move(stack.back());
         stack.pop_back();
@@ -427,7 +444,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
     for (uint64_t steps = 0; steps < kInstructionBudget; ++steps) {
         std::optional<Instruction> in = decodeInstruction(code, pc);
         // The bytecode was checked: these hold, but a wrong answer is cheaper than a wild read.
-        if (!in || stack.size() < size_t(in->popCount())) {
+        if (!in || stack.size() - base < size_t(in->popCount())) {
             js->throwError(ZJSEngine::SyntaxError, ZStringLiteral("bad bytecode"));
             return false;
         }
@@ -527,14 +544,12 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         }
         case Op::Dup: stack.push_back(stack.back()); break;
         case Op::Pop: stack.pop_back(); break;
-        case Op::LoadLocal:
-            if (size_t(in->operand) >= locals.size()) locals.resize(size_t(in->operand) + 1);
-            stack.push_back(locals[size_t(in->operand)]);
+        case Op::LoadLocal: stack.push_back(local(in->operand)); break;
+        case Op::StoreLocal: {
+            Value v = pop();
+            local(in->operand) = std::move(v);
             break;
-        case Op::StoreLocal:
-            if (size_t(in->operand) >= locals.size()) locals.resize(size_t(in->operand) + 1);
-            locals[size_t(in->operand)] = pop();
-            break;
+        }
         default:
             // The operators, from their table.
             if (!applyOperator(in->op, stack)) {

@@ -58,20 +58,22 @@ Value Value::variant(ZVariant x) {
     ZMetaType t = x.metaType();
     // A variant holding a plain value is that value.
     if (t != tVariant()) return valueFromStorage(t, x.constData());
-    Value r;
-    r.tag = Variant;
-    r.v = std::move(x);
-    return r;
+    return holding(std::move(x));
+}
+
+const ZString &Value::alias() const noexcept {
+    static const ZString none;
+    return tag_ == Type && second_.alias ? second_.alias->text : none;
 }
 
 double Value::toNumber() const {
     switch (kind()) {
-    case Bool: return b ? 1 : 0;
-    case Int: return i;
-    case Number: return d;
+    case Bool: return boolValue() ? 1 : 0;
+    case Int: return intValue();
+    case Number: return numberValue();
     case Null: return 0;
     case String: {
-        std::string t = s.toUtf8();
+        std::string t = text().toUtf8();
         if (t.empty()) return 0;
         char *end = nullptr;
         double v = std::strtod(t.c_str(), &end);
@@ -83,12 +85,12 @@ double Value::toNumber() const {
 
 bool Value::truthy() const {
     switch (kind()) {
-    case Bool: return b;
-    case Int: return i != 0;
-    case Number: return ZDekScript::numberTruthy(d);
-    case String: return s.size() != 0;
+    case Bool: return boolValue();
+    case Int: return intValue() != 0;
+    case Number: return ZDekScript::numberTruthy(numberValue());
+    case String: return text().size() != 0;
     case Object: return true;
-    case Variant: return v.isValid();
+    case Variant: return variantValue().isValid();
     case Type:
     case MathObject: return true;
     default: return false;
@@ -99,15 +101,15 @@ ZString Value::toString() const {
     switch (kind()) {
     case Undefined: return ZStringLiteral("undefined");
     case Null: return ZStringLiteral("null");
-    case Bool: return b ? ZStringLiteral("true") : ZStringLiteral("false");
-    case Int: return numberText(i);
-    case Number: return numberText(d);
-    case String: return s;
+    case Bool: return boolValue() ? ZStringLiteral("true") : ZStringLiteral("false");
+    case Int: return numberText(intValue());
+    case Number: return numberText(numberValue());
+    case String: return text();
     case Object: return ZString::fromUtf8(std::string(object()->metaObject()->className()));
     case Variant:
-        if (const ZUrl *u = v.get<ZUrl>()) return u->toString();
-        if (const ZColor *c = v.get<ZColor>()) return ZString::fromUtf8(c->name());
-        return ZString::fromUtf8(v.toDebugString());
+        if (const ZUrl *u = variantValue().get<ZUrl>()) return u->toString();
+        if (const ZColor *c = variantValue().get<ZColor>()) return ZString::fromUtf8(c->name());
+        return ZString::fromUtf8(variantValue().toDebugString());
     default: return ZStringLiteral("[object]");
     }
 }
@@ -127,24 +129,46 @@ Value valueFromStorage(ZMetaType type, const void *data) {
     }
     if (isObjectPointer(type)) return Value::object(*static_cast<ZObject *const *>(data));
     if (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4) return Value::integer(*static_cast<const int *>(data));
-    Value r;
-    r.tag = Value::Variant;
-    r.v = ZVariant(type, data);
-    return r;
+    return Value::holding(ZVariant(type, data));
+}
+
+bool textToVariant(const ZString &text, ZMetaType type, ZVariant *out) {
+    if (type == tVariant()) {
+        *out = ZVariant::fromValue(ZVariant::fromValue(text));
+        return true;
+    }
+    if (type == tBool()) {
+        *out = ZVariant::fromValue(text.size() != 0);
+        return true;
+    }
+    if (type == tString()) {
+        *out = ZVariant::fromValue(text);
+        return true;
+    }
+    if (type == tUrl()) {
+        *out = ZVariant::fromValue(ZUrl(text));
+        return true;
+    }
+    if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
+        ZColor c = ZColor::fromString(text.view());
+        *out = ZVariant(type, &c);
+        return true;
+    }
+    return false; // not a number, an object or any other value
 }
 
 bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
+    if (value.kind() == Value::String) return textToVariant(value.text(), type, out);
     if (type == tVariant()) {
         ZVariant inner;
         switch (value.kind()) {
         case Value::Undefined: break;
         case Value::Null: inner = ZVariant::fromValue<ZObject *>(nullptr); break;
-        case Value::Bool: inner = ZVariant::fromValue(value.b); break;
-        case Value::Int: inner = ZVariant::fromValue<int>(value.i); break;
-        case Value::Number: inner = ZVariant::fromValue(value.d); break;
-        case Value::String: inner = ZVariant::fromValue(value.s); break;
+        case Value::Bool: inner = ZVariant::fromValue(value.boolValue()); break;
+        case Value::Int: inner = ZVariant::fromValue<int>(value.intValue()); break;
+        case Value::Number: inner = ZVariant::fromValue(value.numberValue()); break;
         case Value::Object: inner = ZVariant::fromValue<ZObject *>(value.object()); break;
-        case Value::Variant: inner = value.v; break;
+        case Value::Variant: inner = value.variantValue(); break;
         default: return false;
         }
         *out = ZVariant::fromValue(inner);
@@ -157,7 +181,7 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
     }
     if (type == tInt() || (type.flags() & ZMetaType::IsEnumeration && type.sizeOf() == 4)) {
         if (!value.isNumeric()) return false;
-        int v = value.kind() == Value::Int ? value.i : ZDekScript::toInt32(value.toNumber());
+        int v = value.kind() == Value::Int ? value.intValue() : ZDekScript::toInt32(value.toNumber());
         *out = ZVariant(type, &v);
         return true;
     }
@@ -171,23 +195,18 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
         return true;
     }
     if (type == tUrl()) {
-        if (value.kind() == Value::Variant && value.v.get<ZUrl>()) {
-            *out = value.v;
+        if (value.kind() == Value::Variant && value.variantValue().get<ZUrl>()) {
+            *out = value.variantValue();
             return true;
         }
-        if (value.kind() != Value::String) return false;
-        *out = ZVariant::fromValue(ZUrl(value.s));
-        return true;
+        return false;
     }
     if (type.id() == ZMetaType::ZColorId || (type.name() && std::string_view(type.name()) == "ZColor")) {
-        if (value.kind() == Value::Variant && value.v.metaType() == type) {
-            *out = value.v;
+        if (value.kind() == Value::Variant && value.variantValue().metaType() == type) {
+            *out = value.variantValue();
             return true;
         }
-        if (value.kind() != Value::String) return false;
-        ZColor c = ZColor::fromString(value.s.view());
-        *out = ZVariant(type, &c);
-        return true;
+        return false;
     }
     if (isObjectPointer(type)) {
         if (value.kind() == Value::Null || value.kind() == Value::Undefined) {
@@ -202,8 +221,8 @@ bool valueToVariant(const Value &value, ZMetaType type, ZVariant *out) {
         *out = ZVariant(type, &object);
         return true;
     }
-    if (value.kind() == Value::Variant && value.v.metaType() == type) {
-        *out = value.v;
+    if (value.kind() == Value::Variant && value.variantValue().metaType() == type) {
+        *out = value.variantValue();
         return true;
     }
     return false;

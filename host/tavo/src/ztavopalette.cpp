@@ -4,6 +4,7 @@
 #include "ze/tavo/ztavotheme.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstring>
 
@@ -74,8 +75,10 @@ ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent),
 ZTavoPalette::~ZTavoPalette() {
     removePropertyObserver(this);
     unhookChain();
+    // Searched from the end: palettes mostly go newest first (a view's rows), and a search from
+    // the front made dropping N of them take N squared steps.
     auto &live = livePalettes();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (auto found = std::find(live.rbegin(), live.rend(), this); found != live.rend()) live.erase(std::next(found).base());
 }
 
 int ZTavoPalette::roleProperty(ZPalette::ColorRole role) {

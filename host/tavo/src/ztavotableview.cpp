@@ -24,7 +24,6 @@ using ZTavoDecl::keyValue;
 using ZTavoDecl::nullPointer;
 using ZTavoDecl::pointer;
 
-ZVariant objectValue(ZObject *o) { return ZVariant(ZMetaType::fromType<ZObject *>(), &o); }
 double implicitSize(const ZTavoItem *item, const char *name) {
     const double v = item->property(name).value<double>(0.0);
     return std::isnan(v) || v < 0 ? 0.0 : v;
@@ -79,6 +78,20 @@ ZMetaObject::Data ZTavoClassData::tableViewData() {
         .method(ZMetaMethodDecl{"index", index, {integer, integer}, [](ZObject *o, void **a) {
                                     *static_cast<ZDekModelIndex *>(a[0]) = static_cast<ZTavoTableView *>(o)->modelIndex(
                                         *static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
+        // A scene's handlers open a cell's editor and commit it, as a user's keys would.
+        .method(ZMetaMethodDecl{"edit", ZMetaType::fromType<bool>(), {integer, integer}, [](ZObject *o, void **a) {
+                                    *static_cast<bool *>(a[0]) = static_cast<ZTavoTableView *>(o)->edit(
+                                        *static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"commit", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoTableView *>(o)->commit();
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"closeEditor", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoTableView *>(o)->closeEditor();
                                     return true;
                                 }})
         .enumeration("SelectionBehavior", selectionBehaviorKeys())

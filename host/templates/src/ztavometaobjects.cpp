@@ -37,6 +37,7 @@ const bool templatesRegistered = [] {
     dekRegisterElementWithAttached<ZTavoTumbler, ZTavoTumblerAttached>("ZeTavo.Templates", "Tumbler");
     dekRegisterElementWithAttached<ZTavoSelectionRectangle, ZTavoSelectionRectangleAttached>(
         "ZeTavo.Templates", "SelectionRectangle");
+    dekRegisterElementWithAttached<ZTavoToolTip, ZTavoToolTipAttached>("ZeTavo.Templates", "ToolTip");
     dekRegisterElementWithAttached<ZTavoButtonGroup, ZTavoButtonGroupAttached>("ZeTavo.Templates", "ButtonGroup");
     // Elements that carry attached objects as well (ScrollBar, ScrollIndicator, SplitHandle).
     registerIndicatorElements();

@@ -171,6 +171,21 @@ ZMetaObject::Data toolTipData() {
         .data();
 }
 
+ZMetaObject::Data toolTipAttachedData() {
+    ZClassDecl decl("ZTavoToolTipAttached", &ZObject::staticMetaObject);
+    auto update = [](ZObject *o, const ZVariant &) { static_cast<ZTavoToolTipAttached *>(o)->update(); };
+    decl.property<ZString>("text", ZString());
+    decl.last().setter = update;
+    decl.property<int>("delay", 0);
+    decl.last().setter = update;
+    decl.property<int>("timeout", -1);
+    decl.last().setter = update;
+    decl.property<bool>("visible", false);
+    decl.last().setter = update;
+    decl.property("toolTip", pointerTo(ZTavoToolTip::pointerMetaType), {}, F::ReadOnly | F::Constant);
+    return decl.data();
+}
+
 ZMetaObject::Data menuData() {
     return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
         .property<ZString>("title", ZString())
@@ -276,9 +291,12 @@ void setOpened(ZTavoPopup *popup, bool opened) {
 } // namespace
 
 bool ZTavoPopup::open() {
+    if (changing_) return false;
     if (flag(this, "opened")) return true;
     ZTavoWindow *window = zTavoWindowOf(this);
     if (!window) return false;
+    changing_ = true;
+    ZPointer<ZTavoPopup> self(this); // what the dim item runs may delete the popup
     ZTavoItem *overlay = window->overlay();
     if (flag(this, "modal") || flag(this, "dim")) {
         ZTavoOverlayAttached *attached = nullptr;
@@ -292,17 +310,23 @@ bool ZTavoPopup::open() {
                 dim_ = dim;
             }
     }
+    if (!self) return false;
     parentBefore_ = parentItem();
     setParentItem(overlay); // after the dim item: in front of it
     setOpened(this, true);
+    if (self) changing_ = false;
     return true;
 }
 
 void ZTavoPopup::close() {
-    if (!flag(this, "opened")) return;
+    if (changing_ || !flag(this, "opened")) return;
+    changing_ = true;
+    ZPointer<ZTavoPopup> self(this);
     delete dim_.data();
+    if (!self) return;
     setParentItem(parentBefore_.data());
     setOpened(this, false);
+    if (self) changing_ = false;
 }
 
 ZTavoDialog::ZTavoDialog(ZObject *parent) : ZTavoPopup(parent) {
@@ -426,3 +450,15 @@ const bool overlayRegistered = [] {
     return true;
 }();
 } // namespace
+
+// The tool tip is the attached object's own (not an item of the attachee's, which would count it
+// among its content); it still finds the attachee's window through its owners.
+ZTavoToolTipAttached::ZTavoToolTipAttached(ZObject *attachee) : ZObject(attachee), tip_(new ZTavoToolTip(this)) {
+    setStoredValue(metaObject()->indexOfProperty("toolTip"), ZVariant(ZMetaType(&ZTavoToolTip::pointerMetaType), &tip_));
+}
+
+void ZTavoToolTipAttached::update() {
+    for (const char *name : {"text", "delay", "timeout"}) tip_->setProperty(name, property(name));
+    if (flag(this, "visible")) tip_->open();
+    else tip_->close();
+}

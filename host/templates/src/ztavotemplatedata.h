@@ -99,4 +99,5 @@ ZMetaObject::Data menuSeparatorData();
 ZMetaObject::Data menuBarData();
 ZMetaObject::Data menuBarItemData();
 ZMetaObject::Data overlayAttachedData();
+ZMetaObject::Data toolTipAttachedData();
 } // namespace ZTavoTemplates

@@ -229,7 +229,8 @@ ZMetaObject::Data tumblerAttachedData() {
                               const ZTavoTumbler *t = a->tumbler();
                               if (!t) return 0.0;
                               if (!a->attachee()) return 0.0;
-                              double d = integer(a->attachee(), "index") - integer(t, "currentIndex");
+                              // In doubles: any two indexes apart, INT_MIN and INT_MAX too, without overflow.
+                              double d = double(integer(a->attachee(), "index")) - double(integer(t, "currentIndex"));
                               const int count = integer(t, "count");
                               // Round a wrapping tumbler the short way: within half the count.
                               if (count > 0 && flag(t, "wrap")) {

@@ -76,8 +76,9 @@ struct ZObjectData {
     ZString objectName;
     uint64_t nextObservationSerial = 0;
     std::vector<std::pair<const char *, std::function<void()>>> signalHandlers; // by signal name
-    // The (observer, property) pairs of a long observer list, so that adding one more does not
-    // search the list (owned; made when the list grows long, dropped when an observer leaves).
+    // The index of a long observer list, so that adding, removing and telling an observer do not
+    // walk the list (owned; made when the list grows long). A removed observation of a long list
+    // is a gap (its observer null) until the list is compacted.
     struct ZObjectObserverSet *observerSet = nullptr;
 };
 

@@ -865,8 +865,9 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
     std::map<uint32_t, int> forced = parseNotes(native.notes, out.noteErrors);
     // A note about a function the document does not have is out of date: say so.
     for (const auto &[index, line] : forced) {
+        // A structured binding is captured through a copy: not every compiler lets a lambda name one.
         const bool known = std::any_of(document.functions.begin(), document.functions.end(),
-                                       [&](const CompiledFunction &f) { return f.index == index; });
+                                       [wanted = index](const CompiledFunction &f) { return f.index == wanted; });
         if (!known)
             out.noteErrors.push_back("notes line " + std::to_string(line) + ": the document has no function " +
                                      std::to_string(index));

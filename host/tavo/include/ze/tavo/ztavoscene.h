@@ -152,6 +152,7 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void deferredUpdate() override;
+    const ZObject *updatedObject() const override { return this; } // it makes its rows
 
     std::vector<ZPointer<ZTavoItem>> rows_;  // what the view shows, in row order
     ZDekInstantiator instances_;             // what it made for them
@@ -194,6 +195,24 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     std::vector<ZPointer<ZTavoItem>> chain_; // the items from the attachee up to the window
     ZPointer<ZTavoWindow> window_;
+};
+
+// `ListView.view` and `ListView.isCurrentItem` of a view's row: the view that shows it and whether
+// it is the view's current item, kept up to date as the row is placed in a view and as the view's
+// current index or rows change.
+class ZTavoListViewAttached : public ZObject, private ZPropertyObserver {
+    ZE_OBJECT
+public:
+    explicit ZTavoListViewAttached(ZObject *row = nullptr);
+    ~ZTavoListViewAttached() override;
+    static const ZMetaTypeInterface pointerMetaType;
+    // Finds the view and the row's state again (what makes or places rows may call it).
+    void refresh();
+
+private:
+    void propertyChanged(ZObject *object, int propertyIndex) override;
+    ZPointer<ZTavoItem> row_;
+    ZPointer<ZTavoItemView> view_; // the view watched
 };
 
 // `Component.onCompleted` / `onDestruction`: the signals "completed" and "destruction", emitted

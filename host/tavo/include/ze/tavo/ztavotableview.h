@@ -76,6 +76,7 @@ private:
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void deferredUpdate() override;
+    const ZObject *updatedObject() const override { return this; } // it makes its cells
 
     std::vector<Cell> cells_;                  // row by row
     ZDekInstantiator instances_;               // what the view made for them

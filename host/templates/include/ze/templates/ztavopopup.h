@@ -18,6 +18,8 @@ public:
     explicit ZTavoPopup(ZObject *parent = nullptr);
     ~ZTavoPopup() override;
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoPopup*"
+    // Both run what the popup's dim item and its readers do, which may call them again: a call
+    // while either runs is ignored (open() then answers false).
     bool open();
     void close();
     ZTavoItem *dimItem() const { return dim_.data(); }
@@ -27,4 +29,5 @@ public:
 private:
     ZTavoContentItems content_;
     ZPointer<ZTavoItem> dim_, parentBefore_;
+    bool changing_ = false; // open() or close() is running
 };

@@ -10,6 +10,21 @@
 
 #include <unordered_set>
 
+// `ToolTip.text`, `.visible`, `.delay` and `.timeout` of an item: the item's tool tip (`toolTip`,
+// made with the attached object and owned by it) shows the text and opens into the window while
+// `visible` is true.
+class ZTavoToolTipAttached : public ZObject {
+    ZE_OBJECT
+public:
+    explicit ZTavoToolTipAttached(ZObject *attachee = nullptr);
+    static const ZMetaTypeInterface pointerMetaType; // "ZTavoToolTipAttached*"
+    // Passes the attached properties on to the tool tip (after a write of one of them).
+    void update();
+
+private:
+    ZTavoPopup *tip_;
+};
+
 // A menu holds its entries as its content items, which its document's list shows. In a window it
 // is no taller than the window less its margins (its list can then be flicked).
 class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder, private ZPropertyObserver {
