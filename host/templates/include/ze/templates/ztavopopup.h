@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ze/tavo/ztavoscene.h"
-#include "ze/templates/ztavocontainers.h"
+#include "ze/templates/ztavocontentitems.h"
 #include "ze/templates/ztavocontrol.h"
 
 // A popup opens into the overlay of the window that shows its parent: open() makes the overlay its
