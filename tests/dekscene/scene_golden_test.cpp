@@ -47,6 +47,9 @@ const std::vector<GoldenCase> &goldenCases() {
         {"scene-split-view", {example("split-view.dek")}},
         {"scene-column-of-controls", {example("column-of-controls.dek")}},
         {"scene-window-with-combobox", {example("window-with-combobox.dek")}},
+        // Another row highlighted and current: what currentItem names changes, no path does.
+        {"scene-window-with-combobox-highlighted",
+         {example("window-with-combobox.dek"), "--set", "choice.highlightedIndex=1"}},
         {"scene-objects-given-objects", {example("objects-given-objects.dek")}},
         // Writes by path inside a scene: a field of a control in the column, an enumeration key.
         {"scene-column-edited",
