@@ -108,43 +108,32 @@ void BM_PaletteChange(benchmark::State &state) {
     perButton(state, n);
 }
 
-// A PageIndicator's count set from 0 to N: N dots made by its repeater and laid out by its row.
-void BM_PageIndicatorDots(benchmark::State &state) {
+// A document of the module whose `property` is set from 0 to N and back (the way back not timed);
+// `counter` is the time per item it makes.
+void timeItemsMade(benchmark::State &state, const char *type, const char *property, const char *counter) {
     const int n = int(state.range(0));
     std::string error;
     if (!importStyle(&error)) return state.SkipWithError(error.c_str());
     ZDekEngine engine;
-    std::unique_ptr<ZObject> indicator(engine.createType("ZeTavo.Controls.Ostel", "PageIndicator", &error));
-    if (!indicator) return state.SkipWithError(error.c_str());
+    std::unique_ptr<ZObject> control(engine.createType("ZeTavo.Controls.Ostel", type, &error));
+    if (!control) return state.SkipWithError(error.c_str());
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        engine.setPropertyValue(indicator.get(), "count", ZVariant::fromValue(n));
+        engine.setPropertyValue(control.get(), property, ZVariant::fromValue(n));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        engine.setPropertyValue(indicator.get(), "count", ZVariant::fromValue(0));
+        engine.setPropertyValue(control.get(), property, ZVariant::fromValue(0));
     }
-    state.counters["per_dot"] =
+    engine.takeWarnings(); // a combo box's row texts are undefined without a text role
+    state.counters[counter] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A PageIndicator's count set from 0 to N: N dots made by its repeater and laid out by its row.
+void BM_PageIndicatorDots(benchmark::State &state) { timeItemsMade(state, "PageIndicator", "count", "per_dot"); }
+
 // A ComboBox's model set from 0 to N: N rows made by the instantiator (an ItemDelegate each) and
-// shown by its popup's list; then set back to 0, the rows freed (not timed).
-void BM_ComboBoxRows(benchmark::State &state) {
-    const int n = int(state.range(0));
-    std::string error;
-    if (!importStyle(&error)) return state.SkipWithError(error.c_str());
-    ZDekEngine engine;
-    std::unique_ptr<ZObject> combo(engine.createType("ZeTavo.Controls.Ostel", "ComboBox", &error));
-    if (!combo) return state.SkipWithError(error.c_str());
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        engine.setPropertyValue(combo.get(), "model", ZVariant::fromValue(n));
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        engine.setPropertyValue(combo.get(), "model", ZVariant::fromValue(0));
-    }
-    engine.takeWarnings(); // each row's text is undefined without a text role
-    state.counters["per_row"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// shown by its popup's list.
+void BM_ComboBoxRows(benchmark::State &state) { timeItemsMade(state, "ComboBox", "model", "per_row"); }
 
 // An application's TabBar or Menu written with N children: the time per child to make the
 // container with all of them (each a TabButton or MenuItem of the module), sized and shown by its

@@ -51,6 +51,11 @@ const std::vector<GoldenCase> &goldenCases() {
         {"scene-window-with-combobox-highlighted",
          {example("window-with-combobox.dek"), "--set", "choice.highlightedIndex=1"}},
         {"scene-objects-given-objects", {example("objects-given-objects.dek")}},
+        {"scene-tree-with-declared-model", {example("tree-with-declared-model.dek")}},
+        // An edit opened by the scene's handler, typed into and committed back to the declared row.
+        {"scene-tree-edit-committed",
+         {example("tree-with-declared-model.dek"), "--set", "editing=true", "--set", "tree[6][1].textField.text=Cox's Pippin",
+          "--set", "editing=false"}},
         // Writes by path inside a scene: a field of a control in the column, an enumeration key.
         {"scene-column-edited",
          {example("column-of-controls.dek"), "--set", "send.down=true", "--set", "volume.orientation=Vertical", "--set",

@@ -145,3 +145,27 @@ Row {
     EXPECT_EQ(num(row->childItems()[1], "x"), 1) << "the child's own x wins";
     EXPECT_EQ(num(row->childItems()[2], "x"), 100 - 10 - 5 - 20 - 5 - 30);
 }
+
+// `onNameChanged` names the change of the object's property `name` (run by the tree view's
+// tests); a name that is neither a signal nor a property's change is refused, by the compiler
+// where it knows the type and by the engine where it does not.
+TEST(SceneChangeHandlers, OnlyAPropertysChangeOrASignalHasAHandler) {
+    struct Case {
+        const char *source, *error; // null: loads
+    } cases[] = {
+        {"import ZeTavo\nItem { property int level: 1; onLevelChanged: width.toString() }\n", nullptr},
+        {"import ZeTavo\nItem { onWidthChanged: width.toString() }\n", nullptr},
+        {"import ZeTavo\nItem { onNoSuchChanged: width.toString() }\n", "no signal \"noSuchChanged\" for onNoSuchChanged"},
+        {"import ZeTavo\nItem { onChanged: width.toString() }\n", "no signal \"changed\" for onChanged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        SceneDocument d(c.source);
+        if (!c.error) {
+            EXPECT_TRUE(d.root) << d.error;
+            continue;
+        }
+        EXPECT_FALSE(d.root);
+        EXPECT_NE(d.error.find(c.error), std::string::npos) << d.error;
+    }
+}

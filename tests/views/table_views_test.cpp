@@ -327,3 +327,98 @@ Item {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+namespace {
+// A tree declared in the document, three levels deep, whose rows a handler edits and commits.
+const char kDeclaredTree[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+ApplicationWindow {
+    width: 400
+    height: 400
+    property bool editing: false
+    property int editRow: 2
+    onEditingChanged: editing ? tree.edit(editRow, 0) : tree.commit()
+    TreeView {
+        id: tree
+        width: 300
+        height: 300
+        model: ItemModel {
+            ItemRow {
+                display: "Fruit"
+                ItemRow {
+                    display: "Apple"
+                    ItemRow { id: cox; display: "Cox"; edit: "Cox's Orange" }
+                }
+            }
+            ItemRow { id: stone; display: "Stone" }
+        }
+        delegate: TreeViewDelegate {}
+    }
+    Label { id: shown; text: cox.edit }
+}
+)";
+std::string label(const ZTavoTableView *view, int row) {
+    return App::at(view->cellItem(row, 0), "contentItem")->property("text").value<ZString>().toUtf8();
+}
+} // namespace
+
+// The rows a document declares are the tree's rows at their depths, indented as the row document
+// computes it; a declared role that changes changes the row; a handler opens the editor on a row
+// (under the edit role where the row has one, else the display role) and commits it, through the
+// model, back to the declared row.
+TEST(TreeView, ADeclaredModelOfThreeLevelsEditedAndCommittedFromAHandler) {
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(kDeclaredTree, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto *view = ze_objectcast<ZTavoTreeView>(app.id("tree"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->rowCount(), 4);
+        struct Row {
+            const char *text;
+            int depth;
+        };
+        const Row rows[] = {{"Fruit", 0}, {"Apple", 1}, {"Cox", 2}, {"Stone", 0}};
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(rows[r].text);
+            EXPECT_EQ(label(view, r), rows[r].text);
+            EXPECT_EQ(integer(view->cellItem(r, 0), "depth"), rows[r].depth);
+            // Margin 4, 20 per level, then the indicator (20) and the spacing (4).
+            EXPECT_EQ(num(view->cellItem(r, 0), "leftPadding"), 4 + 20 * rows[r].depth + 24);
+        }
+        ZObject *stone = app.id("stone"), *cox = app.id("cox"), *shown = app.id("shown");
+        app.set(stone, "display", text("Flint"));
+        EXPECT_EQ(label(view, 3), "Flint") << "the row follows its declared role";
+
+        struct Case {
+            int row;
+            const char *before, *after;
+            int role;
+            ZObject *declared;
+            const char *property;
+        } cases[] = {{2, "Cox's Orange", "Cox's Pippin", kEdit, cox, "edit"}, {3, "Flint", "Granite", kDisplay, stone, "display"}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.row);
+            app.set(app.root.get(), "editRow", v(c.row));
+            app.set(app.root.get(), "editing", v(true));
+            ZObject *editor = view->editor();
+            ASSERT_NE(editor, nullptr) << "the handler opened it";
+            EXPECT_EQ(integer(editor, "__role"), c.role);
+            ZObject *field = childWith(editor, "placeholderText");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->property("text").value<ZString>().toUtf8(), c.before);
+            app.set(field, "text", text(c.after));
+            const ZDekModelIndex index = view->modelIndex(c.row, 0);
+            app.set(app.root.get(), "editing", v(false));
+            EXPECT_EQ(view->editor(), nullptr) << "the handler committed it";
+            auto *model = ze_objectcast<ZDekItemModel>(objectOf(view->property("model")));
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(str(model->data(index, c.role)).toUtf8(), c.after);
+            EXPECT_EQ(str(c.declared->property(c.property)).toUtf8(), c.after) << "the declared row shows it";
+        }
+        EXPECT_EQ(shown->property("text").value<ZString>().toUtf8(), "Cox's Pippin") << "what reads the row follows";
+        EXPECT_EQ(label(view, 2), "Cox") << "an edit under the edit role leaves the display";
+        EXPECT_EQ(label(view, 3), "Granite");
+        EXPECT_EQ(app.warnings(), "");
+    }
+}

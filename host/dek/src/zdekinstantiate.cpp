@@ -40,6 +40,7 @@ struct Builder {
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
     std::vector<ZPointer<ZObject>> attachedMade; // told "completed" once the tree is built
+    std::vector<ZPointer<ZObject>> changeHandlers; // `onNameChanged`: run from when the tree is built
     std::string error;
 
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
@@ -83,18 +84,51 @@ std::string signalOfHandler(const std::string &name) {
     return char(name[2] - 'A' + 'a') + name.substr(3);
 }
 
+namespace {
+// Runs an `onNameChanged` handler whenever the property `name` of the object that owns it
+// changes; it goes with that object.
+class ChangeHandler : public ZObject, private ZPropertyObserver {
+public:
+    ChangeHandler(ZObject *target, int property, std::function<void()> run)
+        : ZObject(target), target_(target), property_(property), run_(std::move(run)) {}
+    // From now on: the values the tree was built with are no changes.
+    void start() {
+        if (ZObject *t = target_.data()) t->addPropertyObserver(this, property_);
+    }
+    ~ChangeHandler() override {
+        if (ZObject *t = target_.data()) t->removePropertyObserver(this);
+    }
+
+private:
+    void propertyChanged(ZObject *, int index) override {
+        if (index == property_) run_();
+    }
+    ZPointer<ZObject> target_;
+    int property_;
+    std::function<void()> run_;
+};
+} // namespace
+
 bool Builder::connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target,
                              ZObject *scope, const std::shared_ptr<Context> &ctx, const std::string &name) {
     const std::string signal = signalOfHandler(name);
     const ZMetaMethodDecl *m = signal.empty() ? nullptr : target->metaObject()->findMethod(signal);
-    if (!m || !m->isSignal) return fail(doc->where(b.location) + ": no signal \"" + signal + "\" for " + name);
+    // `onWidthChanged`: the property's change notification, where no signal has the name.
+    constexpr std::string_view kChanged = "Changed";
+    const int changed = !m && signal.size() > kChanged.size() && signal.ends_with(kChanged)
+                            ? target->metaObject()->indexOfProperty(signal.substr(0, signal.size() - kChanged.size()))
+                            : -1;
+    if ((!m || !m->isSignal) && changed < 0)
+        return fail(doc->where(b.location) + ": no signal \"" + signal + "\" for " + name);
     ZPointer<ZObject> engine(d->q), scopeObject(scope);
-    target->connectSignal(signal, [engine, scopeObject, doc, ctx, name, function = b.value, location = b.location] {
+    auto run = [engine, scopeObject, doc, ctx, name, function = b.value, location = b.location] {
         if (!engine || !scopeObject) return;
         static_cast<ZDekEngine *>(engine.data())
             ->engineData()
             ->runHandler(doc, function, location, ctx, scopeObject.data(), name);
-    });
+    };
+    if (changed >= 0) changeHandlers.emplace_back(new ChangeHandler(target, changed, std::move(run)));
+    else target->connectSignal(signal, std::move(run));
     return true;
 }
 
@@ -636,7 +670,11 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
     }
     // Refused below (a delegate of a delegate of ... this one): this build fails with it too.
     if (!nesting.refusal.empty()) b.fail(nesting.refusal);
-    // Objects with attached `Component` handlers hear that their tree is complete.
+    // Change handlers hear the changes after the tree stands and its items are laid out, then
+    // objects with attached `Component` handlers that their tree is complete.
+    if (root && b.error.empty())
+        for (ZPointer<ZObject> &h : b.changeHandlers)
+            if (ZObject *o = h.data()) static_cast<ChangeHandler *>(o)->start();
     if (root && b.error.empty())
         for (ZPointer<ZObject> &a : b.attachedMade)
             if (ZObject *o = a.data(); o && o->metaObject()->findMethod("completed")) o->emitSignal("completed");

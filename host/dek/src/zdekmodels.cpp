@@ -182,6 +182,14 @@ ZDekModelIndex ZDekItemModel::appendRow(const ZDekModelIndex &parent) {
     return {int(node->children.size()) - 1, 0, made};
 }
 
+void ZDekItemModel::clear() {
+    if (root_->children.empty()) return;
+    retired_.push_back(std::move(root_));
+    root_ = std::make_unique<Node>();
+    notifyPropertyChanged(metaObject()->indexOfProperty("count"));
+    changed();
+}
+
 ZVariant ZDekItemModel::data(const ZDekModelIndex &index, int role) const {
     Node *node = index.isValid() ? nodeOf(index) : nullptr;
     if (!node || index.column < 0 || size_t(index.column) >= node->cells.size()) return {};

@@ -80,6 +80,20 @@ ZMetaObject::Data ZTavoClassData::tableViewData() {
                                         *static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
                                     return true;
                                 }})
+        // A scene's handlers open a cell's editor and commit it, as a user's keys would.
+        .method(ZMetaMethodDecl{"edit", ZMetaType::fromType<bool>(), {integer, integer}, [](ZObject *o, void **a) {
+                                    *static_cast<bool *>(a[0]) = static_cast<ZTavoTableView *>(o)->edit(
+                                        *static_cast<int *>(a[1]), *static_cast<int *>(a[2]));
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"commit", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoTableView *>(o)->commit();
+                                    return true;
+                                }})
+        .method(ZMetaMethodDecl{"closeEditor", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
+                                    static_cast<ZTavoTableView *>(o)->closeEditor();
+                                    return true;
+                                }})
         .enumeration("SelectionBehavior", selectionBehaviorKeys())
         .data();
 }

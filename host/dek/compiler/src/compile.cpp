@@ -351,6 +351,14 @@ void Generator::checkHandler(uint32_t object, const Name &name) {
     if (o.className.empty() || n.size() < 3 || n[2] < 'A' || n[2] > 'Z' || property(object, n)) return;
     if (const TypeClass *c = types_.findClass(o.className); !c || c->bindsOtherObjects) return;
     const std::string signal = char(n[2] - 'A' + 'a') + n.substr(3);
+    // `onWidthChanged`: the change of a property the object has.
+    constexpr std::string_view kChanged = "Changed";
+    if (signal.size() > kChanged.size() && signal.ends_with(kChanged)) {
+        const std::string changed = signal.substr(0, signal.size() - kChanged.size());
+        if (o.declared.count(changed) || property(object, changed) ||
+            (o.documentProperties && o.documentProperties->count(changed)))
+            return;
+    }
     if (!types_.hasSignal(o.className, signal))
         error(name.loc, "no signal \"" + signal + "\" for " + n + " on " + o.className);
 }

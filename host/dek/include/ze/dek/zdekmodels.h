@@ -53,7 +53,11 @@ public:
     ZDekModelIndex appendRow(const ZDekModelIndex &parent = {});
     // The value of `role` in the cell; invalid when the cell has none.
     ZVariant data(const ZDekModelIndex &index, int role) const;
-    bool setData(const ZDekModelIndex &index, const ZVariant &value, int role);
+    // A model made from declared rows also gives the value to the row it came from.
+    virtual bool setData(const ZDekModelIndex &index, const ZVariant &value, int role);
+    // Drops every row. Indexes of them find nothing from then on (their rows are kept, unreached,
+    // until the model goes, so that an index a view still holds never points at freed memory).
+    void clear();
     // The role a delegate reads as `name`; -1 for none.
     int role(std::string_view name) const;
     void addRole(int role, const char *name);
@@ -64,6 +68,7 @@ private:
     Node *nodeOf(const ZDekModelIndex &index) const;
     void changed();
     std::unique_ptr<Node> root_;
+    std::vector<std::unique_ptr<Node>> retired_; // the roots of cleared rows
     int columns_ = 1;
     std::vector<std::pair<int, std::string>> roles_;
 };
