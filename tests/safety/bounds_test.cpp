@@ -2,8 +2,12 @@
 // sanitizer build reports a signed overflow as a failure).
 #include "safetyfixture.h"
 
+#include "ze/dek/zdekmodels.h"
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace views;
@@ -46,5 +50,62 @@ TEST(IntegerBounds, TumblerDisplacementAtTheBoundsOfTheCurrentIndex) {
             }
         }
         EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+namespace {
+// The elements a list value holds in all, those of the lists it holds included, and how deep its
+// lists nest (0 for a value that is no list).
+struct ListShape {
+    size_t elements = 0;
+    int depth = 0;
+};
+ListShape shapeOf(const ZVariant &value) {
+    const ZVariant *inner = value.get<ZVariant>();
+    const ZDekList *list = (inner ? *inner : value).get<ZDekList>();
+    ListShape shape;
+    if (!list) return shape;
+    shape.elements = list->size();
+    for (const ZVariant &element : *list) {
+        const ListShape in = shapeOf(element);
+        shape.elements += in.elements;
+        shape.depth = std::max(shape.depth, in.depth);
+    }
+    ++shape.depth;
+    return shape;
+}
+bool holdsList(const ZVariant &value) { return shapeOf(value).depth > 0; }
+} // namespace
+
+// A list value is bounded as it is built, in its elements in all and in how deep its lists nest:
+// the binding that would pass a bound fails with a warning that names it, its property keeps no
+// value, and the lists built on it start again from there.
+TEST(ListBounds, DoublingAndChainedListsAreRefusedAtTheBound) {
+    struct Case {
+        const char *fixture;
+        std::string lastBuilt;          // the last property whose list is within the bounds
+        ListShape shape;                // its shape
+        std::vector<std::string> refused; // the bindings refused, as the warnings name them
+        std::string message;
+    } cases[] = {
+        // p_i holds 3 * 2^i - 2 elements: p15 98302, p16 would hold 196606.
+        {"doubling-lists", "p15", {98302, 16}, {"p16", "p32"}, "a list value holds more than 100000 elements in all"},
+        {"chained-lists", "p63", {64, 64}, {"p64", "p129", "p194"}, "list values nest more than 64 deep"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        App app(safety::fixture(c.fixture), false);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        const ListShape built = shapeOf(app.root->property(c.lastBuilt));
+        EXPECT_EQ(built.elements, c.shape.elements);
+        EXPECT_EQ(built.depth, c.shape.depth);
+        const std::string warnings = app.warnings();
+        for (const std::string &name : c.refused) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(warnings.find(": " + name + ": " + c.message + "\n"), std::string::npos) << warnings;
+            EXPECT_FALSE(app.root->property(name).get<ZVariant>()->isValid()) << "a refused binding leaves no value";
+            const std::string next = "p" + std::to_string(std::stoi(name.substr(1)) + 1);
+            EXPECT_TRUE(holdsList(app.root->property(next))) << "the next list starts again from there";
+        }
     }
 }

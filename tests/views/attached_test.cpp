@@ -119,6 +119,33 @@ TEST(AttachedScrollBars, FollowTheRowsOfAList) {
     }
 }
 
+// A scroll view's own bars (its document attaches them and places them itself) measure the view's
+// available size against its content size.
+TEST(AttachedScrollBars, AScrollViewsBarsMeasureItsContent) {
+    const std::string source = kHeader + "ScrollView { width: 100; height: 100; contentWidth: 300; contentHeight: 400 }\n";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *view = app.root.get();
+        ZObject *attached = findByClass(view, "ScrollBarAttached");
+        ASSERT_NE(attached, nullptr);
+        auto *vbar = item(objectOf(attached->property("vertical")));
+        auto *hbar = item(objectOf(attached->property("horizontal")));
+        ASSERT_TRUE(vbar && hbar);
+        EXPECT_EQ(vbar->parentItem(), view);
+        EXPECT_DOUBLE_EQ(num(vbar, "size"), 0.25);
+        EXPECT_DOUBLE_EQ(num(hbar, "size"), 1.0 / 3);
+        app.set(view, "padding", v(10.0));
+        EXPECT_DOUBLE_EQ(num(vbar, "size"), 0.2) << "the available height, inside the paddings";
+        app.set(view, "contentHeight", v(50.0));
+        EXPECT_DOUBLE_EQ(num(vbar, "size"), 1);
+        // The document's own placement stands: the vertical bar along the right edge.
+        EXPECT_EQ(num(vbar, "x"), 100 - vbar->width());
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
 // The combo box's popup list carries its vertical indicator: the list is its parent, and its
 // handle shows only when the rows do not all fit in the window.
 TEST(AttachedScrollBars, TheComboBoxPopupIndicator) {

@@ -7,7 +7,9 @@
 #include "ze/dek/zdekmodels.h"
 #include "ze/dek/zdekscriptmath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ZDekPrivate {
 
@@ -390,6 +392,31 @@ bool applyOperator(Op op, std::vector<Value> &stack) {
 
 // Upper bound on instructions per evaluation: bytecode may loop, a binding must not hang.
 constexpr uint64_t kInstructionBudget = 1u << 20;
+
+// Upper bounds on a list value, checked as it is built: its elements in all (those of the lists
+// it holds included) and how deep lists nest in it. Lists of lists that double at every step
+// would otherwise take memory without end, and nesting without end a stack to copy and free.
+constexpr size_t kMaxListElements = 100000;
+constexpr int kMaxListDepth = 64;
+
+// Adds the elements and nesting of `value` to the weight of a list being built; false once a
+// bound is passed (it then stops looking, so that weighing costs at most the bound).
+struct ListWeight {
+    size_t elements = 0;
+    int depth = 0; // of the list being built
+
+    bool add(const ZVariant &value, int at) {
+        const ZVariant *inner = value.get<ZVariant>();
+        const ZDekList *list = (inner ? *inner : value).get<ZDekList>();
+        if (!list) return true;
+        depth = std::max(depth, at + 1);
+        elements += list->size();
+        if (depth > kMaxListDepth || elements > kMaxListElements) return false;
+        for (const ZVariant &element : *list)
+            if (!add(element, at + 1)) return false;
+        return true;
+    }
+};
 } // namespace
 
 bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
@@ -541,6 +568,18 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         }
         case Op::MakeList: {
             // The checked bytecode leaves at least `argc` values on the stack here.
+            ListWeight weight{in->argc, 1};
+            for (size_t k = 0; k < in->argc; ++k) {
+                const Value &element = stack[stack.size() - 1 - k];
+                if (element.kind() == Value::Variant && !weight.add(element.variantValue(), 1)) {
+                    js->throwError(ZJSEngine::RangeError,
+                                   ZString::fromUtf8(weight.depth > kMaxListDepth
+                                                         ? "list values nest more than " + std::to_string(kMaxListDepth) + " deep"
+                                                         : "a list value holds more than " + std::to_string(kMaxListElements) +
+                                                               " elements in all"));
+                    return false;
+                }
+            }
             ZDekList list(in->argc);
             for (size_t k = in->argc; k-- > 0;) list[k] = listElement(pop());
             stack.push_back(Value::variant(ZVariant::fromValue(std::move(list))));

@@ -240,6 +240,7 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
     rememberAnnounced(); // before the chain is rebuilt
     if (reparented) rehook();
     announceChangedRoles();
+    if (reparented && chainChanged_) chainChanged_();
 }
 
 void ZTavoPalette::objectDestroyed(ZObject *object) {
@@ -250,6 +251,7 @@ void ZTavoPalette::objectDestroyed(ZObject *object) {
     }
     rehook();
     announceChangedRoles();
+    if (chainChanged_) chainChanged_();
 }
 
 namespace {

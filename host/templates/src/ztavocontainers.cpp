@@ -253,6 +253,7 @@ void ZTavoContentItems::propertyChanged(ZObject *object, int) {
 
 ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(parent) {
     palette_ = new ZTavoPalette(this, this);
+    font_.follow(palette_);
     setStoredValue(metaObject()->indexOfProperty("palette"),
                    ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
     palette_->addPropertyObserver(this, ZTavoPalette::roleProperty(ZPalette::Window));

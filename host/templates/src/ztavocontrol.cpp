@@ -110,6 +110,7 @@ ZMetaObject::Data controlData() {
 
 ZTavoControl::ZTavoControl(ZObject *parent) : ZTavoItem(parent) {
     palette_ = new ZTavoPalette(this, this);
+    font_.follow(palette_);
     static const int palette = staticMetaObject.indexOfProperty("palette");
     setStoredValue(palette, ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
     followItem("contentItem", "implicitContentWidth", "implicitContentHeight");

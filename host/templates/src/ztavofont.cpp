@@ -8,44 +8,42 @@ constexpr int kMaxDepth = 256;
 thread_local int resolving = 0;
 
 const ZMetaObject &fontFields() { return *zFontMetaObject(); }
+uint32_t everyField() { return (1u << std::min(fontFields().propertyCount(), 32)) - 1; }
 
 const ZTavoInheritedFont *inheritanceOf(const ZObject *o) {
     const auto *owner = dynamic_cast<const ZTavoFontOwner *>(o);
     return owner ? &owner->inheritedFont() : nullptr;
 }
-
-ZFont fontOf(const ZObject *o) {
-    const ZVariant value = o->property("font");
-    const ZFont *font = value.get<ZFont>();
-    return font ? *font : ZFont();
-}
 } // namespace
 
-ZTavoInheritedFont::ZTavoInheritedFont(ZTavoItem *owner) : owner_(owner) { rehook(); }
+ZTavoInheritedFont::ZTavoInheritedFont(ZTavoItem *owner)
+    : owner_(owner), fontIndex_(owner->metaObject()->indexOfProperty("font")) {
+    rehook();
+    announced_ = resolved();
+}
 
-ZTavoInheritedFont::~ZTavoInheritedFont() { unhook(); }
+ZTavoInheritedFont::~ZTavoInheritedFont() {
+    if (ZTavoInheritedFont *s = source_.data()) s->removePropertyObserver(this);
+    if (ZTavoPalette *p = palette_.data()) p->setChainChanged({});
+}
 
-int ZTavoInheritedFont::fontIndex() const { return owner_->metaObject()->indexOfProperty("font"); }
-
-ZTavoItem *ZTavoInheritedFont::source() const {
-    int depth = 0;
-    for (ZTavoItem *a = owner_->parentItem(); a && depth < kMaxDepth; a = a->parentItem(), ++depth)
-        if (a != owner_ && inheritanceOf(a)) return a;
-    return nullptr;
+void ZTavoInheritedFont::follow(ZTavoPalette *palette) {
+    palette_ = palette;
+    if (palette) palette->setChainChanged([this] { rehook(); });
 }
 
 ZFont ZTavoInheritedFont::inherited() const {
-    ZTavoItem *from = source_.data();
+    const ZTavoInheritedFont *from = source_.data();
     if (!from || resolving >= kMaxDepth) return ZFont();
     ++resolving;
-    ZFont font = fontOf(from);
+    ZFont font = from->resolved();
     --resolving;
     return font;
 }
 
 ZFont ZTavoInheritedFont::resolved() const {
     ZFont font = inherited();
-    const ZFont *own = ownFields_ ? owner_->storedValue(fontIndex()).get<ZFont>() : nullptr;
+    const ZFont *own = ownFields_ ? owner_->storedValue(fontIndex_).get<ZFont>() : nullptr;
     if (!own) return font;
     const ZMetaObject &fields = fontFields();
     for (int i = 0; i < fields.propertyCount() && i < 32; ++i)
@@ -58,52 +56,47 @@ ZFont ZTavoInheritedFont::resolved() const {
 
 void ZTavoInheritedFont::written() {
     ownFields_ = 0;
-    const int index = fontIndex();
-    const ZFont *own = owner_->isPropertyWritten(index) ? owner_->storedValue(index).get<ZFont>() : nullptr;
-    if (!own) return;
-    const ZFont from = inherited();
-    const ZMetaObject &fields = fontFields();
-    for (int i = 0; i < fields.propertyCount() && i < 32; ++i) {
-        const ZMetaPropertyDecl *f = fields.property(i);
-        if (!(f->valueGetter(own) == f->valueGetter(&from))) ownFields_ |= 1u << i;
+    const ZFont *own = owner_->isPropertyWritten(fontIndex_) ? owner_->storedValue(fontIndex_).get<ZFont>() : nullptr;
+    if (own) {
+        const ZFont from = inherited();
+        const ZMetaObject &fields = fontFields();
+        for (int i = 0; i < fields.propertyCount() && i < 32; ++i) {
+            const ZMetaPropertyDecl *f = fields.property(i);
+            if (!(f->valueGetter(own) == f->valueGetter(&from))) ownFields_ |= 1u << i;
+        }
     }
-}
-
-void ZTavoInheritedFont::unhook() {
-    for (auto &w : watched_)
-        if (ZObject *o = w.data()) o->removePropertyObserver(this);
-    watched_.clear();
-    if (ZTavoItem *s = source_.data()) s->removePropertyObserver(this);
-    source_ = nullptr;
+    // The owner announces its own write; the descendants are told here.
+    announced_ = resolved();
+    notifyPropertyChanged(0);
 }
 
 void ZTavoInheritedFont::rehook() {
-    unhook();
-    // Every parent on the way to the source decides which source it is.
-    const int parent = ZTavoItemProperty::indexes().parent;
-    ZTavoItem *found = source();
+    ZTavoInheritedFont *found = nullptr;
     int depth = 0;
-    for (ZTavoItem *a = owner_; a && a != found && depth < kMaxDepth; a = a->parentItem(), ++depth) {
-        a->addPropertyObserver(this, parent);
-        watched_.emplace_back(a);
-    }
+    for (ZTavoItem *a = owner_->parentItem(); a && !found && depth < kMaxDepth; a = a->parentItem(), ++depth)
+        if (const ZTavoInheritedFont *f = a != owner_ ? inheritanceOf(a) : nullptr) found = const_cast<ZTavoInheritedFont *>(f);
+    if (found == source_.data()) return;
+    if (ZTavoInheritedFont *old = source_.data()) old->removePropertyObserver(this);
     source_ = found;
-    if (found) found->addPropertyObserver(this, found->metaObject()->indexOfProperty("font"));
+    if (found) found->addPropertyObserver(this, -1);
+    announce();
 }
 
-void ZTavoInheritedFont::propertyChanged(ZObject *object, int) {
-    if (object != source_.data()) rehook(); // a parent on the way changed
+void ZTavoInheritedFont::announce() {
     // Only a font that inherits some field changes with its source.
-    const uint32_t every = (1u << std::min(fontFields().propertyCount(), 32)) - 1;
-    if ((ownFields_ & every) != every) owner_->notifyPropertyChanged(fontIndex());
+    if ((ownFields_ & everyField()) == everyField()) return;
+    const ZFont now = resolved();
+    if (now == announced_) return;
+    announced_ = now;
+    owner_->notifyPropertyChanged(fontIndex_);
+    notifyPropertyChanged(0);
 }
+
+void ZTavoInheritedFont::propertyChanged(ZObject *, int) { announce(); }
 
 void ZTavoInheritedFont::objectDestroyed(ZObject *object) {
-    if (object == owner_) {
-        unhook();
-        return;
-    }
-    rehook();
+    // The ancestor is going: the chain is found again when the owner's palette finds its own.
+    if (object == source_.data() || source_.isNull()) source_ = nullptr;
 }
 
 ZMetaPropertyDecl ZTavoInheritedFont::property() {
@@ -115,9 +108,8 @@ ZMetaPropertyDecl ZTavoInheritedFont::property() {
     p.getter = [](const ZObject *o) {
         const ZTavoInheritedFont *font = inheritanceOf(o);
         if (!font) return o->storedValue(o->metaObject()->indexOfProperty("font"));
-        const int index = font->fontIndex();
         // A font reset to undefined reads as undefined, not as the inherited one.
-        if (o->isPropertyWritten(index) && !o->storedValue(index).isValid()) return ZVariant();
+        if (o->isPropertyWritten(font->fontIndex_) && !o->storedValue(font->fontIndex_).isValid()) return ZVariant();
         return ZVariant::fromValue(font->resolved());
     };
     p.setter = [](ZObject *o, const ZVariant &) {

@@ -69,6 +69,7 @@ ZMetaObject::Data textAreaData() { return ZClassDecl("ZTavoTextArea", &ZTavoText
 ZTavoTextDecoration::ZTavoTextDecoration(ZTavoItem *owner)
     : palette_(new ZTavoPalette(owner, owner)), font_(owner),
       background_(owner, "background", "implicitBackgroundWidth", "implicitBackgroundHeight") {
+    font_.follow(palette_);
     owner->setStoredValue(owner->metaObject()->indexOfProperty("palette"),
                           ZVariant(ZMetaType(&ZTavoPalette::pointerMetaType), &palette_));
 }

@@ -10,6 +10,7 @@
 #include "ze/zpalette.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     ZTavoPalette *parentPalette() const { return parentPalette_.data(); }
     // Absolute property index of a role's colour property; -1 for a role without one.
     static int roleProperty(ZPalette::ColorRole role);
+
+    // Told after the palette looked for its parent palette again (the owner or an ancestor moved),
+    // so that what follows the same chain of items (the owner's font) can follow too.
+    void setChainChanged(std::function<void()> listener) { chainChanged_ = std::move(listener); }
 
     // Announces every role of every live palette: call after replacing a palette of the theme.
     static void themeChanged();
@@ -68,4 +73,5 @@ private:
     // to date by watching this palette's own announcements too). Until recorded, what the
     // palette resolves is what observers were told: the record is taken only when a change needs it.
     std::array<ZColor, ZPalette::NColorRoles> announced_{};
+    std::function<void()> chainChanged_;
 };
