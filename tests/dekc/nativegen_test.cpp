@@ -131,4 +131,37 @@ TEST(DekcNative, TargetNamesAreReadWhole) {
     }
 }
 
+// Every spelling the type tables use reads as its kind and class, and spells itself back.
+TEST(DekcNative, HostTypesAreReadFromTheirSpelling) {
+    struct Case {
+        const char *spelling;
+        HostType::Kind kind;
+        const char *className;
+        const char *spelledBack;
+    } cases[] = {
+        {"", HostType::Unknown, "", ""},
+        {"void", HostType::Void, "", "void"},
+        {"double", HostType::Double, "", "double"},
+        {"real", HostType::Double, "", "double"},
+        {"int", HostType::Int, "", "int"},
+        {"bool", HostType::Bool, "", "bool"},
+        {"ZString", HostType::String, "", "ZString"},
+        {"ZUrl", HostType::Url, "", "ZUrl"},
+        {"ZColor", HostType::Color, "", "ZColor"},
+        {"ZVariant", HostType::Variant, "", "ZVariant"},
+        {"ZDekList", HostType::List, "", "ZDekList"},
+        {"ZDekComponent*", HostType::Component, "", "ZDekComponent*"},
+        {"ZTavoItem*", HostType::Object, "ZTavoItem", "ZTavoItem*"},
+        {"ZFont", HostType::Named, "ZFont", "ZFont"},
+        {"FxBox::Mode", HostType::Named, "FxBox::Mode", "FxBox::Mode"},
+    };
+    for (const Case &c : cases) {
+        const HostType t(c.spelling);
+        EXPECT_EQ(t.kind, c.kind) << c.spelling;
+        EXPECT_EQ(t.className, c.className) << c.spelling;
+        EXPECT_EQ(t.spelling(), c.spelledBack) << c.spelling;
+        EXPECT_EQ(HostType(t.spelling()), t) << c.spelling;
+    }
+}
+
 } // namespace

@@ -217,8 +217,8 @@ const ZVariant &ZObject::storedValue(int index) const {
 
 namespace {
 void announceStore(ZObject *object, const ZObjectData &d, int index, const ZVariant *value) {
-    if (d.storeWatch == ZObjectData::StoreToRecordOwner) {
-        if (d.recordOwner) d.recordOwner->propertyStoring(object, index, value);
+    if (d.storeWatch == ZObjectData::StoreToWatcher) {
+        if (d.watcher) d.watcher->propertyStoring(object, index, value);
         return;
     }
     for (const ZObjectData::Observation &o : d.observers)

@@ -108,7 +108,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
     return object->readProperty(property, target);
 }
 
-// A read of a resolved entry of `object`, which has a record of this engine when `watched`. The
+// A read of a resolved entry of `object`, which this engine watches when `watched`. The
 // usual one (into typed storage, of a watched object, with no binding waiting and no trace, the
 // read the last evaluation made next) is the host's getter and the counting of the read, inline
 // and with no call but the getter; every other goes the whole way.
@@ -176,7 +176,7 @@ bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *
     if (index >= f->lookupCount || !object) return false;
     LookupEntry *e = &f->lookups[index];
     if (e->kind != LookupEntry::Member || object->metaObject() != e->meta) return false;
-    const bool watched = object == f->d->lastObserved || object->objectData()->recordOwner == f->d;
+    const bool watched = object == f->d->lastObserved || object->objectData()->watcher == f->d;
     return readResolved(f, e, index, "member", object, watched, target);
 }
 

@@ -1,4 +1,4 @@
-// Live bindings, the engine's record of each object it watches, and an evaluation in progress.
+// Live bindings, the engine's bookkeeping of each object it watches, and an evaluation in progress.
 // Private to libZe6Dek.
 #pragma once
 
@@ -25,7 +25,7 @@ inline constexpr uint32_t kCauseNone = UINT32_MAX;
 inline constexpr uint32_t kNoField = UINT32_MAX;
 
 // Room for the engine's bookkeeping of one document instance (its bindings with their
-// dependencies, the records of the objects it watches), allocated at once and sized from what the
+// dependencies, the objects it watches), allocated at once and sized from what the
 // last instance of the document made. Each piece made in it holds it, and so does its maker while
 // the instance is built; the last of them to go frees it, whatever the order they go in.
 class InstanceBlock {
@@ -79,7 +79,7 @@ private:
 };
 static_assert(sizeof(InstanceBlock) % InstanceBlock::kAlign == 0);
 
-// The record of one live binding. The hot fields are packed without padding; what every binding
+// One live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
     // Unique among the bindings made (2^40 of them before a number comes back).
@@ -90,16 +90,16 @@ struct Binding {
     ZObject *scope = nullptr;
     ContextRef context; // its document is the context's
     // What the last evaluation read, each pair once, in the order it read them: the next
-    // evaluation checks its reads against this sequence instead of searching. `record` (and
+    // evaluation checks its reads against this sequence instead of searching. `watched` (and
     // `object`) are null once the object is gone; `link` is this dependency's place among the
-    // readers of that record.
+    // readers of that watched object.
     struct Dep {
         ZObject *object = nullptr;
-        WatchedObject *record = nullptr;
+        WatchedObject *watched = nullptr;
         int property = -1;
-        uint32_t link = 0; // index in the record's readers
+        uint32_t link = 0; // index in the watched object's readers
     };
-    // A pointer and two counts in the record, where a vector would take three pointers; its
+    // A pointer and two counts in the binding, where a vector would take three pointers; its
     // first room is allocated with the binding (make()).
     ZSmallVector<Dep> deps;
     int property = -1;
@@ -226,7 +226,7 @@ struct WatchedObject {
     uint32_t queuedBindings = 0;  // of `bindings`, those waiting in the engine's queue
     uint32_t block = 0;           // where it was allocated (InstanceBlock::allocate)
     // What few objects need (the scope of other objects' bindings, an attachee or an attached
-    // object): made the first time, so that the other records carry no empty lists.
+    // object): made the first time, so that the other watched objects carry no empty lists.
     struct Links {
         std::vector<Binding *> scoped; // bindings of other targets whose scope is this object
         std::vector<std::pair<const ZDekElementType *, ZObject *>> attached;
@@ -240,14 +240,14 @@ struct WatchedObject {
 
     static WatchedObject *make(InstanceBlock *block) {
         uint32_t offset = 0;
-        auto *record = new (InstanceBlock::allocate(block, sizeof(WatchedObject), &offset)) WatchedObject;
-        record->block = offset;
-        return record;
+        auto *watched = new (InstanceBlock::allocate(block, sizeof(WatchedObject), &offset)) WatchedObject;
+        watched->block = offset;
+        return watched;
     }
-    static void operator delete(WatchedObject *record, std::destroying_delete_t) noexcept {
-        const uint32_t offset = record->block;
-        record->~WatchedObject();
-        InstanceBlock::release(record, offset);
+    static void operator delete(WatchedObject *watched, std::destroying_delete_t) noexcept {
+        const uint32_t offset = watched->block;
+        watched->~WatchedObject();
+        InstanceBlock::release(watched, offset);
     }
 
     void addBinding(Binding *binding);
@@ -308,7 +308,7 @@ private:
     uint32_t fieldBindings_ = 0;
 
 public:
-    uint32_t slot = 0; // its place in the engine's list of records (beside the counts: no padding)
+    uint32_t slot = 0; // its place in the engine's list of watched objects (beside the counts: no padding)
 
 private:
     // ZDekEngine::ValueSource by property index (Default past the end): one byte for every

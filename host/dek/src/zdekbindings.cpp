@@ -17,12 +17,12 @@ using namespace dek::unit;
 
 EngineData::~EngineData() {
     for (auto &root : roots) delete root.data();
-    for (WatchedObject *r : records) {
+    for (WatchedObject *r : watchedObjects) {
         r->object->removePropertyObserver(this);
         ZObjectData *data = r->object->objectData();
-        if (data->recordOwner == this) {
-            data->recordOwner = nullptr;
-            data->record = nullptr;
+        if (data->watcher == this) {
+            data->watcher = nullptr;
+            data->watcherData = nullptr;
         }
         delete r;
     }
@@ -38,18 +38,18 @@ void EngineData::addRoot(ZObject *root) {
     roots.emplace_back(root);
 }
 
-WatchedObject *EngineData::addRecord(ZObject *object) {
+WatchedObject *EngineData::addWatched(ZObject *object) {
     instanceBytes += sizeof(WatchedObject);
     WatchedObject *r = WatchedObject::make(instanceBlock);
     r->object = object;
-    r->slot = uint32_t(records.size());
-    records.push_back(r);
+    r->slot = uint32_t(watchedObjects.size());
+    watchedObjects.push_back(r);
     ZObjectData *data = object->objectData();
-    if (!data->recordOwner) {
-        data->recordOwner = this;
-        data->record = r;
+    if (!data->watcher) {
+        data->watcher = this;
+        data->watcherData = r;
     } else {
-        foreignRecords.emplace(object, r);
+        foreignWatched.emplace(object, r);
     }
     object->addPropertyObserver(this, -1);
     return r;
@@ -57,7 +57,7 @@ WatchedObject *EngineData::addRecord(ZObject *object) {
 
 void EngineData::observe(ZObject *object) {
     if (!object || object == lastObserved) return;
-    if (!recordOf(object)) addRecord(object);
+    if (!findWatched(object)) addWatched(object);
     lastObserved = object;
 }
 
@@ -207,12 +207,12 @@ void WatchedObject::removeBinding(const Binding *binding) {
 }
 
 void EngineData::enterTables(Binding *binding) {
-    recordFor(binding->target).addBinding(binding);
+    watched(binding->target).addBinding(binding);
     // The engine hears of the target's stores from now on (propertyStoring).
     ZObjectData *data = binding->target->objectData();
-    if (data->recordOwner != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
-    else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToRecordOwner;
-    if (binding->scope && binding->scope != binding->target) recordFor(binding->scope).links().scoped.push_back(binding);
+    if (data->watcher != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
+    else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToWatcher;
+    if (binding->scope && binding->scope != binding->target) watched(binding->scope).links().scoped.push_back(binding);
 }
 
 void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
@@ -228,7 +228,7 @@ bool EngineData::readNow(const Binding *binding, const ZObject *object, int prop
 
 void EngineData::leaveTables(Binding *binding) {
     unlinkDeps(binding);
-    WatchedObject *target = recordOf(binding->target);
+    WatchedObject *target = findWatched(binding->target);
     if (binding->queued) {
         binding->queued = false;
         binding->causes = kCauseNone;
@@ -242,7 +242,8 @@ void EngineData::leaveTables(Binding *binding) {
     }
     if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
-        if (WatchedObject *r = recordOf(binding->scope); r && r->linksIfMade()) eraseOne(r->linksIfMade()->scoped, binding);
+        if (WatchedObject *r = findWatched(binding->scope); r && r->linksIfMade())
+            eraseOne(r->linksIfMade()->scoped, binding);
 }
 
 void EngineData::removeBinding(Binding *binding) {
@@ -272,8 +273,8 @@ void EngineData::unlinkDeps(Binding *binding) {
     for (Evaluation *ev = current; ev; ev = ev->outer)
         if (ev->binding == binding) ev->reads.materialize();
     for (Binding::Dep &dep : binding->deps) {
-        if (!dep.record) continue;
-        ReaderList &readers = dep.record->readers;
+        if (!dep.watched) continue;
+        ReaderList &readers = dep.watched->readers;
         const ReaderList::Reader moved = readers[readers.size() - 1];
         readers.remove(dep.link);
         if (moved.binding != binding || moved.dep != uint32_t(&dep - binding->deps.data()))
@@ -287,7 +288,7 @@ void EngineData::unlinkDeps(Binding *binding) {
 void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     binding->deps.reserve(reads.size());
     for (const auto &[object, property] : reads) {
-        WatchedObject &r = recordFor(object);
+        WatchedObject &r = watched(object);
         binding->deps.push_back({object, &r, property, uint32_t(r.readers.size())});
         r.readers.add(binding, uint32_t(binding->deps.size() - 1), property);
     }
@@ -299,8 +300,8 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
 void EngineData::rankAfterReads(Binding *binding) {
     uint32_t rank = binding->rank;
     for (const Binding::Dep &dep : binding->deps)
-        if (dep.record)
-            dep.record->forEachBindingOf(dep.property, [&](const Binding *w) {
+        if (dep.watched)
+            dep.watched->forEachBindingOf(dep.property, [&](const Binding *w) {
                 if (w != binding) rank = std::max(rank, w->rank + 1);
             });
     // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
@@ -323,7 +324,7 @@ void EngineData::rankAfterReads(Binding *binding) {
     while (!raised.empty()) {
         Binding *b = raised.back();
         raised.pop_back();
-        if (WatchedObject *r = recordOf(b->target))
+        if (WatchedObject *r = findWatched(b->target))
             r->readers.forEachOf(b->property, [&](const ReaderList::Reader &reader) {
                 if (reader.binding != b) raise(reader.binding, b->rank + 1);
             });
@@ -378,14 +379,14 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
 
 ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *type) {
     if (!attachee || !type || !type->attachedCreate) return nullptr;
-    WatchedObject &r = recordFor(attachee); // so that the entry goes with the attachee
+    WatchedObject &r = watched(attachee); // so that the entry goes with the attachee
     if (const WatchedObject::Links *links = r.linksIfMade())
         for (auto &[t, a] : links->attached)
             if (t == type) return a;
     ZObject *a = type->attachedCreate(attachee);
     if (!a) return nullptr;
-    recordFor(attachee).links().attached.emplace_back(type, a);
-    recordFor(a).links().attachedTo = attachee; // and with the attached object
+    watched(attachee).links().attached.emplace_back(type, a);
+    watched(a).links().attachedTo = attachee; // and with the attached object
     return a;
 }
 
@@ -398,7 +399,7 @@ void EngineData::schedule(Binding *binding, uint32_t byCause) {
     if (binding->queued) return;
     binding->queued = true;
     ++queuedBindings;
-    if (WatchedObject *r = recordOf(binding->target)) ++r->queuedBindings;
+    if (WatchedObject *r = findWatched(binding->target)) ++r->queuedBindings;
     enqueue(binding);
 }
 
@@ -412,7 +413,7 @@ void EngineData::enqueue(Binding *binding) {
 void EngineData::runQueued(Binding *binding) {
     binding->queued = false;
     --queuedBindings;
-    if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
+    if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
     causeNodes.push_back({binding->id, binding->causes, 0});
     binding->causes = kCauseNone;
     binding->lastFlush = flushSerial;
@@ -440,7 +441,7 @@ bool EngineData::causedBy(const Binding *binding) {
 }
 
 bool EngineData::settle(ZObject *object, int property) {
-    WatchedObject *r = flushing ? recordOf(object) : nullptr;
+    WatchedObject *r = flushing ? findWatched(object) : nullptr;
     if (!r || !r->queuedBindings || settleDepth >= kMaxSettleDepth) return true;
     ZPointer<ZObject> alive(object);
     for (;;) {
@@ -462,7 +463,7 @@ bool EngineData::settle(ZObject *object, int property) {
         if (js->hasError()) js->catchError();
         if (outerFailed) js->throwError(errorType, error);
         if (!alive) return false;
-        r = recordOf(object);
+        r = findWatched(object);
         if (!r || !r->queuedBindings) return true;
     }
 }
@@ -524,7 +525,7 @@ void EngineData::dropQueueAsLayoutLoop() {
         binding->queued = false;
         binding->causes = kCauseNone;
         --queuedBindings;
-        if (WatchedObject *r = recordOf(binding->target)) --r->queuedBindings;
+        if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
     }
     queue.clear();
 }
@@ -552,16 +553,16 @@ bool resettable(const Evaluation &ev) {
 } // namespace
 
 namespace {
-// The types of native results stored as they are.
-enum class Plain { None, Double, Int, Bool };
-Plain plainType(ZMetaType t) {
-    return t == ZMetaType::fromType<double>() ? Plain::Double
-           : t == ZMetaType::fromType<int>()  ? Plain::Int
-           : t == ZMetaType::fromType<bool>() ? Plain::Bool
-                                              : Plain::None;
+// The types of native results stored as they are: numbers and flags.
+enum class ScalarResult { None, Double, Int, Bool };
+ScalarResult scalarResultOf(ZMetaType t) {
+    return t == ZMetaType::fromType<double>() ? ScalarResult::Double
+           : t == ZMetaType::fromType<int>()  ? ScalarResult::Int
+           : t == ZMetaType::fromType<bool>() ? ScalarResult::Bool
+                                              : ScalarResult::None;
 }
 // Stores a number or flag computed natively: in place when `out` holds one of its type already.
-template <typename T> void storePlain(ZVariant *out, const void *value) {
+template <typename T> void storeScalar(ZVariant *out, const void *value) {
     T v;
     std::memcpy(&v, value, sizeof v);
     if (out->metaType() == ZMetaType::fromType<T>()) std::memcpy(out->data(), &v, sizeof v);
@@ -575,7 +576,7 @@ template <typename T> void storePlain(ZVariant *out, const void *value) {
     frame.compilationUnit = ev.document;
     frame.thisObject = ev.scope;
     frame.scopeMeta = ev.scope ? ev.scope->metaObject() : nullptr;
-    frame.scopeWatched = ev.scope && ev.scope->objectData()->recordOwner == this;
+    frame.scopeWatched = ev.scope && ev.scope->objectData()->watcher == this;
     frame.engine = js;
     frame.d = this;
     frame.evaluation = &ev;
@@ -584,13 +585,14 @@ template <typename T> void storePlain(ZVariant *out, const void *value) {
     const ZMetaType rt = entry.returnType;
     // A number or flag of the target's own type (most bindings) is stored as it is, with no
     // detour through a script value.
-    if (const Plain plain = rt == targetType ? plainType(rt) : Plain::None; plain != Plain::None) {
+    if (const ScalarResult scalar = rt == targetType ? scalarResultOf(rt) : ScalarResult::None;
+        scalar != ScalarResult::None) {
         alignas(8) unsigned char value[8];
         entry.functionPtr(&frame, value, nullptr);
         if (js->hasError() || ev.undefinedResult) return convertNative(ev, rt, value, targetType, out);
-        if (plain == Plain::Double) storePlain<double>(out, value);
-        else if (plain == Plain::Int) storePlain<int>(out, value);
-        else storePlain<bool>(out, value);
+        if (scalar == ScalarResult::Double) storeScalar<double>(out, value);
+        else if (scalar == ScalarResult::Int) storeScalar<int>(out, value);
+        else storeScalar<bool>(out, value);
         return true;
     }
     if (!rt.isValid() || rt == ZMetaType::fromType<void>()) {
@@ -741,7 +743,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
         ZVariant unused;
         return evaluateOnce(object, property, &unused);
     }
-    const WatchedObject *r = recordOf(object);
+    const WatchedObject *r = findWatched(object);
     Binding *binding = r ? r->plainBinding(property) : nullptr;
     if (!binding) return false;
     RunningEvaluation running(*this, binding); // its reads are compared only, never kept
@@ -758,7 +760,7 @@ bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
 }
 
 void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
-    WatchedObject *r = recordOf(object);
+    WatchedObject *r = findWatched(object);
     if (!r) return;
     // An application's write to a bound property replaces the binding.
     if (!suppressAppWrites) {
@@ -790,7 +792,7 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
 }
 
 void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
-    const WatchedObject *r = recordOf(object);
+    const WatchedObject *r = findWatched(object);
     Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
     // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding
     // already overwritten stays so until it writes again.
@@ -813,7 +815,7 @@ void EngineData::objectDestroyed(ZObject *object) {
             if (e.object == object) e.object = nullptr, e.destroyedClass = traced->second;
         tracedObjects.erase(traced);
     }
-    WatchedObject *r = recordOf(object);
+    WatchedObject *r = findWatched(object);
     if (!r) return;
     // Evaluations in progress forget what they read of it: its address may be reused.
     for (Evaluation *ev = current; ev; ev = ev->outer) ev->reads.forget(object);
@@ -825,7 +827,7 @@ void EngineData::objectDestroyed(ZObject *object) {
     // longer known (another object may come to live at the same address).
     for (const ReaderList::Reader &reader : r->readers) {
         Binding &binding = *reader.binding;
-        binding.deps[reader.dep].record = nullptr;
+        binding.deps[reader.dep].watched = nullptr;
         binding.deps[reader.dep].object = nullptr;
         ++binding.depsVersion;
     }
@@ -833,22 +835,22 @@ void EngineData::objectDestroyed(ZObject *object) {
     // attachee's list.
     if (const WatchedObject::Links *links = r->linksIfMade()) {
         if (links->attachedTo)
-            if (WatchedObject *owner = recordOf(links->attachedTo); owner && owner->linksIfMade())
+            if (WatchedObject *owner = findWatched(links->attachedTo); owner && owner->linksIfMade())
                 std::erase_if(owner->linksIfMade()->attached, [&](const auto &entry) { return entry.second == object; });
         for (auto &[type, a] : links->attached)
-            if (WatchedObject *ar = recordOf(a); ar && ar->linksIfMade()) ar->linksIfMade()->attachedTo = nullptr;
+            if (WatchedObject *ar = findWatched(a); ar && ar->linksIfMade()) ar->linksIfMade()->attachedTo = nullptr;
     }
-    // The record goes.
-    WatchedObject *last = records.back();
-    records[r->slot] = last;
+    // The watched object goes.
+    WatchedObject *last = watchedObjects.back();
+    watchedObjects[r->slot] = last;
     last->slot = r->slot;
-    records.pop_back();
+    watchedObjects.pop_back();
     ZObjectData *data = object->objectData();
-    if (data->recordOwner == this) {
-        data->recordOwner = nullptr;
-        data->record = nullptr;
+    if (data->watcher == this) {
+        data->watcher = nullptr;
+        data->watcherData = nullptr;
     } else {
-        foreignRecords.erase(object);
+        foreignWatched.erase(object);
     }
     delete r;
 }

@@ -141,7 +141,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
     if (dot == std::string_view::npos) {
         // The whole value: its own binding and those of its fields go.
         std::vector<std::string> fields;
-        if (const ZDekPrivate::WatchedObject *r = d_->recordOf(object))
+        if (const ZDekPrivate::WatchedObject *r = d_->findWatched(object))
             for (const ZDekPrivate::Binding *b : r->bindings)
                 if (b->property == index) fields.push_back(b->field());
         for (const std::string &field : fields) d_->removeBinding(object, index, field);
@@ -170,7 +170,7 @@ ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int prope
 }
 
 std::string ZDekEngine::objectId(const ZObject *object) const {
-    const ZDekPrivate::WatchedObject *r = d_->recordOf(object);
+    const ZDekPrivate::WatchedObject *r = d_->findWatched(object);
     return r && r->id ? *r->id : std::string();
 }
 
@@ -179,11 +179,11 @@ bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
 }
 
 int ZDekEngine::reevaluateBindings(ZObject *object) {
-    ZDekPrivate::WatchedObject *r = object ? d_->recordOf(object) : nullptr;
+    ZDekPrivate::WatchedObject *r = object ? d_->findWatched(object) : nullptr;
     if (!r) return 0;
     const int n = int(r->bindings.size());
     for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, ZDekPrivate::kCauseNone);
-    d_->flush(); // may change the record, or end it
+    d_->flush(); // may change the watched object, or end it
     return n;
 }
 

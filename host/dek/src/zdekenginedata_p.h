@@ -1,5 +1,5 @@
-// The engine's data: its documents, instances, bindings and the records of the objects it
-// watches, and the operations the loader, the builder of object trees, the interpreter and the
+// The engine's data: its documents, instances, bindings and the objects it watches, and the
+// operations the loader, the builder of object trees, the interpreter and the
 // binding context share. Private to libZe6Dek.
 #pragma once
 
@@ -28,7 +28,7 @@ struct NativeFrame : AOTCompiledContext {
     EngineData *d = nullptr;
     Evaluation *evaluation = nullptr;
     const ZMetaObject *scopeMeta = nullptr; // thisObject's, looked up once per evaluation
-    bool scopeWatched = false;              // thisObject has a record of this engine
+    bool scopeWatched = false;              // this engine watches thisObject
     // The document's lookup entries (fixed in number once it is loaded).
     LookupEntry *lookups = nullptr;
     size_t lookupCount = 0;
@@ -118,8 +118,8 @@ public:
 
     // ---- bindings ----
     uint64_t nextBindingId = 1;
-    // While an instance is built: the block its bindings and records are made in (null when its
-    // document's last instance made none), and the bytes of those made for it so far.
+    // While an instance is built: the block its bindings and watched objects are made in (null
+    // when its document's last instance made none), and the bytes of those made for it so far.
     InstanceBlock *instanceBlock = nullptr;
     size_t instanceBytes = 0;
     // The live bindings, each in a slot it keeps for its life (a freed slot is reused): a binding
@@ -138,29 +138,29 @@ public:
     Binding *adoptBinding(std::unique_ptr<Binding> binding);
     // Gives up the ownership of a live binding (null when it is not one) and frees its slot.
     std::unique_ptr<Binding> releaseBinding(Binding *binding);
-    // The records of the watched objects; an object whose record slot another engine holds has
-    // its record in `foreignRecords`.
-    std::vector<WatchedObject *> records;
-    std::unordered_map<const ZObject *, WatchedObject *> foreignRecords;
-    WatchedObject *recordOf(const ZObject *object) const {
+    // The objects it watches; an object whose watcher slot another engine holds is found in
+    // `foreignWatched`.
+    std::vector<WatchedObject *> watchedObjects;
+    std::unordered_map<const ZObject *, WatchedObject *> foreignWatched;
+    WatchedObject *findWatched(const ZObject *object) const {
         ZObjectData *data = object->objectData();
-        if (data->recordOwner == this) return static_cast<WatchedObject *>(data->record);
-        if (foreignRecords.empty()) return nullptr;
-        auto it = foreignRecords.find(object);
-        return it == foreignRecords.end() ? nullptr : it->second;
+        if (data->watcher == this) return static_cast<WatchedObject *>(data->watcherData);
+        if (foreignWatched.empty()) return nullptr;
+        auto it = foreignWatched.find(object);
+        return it == foreignWatched.end() ? nullptr : it->second;
     }
-    // The record of `object`, made (and the object watched) on first use.
-    WatchedObject &recordFor(ZObject *object) {
-        if (WatchedObject *r = recordOf(object)) return *r;
-        return *addRecord(object);
+    // The watched object of `object`, made (and the object watched) on first use.
+    WatchedObject &watched(ZObject *object) {
+        if (WatchedObject *r = findWatched(object)) return *r;
+        return *addWatched(object);
     }
-    WatchedObject *addRecord(ZObject *object);
-    // Each id a document gave an object, once: an object's record points at its own (an
+    WatchedObject *addWatched(ZObject *object);
+    // Each id a document gave an object, once: a watched object points at its own (an
     // object costs no map node for its id).
     std::unordered_set<std::string> idNames;
     void setObjectId(ZObject *object, const std::string &id) {
         auto known = idNames.find(id);
-        recordFor(object).id = &*(known != idNames.end() ? known : idNames.insert(id).first);
+        watched(object).id = &*(known != idNames.end() ? known : idNames.insert(id).first);
     }
     // The id a type's own document gives its root names it only inside that document: made as an
     // element of another document, the object has the id that document gives it, or none.
@@ -168,21 +168,21 @@ public:
         if (WatchedObject *r = object ? recordOf(object) : nullptr) r->id = nullptr;
     }
 
-    // How each property got its value, kept in the records: set (the object watched from then
+    // How each property got its value, kept by the watched objects: set (the object watched from then
     // on), cleared back to Default (how a property stands that nothing set) and read.
     void setSource(ZObject *object, int property, ZDekEngine::ValueSource source) {
-        recordFor(object).setSource(property, source, instanceBlock, &instanceBytes);
+        watched(object).setSource(property, source, instanceBlock, &instanceBytes);
     }
     void clearSource(const ZObject *object, int property) {
-        if (WatchedObject *r = recordOf(object)) r->clearSource(property);
+        if (WatchedObject *r = findWatched(object)) r->clearSource(property);
     }
     ZDekEngine::ValueSource sourceOf(const ZObject *object, int property) const {
-        const WatchedObject *r = object ? recordOf(object) : nullptr;
+        const WatchedObject *r = object ? findWatched(object) : nullptr;
         return r ? r->source(property) : ZDekEngine::Default;
     }
     // The binding of (target, property, field); null when there is none.
     Binding *bindingOf(const ZObject *target, int property, const std::string &field) const {
-        const WatchedObject *r = target ? recordOf(target) : nullptr;
+        const WatchedObject *r = target ? findWatched(target) : nullptr;
         return r ? r->binding(property, field) : nullptr;
     }
     bool hasBinding(const ZObject *target, int property, const std::string &field = {}) const {
@@ -251,7 +251,7 @@ public:
     ZString firstError;
     Evaluation *current = nullptr;
     // The object observe() saw last: reads of a binding mostly come from one object, and this
-    // spares them the record lookup. Cleared when that object goes (its address may be reused).
+    // spares them the lookup of its watched object. Cleared when that object goes (its address may be reused).
     ZObject *lastObserved = nullptr;
 
     void observe(ZObject *object);
@@ -260,7 +260,7 @@ public:
                         const std::shared_ptr<Context> &ctx, ZObject *scope);
     void removeBinding(const ZObject *target, int property, const std::string &field = {});
     void removeBinding(Binding *binding);
-    // A binding enters the records of its target and scope, and leaves them with its reader
+    // A binding enters the watched objects of its target and scope, and leaves them with its reader
     // links and its place in the queue (removal, or a state taking it out for a while).
     void enterTables(Binding *binding);
     void leaveTables(Binding *binding);

@@ -28,14 +28,14 @@ struct Builder {
     EngineData *d;
     // The bindings it made, and the record of its document that made each (for the room the
     // next instance's reader lists are made with).
-    struct Made {
+    struct BuiltBinding {
         uint32_t slot;
         uint32_t record;
         uint64_t id;
     };
     // A document's bindings usually fit in the room on the stack: the list allocates only for
     // more.
-    ZSmallVector<Made, 32> bindings;
+    ZSmallVector<BuiltBinding, 32> bindings;
     std::vector<std::pair<ZObject *, int>> required;
     std::vector<ZObject *> stateOwners;                          // objects given states
     std::map<const ZObject *, std::vector<StateChange>> changes; // PropertyChanges -> its changes
@@ -46,7 +46,7 @@ struct Builder {
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
     // The readers the last instance's object of `record` came to have: room for them at once.
     void reserveReaders(const Document &doc, uint32_t record, ZObject *target) {
-        if (uint32_t n = doc.readersHintOf(record)) d->recordFor(target).readers.reserve(n);
+        if (uint32_t n = doc.readersHintOf(record)) d->watched(target).readers.reserve(n);
     }
     bool fail(const std::string &message) {
         if (error.empty()) error = message;
@@ -401,7 +401,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
     if (r.bindingCount > 0) {
-        std::vector<Binding *> &own = d->recordFor(target).bindings;
+        std::vector<Binding *> &own = d->watched(target).bindings;
         own.reserve(own.size() + r.bindingCount);
     }
     std::vector<ZObject *> defaultChildren;
@@ -551,12 +551,13 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
     // runs that binding first instead of running again after it.
-    for (const Made &m : bindings)
+    for (const BuiltBinding &m : bindings)
         if (Binding *b = d->liveBinding(m.slot, m.id)) d->schedule(b, kCauseNone);
     d->flush();
-    for (const Made &m : bindings)
+    for (const BuiltBinding &m : bindings)
         if (Binding *b = d->liveBinding(m.slot, m.id))
-            if (const WatchedObject *r = d->recordOf(b->target)) b->document()->noteReaders(m.record, r->readers.size());
+            if (const WatchedObject *r = d->findWatched(b->target))
+                b->document()->noteReaders(m.record, r->readers.size());
     for (auto &[obj, p] : required)
         if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
@@ -616,20 +617,20 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
                                  const std::map<std::string, ZVariant> *offered) {
     // Its bindings and records are made in one block (the one of an instance built around it
     // waits).
-    struct Room {
+    struct InstanceBlockScope {
         EngineData *d;
         InstanceBlock *outer = d->instanceBlock;
         size_t outerBytes = d->instanceBytes;
-        Room(EngineData *engine, size_t bytes) : d(engine) {
+        InstanceBlockScope(EngineData *engine, size_t bytes) : d(engine) {
             d->instanceBlock = bytes ? InstanceBlock::make(bytes) : nullptr;
             d->instanceBytes = 0;
         }
-        ~Room() {
+        ~InstanceBlockScope() {
             if (d->instanceBlock) d->instanceBlock->release(); // what was made in it holds it on
             d->instanceBlock = outer;
             d->instanceBytes = outerBytes;
         }
-    } room(this, doc->instanceBytesHint);
+    } blockScope(this, doc->instanceBytesHint);
     const ZDekUnitView &unit = *doc->view;
     NestingLevel level(this, object < unit.objectCount() ? buildName(*doc, unit.object(object)) : doc->url);
     Builder b{this};

@@ -59,13 +59,14 @@ struct ZObjectData {
     uint32_t observerRemovals = 0; // counts removals, so that a notification skips the removed
     bool deleting = false;
     // Who hears of each change of a stored value before it is made (propertyStoring): nobody,
-    // the record owner, or every observer (another observer keeps a record of its own).
-    enum StoreWatch : uint8_t { StoreUnwatched, StoreToRecordOwner, StoreToEveryObserver };
+    // the watcher, or every observer (another observer keeps its data about the object elsewhere).
+    enum StoreWatch : uint8_t { StoreUnwatched, StoreToWatcher, StoreToEveryObserver };
     StoreWatch storeWatch = StoreUnwatched;
-    // One observer's own record of this object, reached without a search (the document engine
-    // keeps its binding bookkeeping here); other observers keep theirs elsewhere.
-    ZPropertyObserver *recordOwner = nullptr;
-    void *record = nullptr;
+    // The one observer whose own data about this object is kept here, reached without a search
+    // (the document engine keeps its binding bookkeeping here); other observers keep theirs
+    // elsewhere.
+    ZPropertyObserver *watcher = nullptr;
+    void *watcherData = nullptr;
     // Watches the objects that object-pointer properties written through writeProperty point
     // at, so that such a property reads null once its object is gone (owned; made on first use).
     ZPropertyObserver *pointeeWatch = nullptr;

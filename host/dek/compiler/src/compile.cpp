@@ -1092,7 +1092,7 @@ std::optional<CompiledDocument> Generator::run() {
         laid.className = o.resolvedClass;
         laid.scope = o.scope;
         laid.component = o.component;
-        laid.declared = o.declaredTypes;
+        laid.declared.insert(o.declaredTypes.begin(), o.declaredTypes.end());
         laid.path = o.path;
     }
     for (const auto &[id, object] : idObjects_) out.objects[object].id = id;
@@ -1102,7 +1102,7 @@ std::optional<CompiledDocument> Generator::run() {
     for (const auto &[name, type] : inlineTypes_)
         if (type) {
             out.inlineTypes[name] = type->element;
-            out.inlineDeclared[name] = type->declared;
+            out.inlineDeclared[name].insert(type->declared.begin(), type->declared.end());
         }
     for (const auto &[name, element] : docTypes_.cache)
         if (element) out.documentTypes[name] = *element;

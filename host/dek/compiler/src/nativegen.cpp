@@ -160,21 +160,27 @@ struct PropertyRead {
 
 std::optional<PropertyRead> propertyRead(const TypeProperty &p, const TargetNames &names) {
     const std::string &aot = names.helpers;
-    const std::string &t = p.typeName;
-    if (t == "double") return PropertyRead{Kind::Double, "double", aot + "Builtin<double>{}", {}};
-    if (t == "int") return PropertyRead{Kind::Int, "int", aot + "Builtin<int>{}", {}};
-    if (t == "bool") return PropertyRead{Kind::Bool, "bool", aot + "Builtin<bool>{}", {}};
-    if (t == "ZString") return PropertyRead{Kind::String, "ZString", aot + "Builtin<ZString>{}", {}};
-    if (t == "ZUrl") return PropertyRead{Kind::Url, "ZUrl", aot + "Builtin<ZUrl>{}", {}};
-    if (t == "ZObject*") return PropertyRead{Kind::Object, "ZObject *", aot + "Builtin<ZObject *>{}", "ZObject"};
+    const HostType t = p.type();
+    switch (t.kind) {
+    case HostType::Double: return PropertyRead{Kind::Double, "double", aot + "Builtin<double>{}", {}};
+    case HostType::Int: return PropertyRead{Kind::Int, "int", aot + "Builtin<int>{}", {}};
+    case HostType::Bool: return PropertyRead{Kind::Bool, "bool", aot + "Builtin<bool>{}", {}};
+    case HostType::String: return PropertyRead{Kind::String, "ZString", aot + "Builtin<ZString>{}", {}};
+    case HostType::Url: return PropertyRead{Kind::Url, "ZUrl", aot + "Builtin<ZUrl>{}", {}};
     // A property holding any value is read as that value, into a variant that starts empty.
-    if (t == "ZVariant") return PropertyRead{Kind::Variant, "ZVariant", aot + "Builtin<ZVariant>{}", {}};
-    if (!t.empty() && t.back() == '*') {
-        std::string cls = p.objectClass.empty() ? t.substr(0, t.size() - 1) : p.objectClass;
-        return PropertyRead{Kind::Object, "ZObject *", names.typeByName + "(" + cxxString(t) + ")", cls};
+    case HostType::Variant: return PropertyRead{Kind::Variant, "ZVariant", aot + "Builtin<ZVariant>{}", {}};
+    case HostType::Object:
+        if (t.className == "ZObject") return PropertyRead{Kind::Object, "ZObject *", aot + "Builtin<ZObject *>{}", "ZObject"};
+        [[fallthrough]];
+    case HostType::Component: {
+        std::string cls = !p.objectClass.empty()             ? p.objectClass
+                          : t.kind == HostType::Component ? "ZDekComponent"
+                                                          : t.className;
+        return PropertyRead{Kind::Object, "ZObject *", names.typeByName + "(" + cxxString(t.spelling()) + ")", cls};
     }
-    if (t.empty()) return std::nullopt;
-    return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
+    case HostType::Unknown: return std::nullopt;
+    default: return PropertyRead{Kind::Variant, "ZVariant", {}, {}};
+    }
 }
 
 // The C++ type of each kind of value a body holds.
@@ -196,10 +202,10 @@ class FormulaGen {
 public:
     FormulaGen(const CompiledDocument &doc, const TypeDatabase &types, const LaidOutObject &scope,
                const std::vector<CompiledLookup> &lookups, const std::vector<CompiledImport> &imports,
-               const std::string &resultType, const TargetNames &names)
+               const HostType &resultType, const TargetNames &names)
         : aot(names.helpers), arithmetic(names.arithmetic), names_(names), doc_(doc), types_(types),
           scopeClass_(scope.className), declared_(scope.declared), lookups_(lookups), imports_(imports),
-          handler_(resultType == "void"), colorResult_(resultType == "ZColor") {}
+          handler_(resultType.kind == HostType::Void), colorResult_(resultType.kind == HostType::Color) {}
 
     std::string code;
     size_t consumed() const { return next_; }
@@ -229,36 +235,36 @@ public:
     }
 
     // Converts a finished formula to the binding's type.
-    std::string convert(const Val &v, const std::string &returnType) {
+    std::string convert(const Val &v, Kind returnKind, const std::string &returnType) {
         if (v.kind == Kind::Undefined) {
             code += "    c->setReturnValueUndefined();\n";
-            return returnType == "ZVariant" ? "ZVariant()" : returnType + "{}";
+            return returnKind == Kind::Variant ? "ZVariant()" : returnType + "{}";
         }
-        if (returnType == "double") {
+        if (returnKind == Kind::Double) {
             if (v.kind == Kind::Double) return v.var;
             if (v.kind == Kind::Int) return "double(" + v.var + ")";
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1.0 : 0.0)";
-        } else if (returnType == "int") {
+        } else if (returnKind == Kind::Int) {
             if (v.kind == Kind::Int) return v.var;
             if (v.kind == Kind::Double) return arithmetic + "toInt32(" + v.var + ")";
             if (v.kind == Kind::Bool) return "(" + v.var + " ? 1 : 0)";
-        } else if (returnType == "bool") {
+        } else if (returnKind == Kind::Bool) {
             if (v.kind == Kind::Bool) return v.var;
             if (v.kind == Kind::Double || v.kind == Kind::Int || v.kind == Kind::String || v.kind == Kind::Object ||
                 v.kind == Kind::Null)
                 return truth(v);
-        } else if (returnType == "ZString") {
+        } else if (returnKind == Kind::String) {
             if (v.kind == Kind::String) return "std::move(" + v.var + ")";
             if (v.kind == Kind::Variant && v.convertible) return aot + "variantToString(c, " + v.var + ")";
             if (v.kind == Kind::Int) return "ZString::number(" + v.var + ")";
-        } else if (returnType == "ZUrl") {
+        } else if (returnKind == Kind::Url) {
             if (v.kind == Kind::Url) return "std::move(" + v.var + ")";
             // A URL written as text: parsed afresh at every evaluation (the empty text gives the
             // empty URL).
             if (v.kind == Kind::String) return "ZUrl(" + v.var + ")";
-        } else if (returnType == "ZObject *") {
+        } else if (returnKind == Kind::Object) {
             if (v.kind == Kind::Object || v.kind == Kind::Null) return v.var;
-        } else if (returnType == "ZVariant") {
+        } else if (returnKind == Kind::Variant) {
             if (v.kind == Kind::Variant) return "std::move(" + v.var + ")";
             if (v.kind == Kind::Object || v.kind == Kind::Null) return aot + "objectVariant(" + v.var + ")";
             // A number or flag kept as any value holds its own type (a model of `count` items).
@@ -296,7 +302,7 @@ private:
         Val out{r->kind, v};
         out.cls = r->cls;
         // A value held as any value converts further by the script's rules (to a number, a text).
-        out.convertible = out.anyKind = p.typeName == "ZVariant";
+        out.convertible = out.anyKind = p.type().kind == HostType::Variant;
         return out;
     }
 
@@ -318,7 +324,7 @@ private:
             const CompiledLookup &l = take(name);
             Val v = read("scopeRead", l, "", declaredProperty(name, d->second));
             v.untypedMembers = v.kind == Kind::Object;
-            if (v.untypedMembers && doc_.inlineDeclared.count(d->second)) v.inlineType = d->second;
+            if (v.untypedMembers && doc_.inlineDeclared.count(d->second.spelling())) v.inlineType = d->second.spelling();
             return v;
         }
         if (!scopeClass_.empty()) {
@@ -352,23 +358,23 @@ private:
     }
 
     // A member read whole, as a variant, to be converted further by the script's rules.
-    Val wholeRead(const CompiledLookup &l, const std::string &object, const std::string &typeName = {}) {
+    Val wholeRead(const CompiledLookup &l, const std::string &object, const HostType &type = {}) {
         std::string v = temp();
         code += "    ZVariant " + v + ";\n";
         code += "    if (!" + aot + "memberRead(c, " + at(l) + ", " + object +
                 ", " + aot + "Builtin<ZVariant>{}, &" + v + ")) return false;\n";
         Val out{Kind::Variant, v};
         out.convertible = true;
-        out.anyKind = typeName != "double" && typeName != "int" && typeName != "bool";
+        out.anyKind = type.kind != HostType::Double && type.kind != HostType::Int && type.kind != HostType::Bool;
         return out;
     }
 
     // A declared property as the reads see it: an object type by its class's pointer type.
-    TypeProperty declaredProperty(const std::string &name, const std::string &typeName) const {
-        if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z' && typeName.back() != '*')
-            if (auto el = doc_.typeElement(typeName); el && !el->className.empty() && !el->valueType)
+    TypeProperty declaredProperty(const std::string &name, const HostType &type) const {
+        if (type.kind == HostType::Named && type.className[0] >= 'A' && type.className[0] <= 'Z')
+            if (auto el = doc_.typeElement(type.className); el && !el->className.empty() && !el->valueType)
                 return TypeProperty{name, el->className + "*", el->className};
-        return TypeProperty{name, typeName};
+        return TypeProperty{name, type.spelling()};
     }
 
     // The owner's type name: object classes travel as pointers, namespaces by their own name.
@@ -396,7 +402,7 @@ private:
                     if (auto d = c->second.find(name); d != c->second.end())
                         return read("memberRead", l, base.var, declaredProperty(name, d->second));
                 const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
-                return wholeRead(l, base.var, p ? p->typeName : std::string());
+                return wholeRead(l, base.var, p ? p->type() : HostType());
             }
             // A property the object that the id names declares itself (`control.row`).
             const auto &declared = doc_.objects[size_t(base.object)].declared;
@@ -418,7 +424,7 @@ private:
             const TypeProperty *p = base.cls.empty() ? nullptr : types_.findProperty(base.cls, name);
             if (!p) throw Failure{"'" + name + "' is not a property of " + (base.cls.empty() ? "an untyped object" : base.cls)};
             // A property that derived classes compute their own way is read whole, as a variant.
-            if (p->overridable) return wholeRead(l, base.var, p->typeName);
+            if (p->overridable) return wholeRead(l, base.var, p->type());
             return read("memberRead", l, base.var, *p);
         }
         if (base.kind == Kind::Alias) {
@@ -780,7 +786,7 @@ private:
     const CompiledDocument &doc_;
     const TypeDatabase &types_;
     const std::string &scopeClass_;
-    const std::map<std::string, std::string> &declared_;
+    const std::map<std::string, HostType> &declared_;
     const std::vector<CompiledLookup> &lookups_;
     const std::vector<CompiledImport> &imports_;
     bool handler_; // a signal handler: its value is dropped
@@ -789,27 +795,33 @@ private:
     int temps_ = 0;
 };
 
-// The binding's C++ return type and the constant expression of its type record.
+// How a binding's body gives its result: the kind of value it holds, its C++ spelling and the
+// constant expression of its type record. A handler gives none.
 struct ReturnType {
+    Kind kind;
     std::string cxx;
     std::string record;
+    bool handler = false;
 };
 
-std::optional<ReturnType> returnTypeOf(const std::string &t, const TargetNames &names) {
-    auto builtin = [](const char *cxx, const char *wrapped) {
-        return ReturnType{cxx, std::string("ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<") + wrapped + ">::metaType)"};
+std::optional<ReturnType> returnTypeOf(const HostType &t, const TargetNames &names) {
+    auto builtin = [](Kind kind, const char *cxx) {
+        return ReturnType{kind, cxx, std::string("ZMetaType(&ZePrivate::ZMetaTypeInterfaceWrapper<") + cxx + ">::metaType)"};
     };
-    if (t == "double" || t == "real") return builtin("double", "double");
-    if (t == "int") return builtin("int", "int");
-    if (t == "bool") return builtin("bool", "bool");
-    if (t == "ZString") return builtin("ZString", "ZString");
-    if (t == "ZUrl") return builtin("ZUrl", "ZUrl");
+    switch (t.kind) {
+    case HostType::Double: return builtin(Kind::Double, "double");
+    case HostType::Int: return builtin(Kind::Int, "int");
+    case HostType::Bool: return builtin(Kind::Bool, "bool");
+    case HostType::String: return builtin(Kind::String, "ZString");
+    case HostType::Url: return builtin(Kind::Url, "ZUrl");
     // A component is handed on as it was read, under the library's own record of its type.
-    if (t == "ZDekComponent*") return ReturnType{"ZObject *", "ZMetaType(&" + names.componentPointerMetaType + ")"};
-    if (!t.empty() && t.back() == '*') return builtin("ZObject *", "ZObject *");
-    if (t == "void") return ReturnType{"void", "ZMetaType(&" + names.voidMetaType + ")"}; // a signal handler
-    if (t.empty()) return std::nullopt;
-    return builtin("ZVariant", "ZVariant");
+    case HostType::Component:
+        return ReturnType{Kind::Object, "ZObject *", "ZMetaType(&" + names.componentPointerMetaType + ")"};
+    case HostType::Object: return builtin(Kind::Object, "ZObject *");
+    case HostType::Void: return ReturnType{Kind::Undefined, "void", "ZMetaType(&" + names.voidMetaType + ")", true};
+    case HostType::Unknown: return std::nullopt;
+    default: return builtin(Kind::Variant, "ZVariant");
+    }
 }
 
 std::string joinPath(const std::string &owner, const std::string &member) {
@@ -830,24 +842,34 @@ std::string tableRow(const std::string &function, const std::string &returnType,
            ", .argumentTypes = {nullptr, nullptr, 0}, .functionPtr = " + thunk + "},";
 }
 
-// The functions the notes keep interpreted, each with the line that names it.
-std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
-    std::map<uint32_t, int> interpreted;
-    std::istringstream in(notes);
+// Calls fn(lineNumber, words) for each line of `text` that says something ('#' starts a
+// comment), until fn returns false.
+template <typename F> void forEachDeclaration(std::string_view text, F fn) {
+    std::istringstream in{std::string(text)};
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
+        if (words >> std::ws; words.eof()) continue;
+        if (!fn(lineNumber, words)) return;
+    }
+}
+
+// The functions the notes keep interpreted, each with the line that names it.
+std::map<uint32_t, int> parseNotes(const std::string &notes, std::vector<std::string> &errors) {
+    std::map<uint32_t, int> interpreted;
+    forEachDeclaration(notes, [&](int lineNumber, std::istringstream &words) {
         std::string keyword, arg, extra;
-        if (!(words >> keyword)) continue;
+        words >> keyword;
         if (keyword == "interpret" && (words >> arg) && !(words >> extra) && !arg.empty() && arg.size() <= 9 &&
             std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
             interpreted.emplace(uint32_t(std::stoul(arg)), lineNumber);
-            continue;
+            return true;
         }
         errors.push_back("notes line " + std::to_string(lineNumber) + ": expected 'interpret <function index>'");
-    }
+        return true;
+    });
     return interpreted;
 }
 
@@ -894,7 +916,7 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
         }
         std::optional<ReturnType> rt = returnTypeOf(f.resultType, names);
         if (!rt) {
-            out.interpreted.push_back(label + "result type '" + f.resultType + "' has no native form");
+            out.interpreted.push_back(label + "result type '" + f.resultType.spelling() + "' has no native form");
             continue;
         }
         FormulaGen gen(document, *document.types, document.objects[document.objects[f.object].scope], f.lookups,
@@ -905,12 +927,12 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
             if (gen.consumed() != f.lookups.size())
                 throw Failure{"the formula reads fewer names than the bytecode looks up"};
             body = "// " + where + "\n";
-            if (rt->cxx == "void") {
+            if (rt->handler) {
                 // A handler: what it computes is dropped, every read and call is made.
                 body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c) {\n" + gen.code +
                         "    return true;\n}\n\n";
             } else {
-                std::string result = gen.convert(v, rt->cxx);
+                std::string result = gen.convert(v, rt->kind, rt->cxx);
                 body += "bool body" + std::to_string(f.index) + "(const " + aot + "Context *c, " + rt->cxx +
                         " &result) {\n" + gen.code + "    result = " + result + ";\n    return true;\n}\n\n";
             }
@@ -921,7 +943,7 @@ NativeCode generateNativeCode(const CompiledDocument &document, const NativeOpti
         out.definitions += body;
         out.functions.push_back({f.index, rt->cxx});
         const std::string body_ = "&body" + std::to_string(f.index);
-        const std::string thunk = rt->cxx == "void" ? "&" + aot + "voidThunk<" + body_ + ">"
+        const std::string thunk = rt->handler ? "&" + aot + "voidThunk<" + body_ + ">"
                                                     : "&" + aot + "thunk<" + rt->cxx + ", " + body_ + ">";
         entries.push_back({f.index, tableRow(std::to_string(f.index), rt->record, thunk) + " // " + where});
     }
@@ -945,28 +967,23 @@ std::optional<TargetNames> parseTargetNames(std::string_view text, std::string *
         {"releaseBindingTablePrefix", &TargetNames::releaseBindingTablePrefix},
     };
     std::set<std::string> seen;
-    auto fail = [&](const std::string &why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    std::istringstream in{std::string(text)};
-    int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNumber;
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
+    std::string why;
+    forEachDeclaration(text, [&](int lineNumber, std::istringstream &words) {
         std::string key, value, extra;
-        if (!(words >> key)) continue;
+        words >> key;
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        if (!(words >> value) || (words >> extra)) return fail(where + "expected 'key value'");
         auto field = std::find_if(std::begin(fields), std::end(fields), [&](const auto &f) { return key == f.first; });
-        if (field == std::end(fields)) return fail(where + "unknown name '" + key + "'");
-        if (!seen.insert(key).second) return fail(where + "'" + key + "' given twice");
-        names.*(field->second) = value;
-    }
+        if (!(words >> value) || (words >> extra)) why = where + "expected 'key value'";
+        else if (field == std::end(fields)) why = where + "unknown name '" + key + "'";
+        else if (!seen.insert(key).second) why = where + "'" + key + "' given twice";
+        else names.*(field->second) = value;
+        return why.empty();
+    });
     for (const auto &[key, member] : fields)
-        if (!seen.count(key)) return fail(std::string("no '") + key + "' given");
-    return names;
+        if (why.empty() && !seen.count(key)) why = std::string("no '") + key + "' given";
+    if (why.empty()) return names;
+    if (error) *error = why;
+    return std::nullopt;
 }
 
 std::string nativeBindingTable(const NativeCode &code, const std::string &name) {

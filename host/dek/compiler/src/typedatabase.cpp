@@ -79,6 +79,41 @@ const TypeClass *TableTypeDatabase::findClass(const std::string &className) cons
     return c == classes_.end() ? nullptr : &c->second;
 }
 
+namespace {
+// Each kind's one spelling.
+constexpr std::pair<HostType::Kind, std::string_view> kSpellings[] = {
+    {HostType::Void, "void"},       {HostType::Double, "double"},   {HostType::Int, "int"},
+    {HostType::Bool, "bool"},       {HostType::String, "ZString"},  {HostType::Url, "ZUrl"},
+    {HostType::Color, "ZColor"},    {HostType::Variant, "ZVariant"}, {HostType::List, "ZDekList"},
+    {HostType::Component, "ZDekComponent*"},
+};
+} // namespace
+
+HostType::HostType(std::string_view spelling) {
+    if (spelling.empty()) return;
+    if (spelling == "real") spelling = "double"; // as a document may name it
+    for (const auto &[k, text] : kSpellings)
+        if (spelling == text) {
+            kind = k;
+            return;
+        }
+    const bool pointer = spelling.back() == '*';
+    kind = pointer ? Object : Named;
+    className = std::string(pointer ? spelling.substr(0, spelling.size() - 1) : spelling);
+}
+
+std::string HostType::spelling() const {
+    switch (kind) {
+    case Unknown: return {};
+    case Object: return className + "*";
+    case Named: return className;
+    default:
+        for (const auto &[k, text] : kSpellings)
+            if (k == kind) return std::string(text);
+        return {};
+    }
+}
+
 std::string declaredTypeName(const std::string &declared) {
     static const std::map<std::string, std::string> names = {
         {"real", "double"},   {"double", "double"}, {"int", "int"},     {"bool", "bool"},

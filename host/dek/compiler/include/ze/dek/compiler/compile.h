@@ -48,7 +48,7 @@ struct CompiledFunction {
     uint32_t index = 0;
     uint32_t object = 0;        // object index of the binding's owner
     std::string propertyName;   // as written, e.g. "implicitWidth", "border.color", "onCompleted"
-    std::string resultType;     // type name of the bound property; empty when not known
+    HostType resultType;        // the bound property's type; Void for a handler
     bool typed = false;         // every name it reads could be typed (a candidate for native code)
     std::string untyped;        // when not typed, why
     std::vector<CompiledLookup> lookups;
@@ -77,9 +77,9 @@ struct LaidOutObject {
     // The component the object belongs to: its root's index, or -1 for the document itself.
     int64_t component = -1;
     std::string id; // empty: none
-    // The properties it declares, by name: the host type name ("double", "ZTavoItem*"; empty
-    // for a list).
-    std::map<std::string, std::string> declared;
+    // The properties it declares, by name, with their types (a list's is not known; a
+    // document's own type is Named).
+    std::map<std::string, HostType> declared;
     // How a reader finds it: the property path from the nearest object with an id or from the
     // root ("contentItem", "background.border", "T.ScrollBar.vertical"); the id itself.
     std::string path;
@@ -120,7 +120,7 @@ struct CompiledDocument {
     // The document's inline components, by name: the element each one's root is built from, and
     // the properties each declares (with those of the component it derives from).
     std::map<std::string, TypeElement> inlineTypes;
-    std::map<std::string, std::map<std::string, std::string>> inlineDeclared;
+    std::map<std::string, std::map<std::string, HostType>> inlineDeclared;
 
     // A type name as the document resolves it; none when unknown or taken on trust.
     std::optional<TypeElement> typeElement(const std::string &name) const;

@@ -3,22 +3,63 @@
 // host's meta-objects (zDekHostTypes()); tests plug in a TableTypeDatabase of their own.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ze::dek::compiler {
 
+// A host type as the compiler refers to it: one of the kinds a binding computes with, or a type
+// named by its class (an object pointer, a value type, a type a document declares). Made from the
+// host's spelling ("double", "ZTavoItem*", "ZFont"), which is read here only: back ends ask the
+// kind and the class, never the text.
+struct HostType {
+    enum Kind : uint8_t {
+        Unknown,   // not known: an untyped property, a list
+        Void,      // a signal handler's result
+        Double,
+        Int,
+        Bool,
+        String,    // ZString
+        Url,       // ZUrl
+        Color,     // ZColor
+        Variant,   // ZVariant: any value
+        List,      // ZDekList
+        Component, // ZDekComponent*
+        Object,    // a pointer to an object of `className`
+        Named,     // any other type, by its name in `className`: a value type, a document's type
+    };
+    Kind kind = Unknown;
+    std::string className; // Object and Named
+
+    HostType() = default;
+    // From the host's spelling; implicit, as the type tables spell their types so.
+    HostType(std::string_view spelling);
+    HostType(const char *spelling) : HostType(std::string_view(spelling)) {}
+    HostType(const std::string &spelling) : HostType(std::string_view(spelling)) {}
+
+    // The host's spelling ("double", "ZTavoItem*"); empty when not known.
+    std::string spelling() const;
+    bool known() const noexcept { return kind != Unknown; }
+    friend bool operator==(const HostType &, const HostType &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const HostType &t) { return out << t.spelling(); }
+};
+
 struct TypeProperty {
     std::string name;
-    std::string typeName;    // the host type's name: "double", "ZColor", "ZTavoPalette*"
+    std::string typeName;    // the host type's name: "double", "ZColor", "ZTavoPalette*"; see type()
     std::string objectClass; // class of the value when it is an object or value type (groups)
     bool readOnly = false;
     // Derived classes compute it their own way: read through a pointer it is a variant.
     bool overridable = false;
     bool enumeration = false; // holds an enumeration's values (numbers, not names)
+
+    HostType type() const { return HostType(typeName); }
 };
 
 struct TypeEnum {
