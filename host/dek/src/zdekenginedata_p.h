@@ -165,7 +165,7 @@ public:
     // The id a type's own document gives its root names it only inside that document: made as an
     // element of another document, the object has the id that document gives it, or none.
     void forgetObjectId(const ZObject *object) {
-        if (WatchedObject *r = object ? recordOf(object) : nullptr) r->id = nullptr;
+        if (WatchedObject *r = object ? findWatched(object) : nullptr) r->id = nullptr;
     }
 
     // How each property got its value, kept by the watched objects: set (the object watched from then
