@@ -14,11 +14,23 @@
 
 ZTavoItemHolder::~ZTavoItemHolder() = default;
 
+void ZTavoItemHolder::addView(View *view) {
+    if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+void ZTavoItemHolder::removeView(View *view) { std::erase(views_, view); }
+void ZTavoItemHolder::tellViews() {
+    // A view that makes another leave meanwhile is not told after it left.
+    const std::vector<View *> views = views_;
+    for (View *view : views)
+        if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->heldItemsChanged();
+}
+
 using namespace ZTavoViewSupport;
 
 ZTavoItemView::ZTavoItemView(ZObject *parent) : ZTavoFlickable(parent), instances_("ListView", this) {}
 
 ZTavoItemView::~ZTavoItemView() {
+    removePropertyObserver(this); // its own size, while its rows fill it
     watchSource(nullptr);
     clearRows();
 }
@@ -33,6 +45,10 @@ bool ZTavoItemView::horizontal() const {
 }
 
 void ZTavoItemView::remake() {
+    // A holder of items hears of the view at once, so that it has the view show its items before
+    // it announces them, also while the rebuild waits for the batch to end.
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(objectIn(unwrapped(property("model")))))
+        watchSource(dynamic_cast<ZObject *>(holder));
     if (!deferred(busy_, this, rebuildPending_)) rebuild();
 }
 
@@ -50,7 +66,9 @@ void ZTavoItemView::placeRows() {
             if (!item || !item->property("visible").value<bool>(true)) continue;
             if (!first) cursor += spacing;
             first = false;
-            item->setLaidOutGeometry(ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, 0, 0, /*positionOnly=*/true});
+            item->setLaidOutGeometry(rowsFillView_ ? ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, width(), height()}
+                                                   : ZTavoItem::Geometry{h ? cursor : 0, h ? 0 : cursor, 0, 0,
+                                                                         /*positionOnly=*/true});
             cursor += h ? item->width() : item->height();
             across = std::max(across, h ? item->height() : item->width());
         }
@@ -64,6 +82,19 @@ void ZTavoItemView::placeRows() {
     busy_ = false;
 }
 
+void ZTavoItemView::setRowsFillView(bool fill) {
+    if (fill == rowsFillView_) return;
+    rowsFillView_ = fill;
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    if (fill) {
+        addPropertyObserver(this, item.width);
+        addPropertyObserver(this, item.height);
+    } else {
+        removePropertyObserver(this);
+    }
+    placeRows();
+}
+
 void ZTavoItemView::clearRows() {
     for (ZPointer<ZTavoItem> &row : rows_)
         if (ZTavoItem *item = row.data()) item->removePropertyObserver(this);
@@ -71,7 +102,18 @@ void ZTavoItemView::clearRows() {
     instances_.clear();
 }
 
-void ZTavoItemView::watchSource(ZObject *source) { followRowCount(this, source_, source); }
+void ZTavoItemView::watchSource(ZObject *source) {
+    ZObject *old = source_.data();
+    if (!followRowCount(this, source_, source)) return;
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(old)) holder->removeView(this);
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(source)) holder->addView(this);
+}
+
+void ZTavoItemView::heldItemsChanged() {
+    // Shown and placed now: the holder announces its new count once this is done.
+    rebuild();
+    if (placePending_ && !ZDeferredUpdate::inBatch()) placeRows();
+}
 
 void ZTavoItemView::rebuild() {
     // What the bindings of the new rows and of the view's readers change about the rows' sizes
@@ -119,6 +161,10 @@ void ZTavoItemView::rebuild() {
 void ZTavoItemView::propertyChanged(ZObject *object, int index) {
     if (object == source_.data()) {
         remake();
+        return;
+    }
+    if (object == this) { // its own size, which rows that fill it follow
+        placeRows();
         return;
     }
     static const int visible = ZTavoItemProperty::index("visible");

@@ -42,12 +42,25 @@ ZMetaPropertyDecl contentDataProperty(ZTavoContentItems &(*of)(ZObject *)) {
     return p;
 }
 
+ZMetaPropertyDecl contentSizeProperty(const char *name, const char *contentItemSize, const char *childSize) {
+    auto ofItem = std::make_shared<const PropertyKey>(contentItemSize);
+    auto ofChild = std::make_shared<const PropertyKey>(childSize, &ZTavoItem::staticMetaObject);
+    return fallbackProperty<double>(
+        name,
+        [ofItem, ofChild](const ZObject *o) {
+            const ZTavoContentItems *children = static_cast<const ZTavoControl *>(o)->contentChildren();
+            if (ZTavoItem *only = children && children->count() == 1 ? children->at(0) : nullptr) return num(only, *ofChild);
+            return num(o, *ofItem);
+        },
+        {contentItemSize});
+}
+
 ZMetaObject::Data containerData() {
     return ZClassDecl("ZTavoContainer", &ZTavoControl::staticMetaObject)
         // The content's size is the content item's implicit size unless written.
         .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
         .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
-        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoContainer *>(o)->count(); })
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoContainer *>(o)->content().announcedCount(); })
         .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoContainer *>(o)->content(); }))
         .property<int>("currentIndex", -1)
         .raw(currentItemProperty())
@@ -81,6 +94,8 @@ ZMetaObject::Data applicationWindowData() {
 } // namespace ZTavoTemplates
 
 ZTavoContainer::ZTavoContainer(ZObject *parent) : ZTavoControl(parent), content_(this) {}
+
+ZTavoPane::ZTavoPane(ZObject *parent) : ZTavoControl(parent), content_(this) { setContentChildren(&content_); }
 
 ZTavoContentItems::ZTavoContentItems(ZObject *owner) : owner_(owner) {}
 
@@ -232,10 +247,18 @@ void ZTavoContentItems::changed(bool countChanged) {
 void ZTavoContentItems::deferredUpdate() {
     const bool count = countPending_;
     countPending_ = sizePending_ = false;
+    announced_ = this->count();
     const ZMetaObject *meta = owner_->metaObject();
+    if (auto *holder = dynamic_cast<ZTavoItemHolder *>(owner_); holder && count) holder->tellViews();
+    // What the announcement makes the items change about their sizes is laid out once it is
+    // made, not from inside it: a button that takes half of its box's width otherwise hears its
+    // own change come back through the box's layout.
+    ZDeferredUpdate::Batch batch;
     if (int index = meta->indexOfProperty("count"); count && index >= 0) owner_->notifyPropertyChanged(index);
     for (const char *name : {"contentWidth", "contentHeight"})
         if (int index = meta->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+    if (auto *control = ze_objectcast<ZTavoControl>(owner_); control && control->contentChildren() == this)
+        control->contentChildrenChanged();
 }
 
 // An item or repeater destroyed elsewhere leaves the list (its pointer is already null); told
@@ -259,15 +282,55 @@ ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(pa
     palette_->addPropertyObserver(this, ZTavoPalette::roleProperty(ZPalette::Window));
     for (const char *name : {"contentItem", "background", "header", "footer", "menuBar"})
         links_.push_back(std::make_unique<ZTavoItemLink>(this, name, nullptr, nullptr));
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    addPropertyObserver(this, item.width);
+    addPropertyObserver(this, item.height);
 }
 
-ZTavoApplicationWindow::~ZTavoApplicationWindow() { palette_->removePropertyObserver(this); }
+ZTavoApplicationWindow::~ZTavoApplicationWindow() {
+    palette_->removePropertyObserver(this);
+    removePropertyObserver(this);
+    for (ZPointer<ZTavoItem> &bar : bars_)
+        if (ZTavoItem *b = bar.data()) b->removePropertyObserver(this);
+}
 
 void ZTavoApplicationWindow::itemPropertyWritten(const char *name) {
     for (auto &link : links_)
         if (std::strcmp(link->property(), name) == 0) link->sync();
+    layOutBars();
 }
 
-void ZTavoApplicationWindow::propertyChanged(ZObject *, int) {
-    notifyPropertyChanged(metaObject()->indexOfProperty("color"));
+void ZTavoApplicationWindow::layOutBars() {
+    ZTavoItem *menuBar = itemProperty(this, "menuBar"), *header = itemProperty(this, "header"),
+              *footer = itemProperty(this, "footer");
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    for (ZPointer<ZTavoItem> &bar : bars_)
+        if (ZTavoItem *b = bar.data(); b && b != menuBar && b != header && b != footer) {
+            b->removePropertyObserver(this);
+            b->setLaidOutGeometry({}); // no longer the window's
+        }
+    bars_.clear();
+    for (ZTavoItem *bar : {menuBar, header, footer})
+        if (bar) {
+            // Each follows its own implicit height.
+            bar->addPropertyObserver(this, item.implicitHeight);
+            bars_.emplace_back(bar);
+        }
+    const double w = width();
+    double top = 0;
+    for (ZTavoItem *bar : {menuBar, header})
+        if (bar) {
+            const double h = num(bar, "implicitHeight");
+            bar->setLaidOutGeometry(ZTavoItem::Geometry{0, top, w, h});
+            top += h;
+        }
+    if (footer) {
+        const double h = num(footer, "implicitHeight");
+        footer->setLaidOutGeometry(ZTavoItem::Geometry{0, height() - h, w, h});
+    }
+}
+
+void ZTavoApplicationWindow::propertyChanged(ZObject *object, int) {
+    if (object == palette_) notifyPropertyChanged(metaObject()->indexOfProperty("color"));
+    else layOutBars();
 }

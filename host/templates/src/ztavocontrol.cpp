@@ -1,4 +1,5 @@
 #include "ze/templates/ztavocontrol.h"
+#include "ze/templates/ztavocontainers.h"
 
 #include "ztavotemplatedata.h"
 #include "ztavotemplatesupport.h"
@@ -149,8 +150,24 @@ void ZTavoControl::Layout::propertyChanged(ZObject *, int index) {
     if (std::find(decisive.begin(), decisive.end(), index) != decisive.end() && !ZDeferredUpdate::defer(this)) apply();
 }
 
+void ZTavoControl::relayout() {
+    layout_.request();
+}
+
+ZTavoItem::Geometry ZTavoControl::contentArea() const {
+    return ZTavoItem::Geometry{num(this, kLeftPadding), num(this, kTopPadding), num(this, kAvailableWidth),
+                               num(this, kAvailableHeight)};
+}
+
+void ZTavoControl::layOutContentChildren(const ZTavoItem::Geometry &area) {
+    const ZTavoContentItems *children = contentChildren();
+    for (int i = 0; children && i < children->count(); ++i)
+        if (ZTavoItem *child = children->at(i); child && child != contentItem())
+            child->setLaidOutGeometry(ZTavoItem::Geometry{area.x, area.y, 0, 0, /*positionOnly=*/true});
+}
+
 void ZTavoControl::Layout::apply() {
-    const ZTavoControl *c = control_;
+    ZTavoControl *c = control_;
     ZTavoItem *content = itemProperty(c, kContentItem), *background = itemProperty(c, kBackground);
     // An item the control no longer holds keeps no geometry of the control's.
     for (ZPointer<ZTavoItem> *last : {&content_, &background_})
@@ -163,7 +180,7 @@ void ZTavoControl::Layout::apply() {
                                                            remaining(num(c, kWidth), left, num(c, kRightInset)),
                                                            remaining(num(c, kHeight), top, num(c, kBottomInset))});
     }
-    if (content && content != c)
-        content->setLaidOutGeometry(ZTavoItem::Geometry{num(c, kLeftPadding), num(c, kTopPadding),
-                                                        num(c, kAvailableWidth), num(c, kAvailableHeight)});
+    const ZTavoItem::Geometry area = c->contentArea();
+    if (content && content != c) content->setLaidOutGeometry(area);
+    c->layOutContentChildren(area);
 }

@@ -181,10 +181,10 @@ ZMetaObject::Data scrollIndicatorData() {
 }
 
 ZMetaObject::Data paneData() {
-    // The content's size is the content item's implicit size unless written.
     return ZClassDecl("ZTavoPane", &ZTavoControl::staticMetaObject)
-        .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
-        .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
+        .raw(contentSizeProperty("contentWidth", "implicitContentWidth", "implicitWidth"))
+        .raw(contentSizeProperty("contentHeight", "implicitContentHeight", "implicitHeight"))
+        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoPane *>(o)->content(); }))
         .data();
 }
 
@@ -313,30 +313,104 @@ void registerIndicatorElements() {
 }
 } // namespace ZTavoTemplates
 
-ZTavoPage::~ZTavoPage() { removePropertyObserver(this); }
-
-void ZTavoPage::propertyChanged(ZObject *, int index) {
-    const ZMetaPropertyDecl *decl = metaObject()->property(index);
-    static const std::string_view decisive[] = {"width", "height", "header", "footer", "implicitHeaderHeight",
-                                                "implicitFooterHeight"};
-    if (!decl || std::find(std::begin(decisive), std::end(decisive), decl->name) == std::end(decisive)) return;
-    ZTavoItem *header = itemProperty(this, "header"), *footer = itemProperty(this, "footer");
-    // An item the page no longer holds keeps no geometry of the page's.
-    for (ZPointer<ZTavoItem> *last : {&header_, &footer_})
-        if (ZTavoItem *old = last->data(); old && old != header && old != footer) old->setLaidOutGeometry({});
-    header_ = header;
-    footer_ = footer;
-    if (header) header->setLaidOutGeometry(ZTavoItem::Geometry{0, 0, width(), num(this, "implicitHeaderHeight")});
-    if (footer) {
-        const double h = num(this, "implicitFooterHeight");
-        footer->setLaidOutGeometry(ZTavoItem::Geometry{0, height() - h, width(), h});
-    }
-}
-
 ZTavoPage::ZTavoPage(ZObject *parent) : ZTavoPane(parent) {
-    addPropertyObserver(this, -1);
     followItem("header", "implicitHeaderWidth", "implicitHeaderHeight");
     followItem("footer", "implicitFooterWidth", "implicitFooterHeight");
+}
+
+ZTavoTabBar::ZTavoTabBar(ZObject *parent) : ZTavoContainer(parent) {
+    for (const char *name : {"currentIndex", "count"}) addPropertyObserver(this, metaObject()->indexOfProperty(name));
+}
+
+ZTavoTabBar::~ZTavoTabBar() {
+    removePropertyObserver(this);
+    for (ZPointer<ZTavoItem> &tab : tabs_)
+        if (ZTavoItem *t = tab.data()) t->removePropertyObserver(this);
+}
+
+void ZTavoTabBar::follow() {
+    for (ZPointer<ZTavoItem> &tab : tabs_)
+        if (ZTavoItem *t = tab.data()) t->removePropertyObserver(this);
+    tabs_.clear();
+    tabs_.reserve(size_t(count()));
+    for (int i = 0; i < count(); ++i)
+        if (ZTavoItem *tab = itemAt(i); tab && tab->metaObject()->indexOfProperty("checked") >= 0) {
+            tab->addPropertyObserver(this, tab->metaObject()->indexOfProperty("checked"));
+            tabs_.emplace_back(tab);
+        }
+}
+
+void ZTavoTabBar::checkCurrent() {
+    syncing_ = true;
+    const int current = integer(this, "currentIndex");
+    for (int i = 0; i < count(); ++i)
+        if (ZTavoItem *tab = itemAt(i); tab && tab->metaObject()->indexOfProperty("checked") >= 0 &&
+                                        flag(tab, "checked") != (i == current))
+            tab->setProperty("checked", ZVariant::fromValue(i == current));
+    syncing_ = false;
+}
+
+void ZTavoTabBar::propertyChanged(ZObject *object, int index) {
+    if (syncing_) return;
+    if (object == this) {
+        if (index == metaObject()->indexOfProperty("count")) follow();
+        checkCurrent();
+        return;
+    }
+    // A tab checked (by a press or a write) is the current one now.
+    if (!flag(object, "checked")) return;
+    for (int i = 0; i < count(); ++i)
+        if (itemAt(i) == object) {
+            setProperty("currentIndex", ZVariant::fromValue(i));
+            return;
+        }
+}
+
+ZTavoSwipeView::ZTavoSwipeView(ZObject *parent) : ZTavoContainer(parent) {
+    addPropertyObserver(this, metaObject()->indexOfProperty("contentItem"));
+}
+
+ZTavoSwipeView::~ZTavoSwipeView() { removePropertyObserver(this); }
+
+void ZTavoSwipeView::propertyChanged(ZObject *, int) {
+    if (auto *list = ze_objectcast<ZTavoItemView>(contentItem())) list->setRowsFillView(true);
+}
+
+ZTavoScrollView::ZTavoScrollView(ZObject *parent) : ZTavoPane(parent) {
+    addPropertyObserver(this, metaObject()->indexOfProperty("contentWidth"));
+    addPropertyObserver(this, metaObject()->indexOfProperty("contentHeight"));
+}
+
+ZTavoScrollView::~ZTavoScrollView() { removePropertyObserver(this); }
+
+ZTavoFlickable *ZTavoScrollView::flickable() const { return ze_objectcast<ZTavoFlickable>(contentItem()); }
+
+void ZTavoScrollView::contentChildrenChanged() {
+    if (!contentItem() && contentChildren()->count() > 0) {
+        ZTavoItem *made = new ZTavoFlickable(this);
+        setProperty("contentItem", ZVariant(ZMetaType(&ZTavoItem::pointerMetaType), &made));
+    }
+    relayout();
+}
+
+void ZTavoScrollView::layOutContentChildren(const ZTavoItem::Geometry &area) {
+    ZTavoFlickable *view = flickable();
+    if (!view) return ZTavoPane::layOutContentChildren(area);
+    // The content scrolls inside the flickable, from its top left corner.
+    const ZTavoContentItems *children = contentChildren();
+    for (int i = 0; i < children->count(); ++i)
+        if (ZTavoItem *child = children->at(i); child && child != view) {
+            if (child->parentItem() != view) child->setParentItem(view);
+            child->setLaidOutGeometry(ZTavoItem::Geometry{0, 0, 0, 0, /*positionOnly=*/true});
+        }
+    propertyChanged(this, -1);
+}
+
+void ZTavoScrollView::propertyChanged(ZObject *, int) {
+    if (ZTavoFlickable *view = flickable())
+        for (const char *name : {"contentWidth", "contentHeight"})
+            if (double size = num(this, name); view->property(name).value<double>() != size)
+                view->setProperty(name, ZVariant::fromValue(size));
 }
 
 ZTavoGroupBox::ZTavoGroupBox(ZObject *parent) : ZTavoFrame(parent) {

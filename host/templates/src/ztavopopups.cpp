@@ -100,9 +100,9 @@ ZMetaObject::Data popupData() {
         .raw(marginSide("leftMargin"))
         .raw(marginSide("rightMargin"))
         .raw(marginSide("bottomMargin"))
-        // The content's size is the content item's implicit size unless written.
-        .raw(resolvedNumber("contentWidth", "implicitContentWidth"))
-        .raw(resolvedNumber("contentHeight", "implicitContentHeight"))
+        .raw(contentSizeProperty("contentWidth", "implicitContentWidth", "implicitWidth"))
+        .raw(contentSizeProperty("contentHeight", "implicitContentHeight", "implicitHeight"))
+        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoPopup *>(o)->content(); }))
         .property<bool>("opened", false, F::ReadOnly)
         .method(ZMetaMethodDecl{"open", ZMetaType::fromType<void>(), {}, [](ZObject *o, void **) {
                                     static_cast<ZTavoPopup *>(o)->open();
@@ -190,8 +190,7 @@ ZMetaObject::Data menuData() {
     return ZClassDecl("ZTavoMenu", &ZTavoPopup::staticMetaObject)
         .property<ZString>("title", ZString())
         .raw(contentModelProperty())
-        .raw(contentDataProperty([](ZObject *o) -> ZTavoContentItems & { return static_cast<ZTavoMenu *>(o)->content(); }))
-        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoMenu *>(o)->heldItemCount(); })
+        .computed<int>("count", [](const ZObject *o) { return static_cast<const ZTavoMenu *>(o)->content().announcedCount(); })
         .property("delegate", componentType())
         .property<int>("currentIndex", -1)
         .property<bool>("cascade", false)
@@ -246,9 +245,41 @@ ZMetaObject::Data overlayAttachedData() {
 }
 } // namespace ZTavoTemplates
 
-ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent), content_(this) {}
+// Its list shows its entries: they are not laid out as content children.
+ZTavoMenu::ZTavoMenu(ZObject *parent) : ZTavoPopup(parent) {
+    setContentChildren(nullptr);
+    const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
+    for (int index : {item.implicitWidth, item.implicitHeight, item.parent}) addPropertyObserver(this, index);
+    for (const char *name : {"topMargin", "bottomMargin"}) addPropertyObserver(this, metaObject()->indexOfProperty(name));
+}
 
-ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent) {}
+ZTavoMenu::~ZTavoMenu() {
+    removePropertyObserver(this);
+    if (ZTavoWindow *w = window_.data()) w->removePropertyObserver(this);
+}
+
+void ZTavoMenu::fit() {
+    ZTavoWindow *window = zTavoWindowOf(this);
+    if (window != window_.data()) {
+        if (ZTavoWindow *old = window_.data()) old->removePropertyObserver(this);
+        window_ = window;
+        if (window) window->addPropertyObserver(this, ZTavoItemProperty::indexes().height);
+    }
+    const double margins = std::max(0.0, num(this, "topMargin")) + std::max(0.0, num(this, "bottomMargin"));
+    const double room = window ? std::max(0.0, window->height() - margins) : 0;
+    const double wanted = num(this, "implicitHeight");
+    if (window && wanted > room) {
+        const std::optional<ZTavoItem::Geometry> &laid = laidOutGeometry();
+        capped_ = true;
+        setLaidOutGeometry(
+            ZTavoItem::Geometry{laid ? laid->x : 0.0, laid ? laid->y : 0.0, num(this, "implicitWidth"), room});
+    } else if (capped_) {
+        capped_ = false;
+        setLaidOutGeometry({});
+    }
+}
+
+ZTavoPopup::ZTavoPopup(ZObject *parent) : ZTavoControl(parent), content_(this) { setContentChildren(&content_); }
 ZTavoPopup::~ZTavoPopup() { delete dim_.data(); }
 
 namespace {
@@ -368,7 +399,28 @@ void ZTavoMenuBar::makeEntries() {
     making_ = false;
 }
 
-ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {}
+ZTavoDialogButtonBox::ZTavoDialogButtonBox(ZObject *parent) : ZTavoContainer(parent) {
+    for (const char *name : {"alignment", "contentWidth"}) addPropertyObserver(this, metaObject()->indexOfProperty(name));
+}
+
+ZTavoDialogButtonBox::~ZTavoDialogButtonBox() { removePropertyObserver(this); }
+
+ZTavoItem::Geometry ZTavoDialogButtonBox::contentArea() const {
+    ZTavoItem::Geometry area = ZTavoContainer::contentArea();
+    const int alignment = property("alignment").value<int>();
+    auto has = [alignment](const char *key) {
+        int flag = 0;
+        return enumValue("Ze", "AlignmentFlag", key, &flag) && (alignment & flag) == flag && flag != 0;
+    };
+    const bool right = has("AlignRight"), centre = has("AlignHCenter");
+    if (!right && !centre && !has("AlignLeft")) return area;
+    const double width = std::min(num(this, "contentWidth"), area.width);
+    if (!(width >= 0)) return area; // a content width that is not a number places nothing
+    if (right) area.x += area.width - width;
+    else if (centre) area.x += (area.width - width) / 2;
+    area.width = width;
+    return area;
+}
 
 void ZTavoDialogButtonBox::makeStandardButtons() {
     // The list shows the new set of buttons once, not each button on its way.

@@ -11,6 +11,10 @@ namespace ZTavoTemplates {
 // `contentData`, the default property of a control that holds items: the items written to it
 // join the control's content items (`of` finds them).
 ZMetaPropertyDecl contentDataProperty(ZTavoContentItems &(*of)(ZObject *));
+// `contentWidth` or `contentHeight` of a control that lays out content children: its own value
+// once written, else the implicit size `childSize` of its one content child, else its content
+// item's (`contentItemSize`: "implicitContentWidth").
+ZMetaPropertyDecl contentSizeProperty(const char *name, const char *contentItemSize, const char *childSize);
 
 ZMetaObject::Data controlData();
 ZMetaObject::Data abstractButtonData();

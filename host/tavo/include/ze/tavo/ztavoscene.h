@@ -7,6 +7,7 @@
 
 #include "ze/dek/zdekinstantiator.h"
 #include "ze/tavo/ztavochildren.h"
+#include "ze/tavo/ztavoitemholder.h"
 #include "ze/tavo/ztavoitem.h"
 #include "ze/tavo/ztavovalues.h"
 #include "ze/zdeferredupdate.h"
@@ -120,7 +121,10 @@ ZE_DECLARE_HOST_CLASS(ZTavoFlickable, ZTavoItem)
 // orientation, `spacing` apart, reports `count`, `contentWidth` and `contentHeight` (0 when
 // empty; a written value stays) and the `currentItem` at `currentIndex`, and makes its rows again
 // when the model, the delegate or the model's row count changes, freeing the ones it made.
-class ZTavoItemView : public ZTavoFlickable, private ZPropertyObserver, private ZDeferredUpdate::Client {
+class ZTavoItemView : public ZTavoFlickable,
+                      private ZPropertyObserver,
+                      private ZDeferredUpdate::Client,
+                      private ZTavoItemHolder::View {
     ZE_OBJECT
 public:
     explicit ZTavoItemView(ZObject *parent = nullptr);
@@ -136,12 +140,15 @@ public:
     void remake();
     // Places the rows again (after a change of orientation or spacing).
     void placeRows();
+    // Each row as large as the view (the pages of a swipe view), following the view's size.
+    void setRowsFillView(bool fill);
 
 private:
     bool horizontal() const;
     void rebuild();
     void clearRows();
     void watchSource(ZObject *source);
+    void heldItemsChanged() override;
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;
     void deferredUpdate() override;
@@ -151,7 +158,7 @@ private:
     ZDekInstantiator instances_;             // what it made for them
     ZPointer<ZObject> source_;               // a model object whose "count" it follows
     double along_ = 0, across_ = 0;
-    bool rebuildPending_ = false, placePending_ = false, busy_ = false;
+    bool rebuildPending_ = false, placePending_ = false, busy_ = false, rowsFillView_ = false;
 };
 
 // A window: the item that shows a scene, with the overlay item above its content where popups go.

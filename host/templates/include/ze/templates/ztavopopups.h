@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ze/tavo/ztavoscene.h"
+#include "ze/templates/ztavoheaderfooter.h"
 #include "ze/templates/ztavotemplateclasses.h"
 
 #include <unordered_set>
@@ -24,18 +25,22 @@ private:
     ZTavoPopup *tip_;
 };
 
-// A menu holds its entries as its content items, which its document's list shows.
-class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder {
+// A menu holds its entries as its content items, which its document's list shows. In a window it
+// is no taller than the window less its margins (its list can then be flicked).
+class ZTavoMenu : public ZTavoPopup, public ZTavoItemHolder, private ZPropertyObserver {
     ZE_OBJECT
 public:
     explicit ZTavoMenu(ZObject *parent = nullptr);
+    ~ZTavoMenu() override;
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoMenu*"
-    ZTavoContentItems &content() { return content_; }
-    int heldItemCount() const override { return content_.count(); }
-    ZTavoItem *heldItem(int index) const override { return content_.at(index); }
+    int heldItemCount() const override { return content().count(); }
+    ZTavoItem *heldItem(int index) const override { return content().at(index); }
 
 private:
-    ZTavoContentItems content_;
+    void fit();
+    void propertyChanged(ZObject *, int) override { fit(); }
+    ZPointer<ZTavoWindow> window_; // whose height is followed
+    bool capped_ = false;
 };
 
 // The bar makes one entry from its delegate for each menu it is given and holds the entries as its
@@ -65,24 +70,38 @@ private:
     bool making_ = false;
 };
 
-// A dialog follows its header and footer for their implicit sizes.
+// A dialog follows its header and footer for their implicit sizes and lays out its header, content
+// and footer from top to bottom.
 class ZTavoDialog : public ZTavoPopup {
     ZE_OBJECT
 public:
     explicit ZTavoDialog(ZObject *parent = nullptr);
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoDialog*"
+
+protected:
+    ZTavoItem::Geometry contentArea() const override { return headerFooter_.between(ZTavoPopup::contentArea()); }
+
+private:
+    ZTavoHeaderFooter headerFooter_{this};
 };
 
 // The box makes one button from its delegate for each standard button it is given, and holds
 // them (and any button added to it) as its items.
-class ZTavoDialogButtonBox : public ZTavoContainer {
+// Its list of buttons is as wide as its content and lies in its content area as `alignment` says
+// (across the whole area while no horizontal alignment is given).
+class ZTavoDialogButtonBox : public ZTavoContainer, private ZPropertyObserver {
     ZE_OBJECT
 public:
     explicit ZTavoDialogButtonBox(ZObject *parent = nullptr);
+    ~ZTavoDialogButtonBox() override;
     static const ZMetaTypeInterface pointerMetaType; // "ZTavoDialogButtonBox*"
     // Replaces the buttons made for the previous standard buttons by those of `standardButtons`.
     void makeStandardButtons();
 
+protected:
+    ZTavoItem::Geometry contentArea() const override;
+
 private:
+    void propertyChanged(ZObject *, int) override { relayout(); }
     std::vector<ZPointer<ZTavoItem>> made_;
 };
