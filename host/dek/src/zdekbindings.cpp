@@ -507,6 +507,14 @@ void EngineData::flush() {
     firstError = ZString();
 }
 
+void EngineData::reportLoop(const ZObject *object, int property, const std::string &through) {
+    const WatchedObject *r = findWatched(object);
+    const Binding *b = r ? r->plainBinding(property) : nullptr;
+    const ZMetaPropertyDecl *decl = object->metaObject()->property(property);
+    const std::string where = b ? b->document()->where(b->location) : std::string(object->metaObject()->className());
+    reportError(where + ": binding loop detected for property \"" + (decl ? decl->name : "?") + "\" (" + through + ")");
+}
+
 void EngineData::dropQueueAsLayoutLoop() {
     // The loop is reported at the binding that would have run next.
     const QueueEntry *next = nullptr;

@@ -280,6 +280,9 @@ public:
     // touching its dependencies.
     bool evaluateOnce(ZObject *object, int property, ZVariant *result);
     void reportError(const std::string &message);
+    // A binding loop that host code finds (a view whose model its own rows write): reported at
+    // the binding of (object, property), or at the object when the property has none.
+    void reportLoop(const ZObject *object, int property, const std::string &through);
     // Runs a signal handler's function for `scope` (its reads make no dependencies; an error is
     // reported like a binding's).
     void runHandler(const std::shared_ptr<Document> &doc, uint32_t function, uint32_t location,

@@ -52,6 +52,10 @@ void ZTavoItemView::remake() {
     if (!deferred(busy_, this, rebuildPending_)) rebuild();
 }
 
+void ZTavoItemView::modelWritten(const ZVariant &model) {
+    if (rebuild_.modelWritten(this, metaObject()->indexOfProperty("model"), model)) remake();
+}
+
 void ZTavoItemView::placeRows() {
     if (deferred(busy_, this, placePending_)) return;
     busy_ = true;
@@ -120,6 +124,7 @@ void ZTavoItemView::rebuild() {
     // is placed once they have run, not in the middle of them (a row's width that follows the
     // view's own size would otherwise find its binding still running).
     ZDeferredUpdate::Batch batch;
+    ZDekRebuildGuard::Rebuild running(rebuild_, property("model"));
     busy_ = true;
     rebuildPending_ = false;
     // Items shown as they are that the model no longer holds leave the view.

@@ -30,9 +30,13 @@ ZObject *ZTavoRepeater::itemAt(int index) const {
     return instances_.instance(index);
 }
 
+void ZTavoRepeater::modelWritten(const ZVariant &model) {
+    if (rebuild_.modelWritten(this, metaObject()->indexOfProperty("model"), model)) regenerate();
+}
+
 void ZTavoRepeater::regenerate() {
-    if (regenerating_) return; // an instance that writes the model back waits for the next change
-    regenerating_ = true;
+    if (rebuild_.running()) return; // what its instances do waits for the next change
+    ZDekRebuildGuard::Rebuild running(rebuild_, property("model"));
     {
         // The holder lays its children out once, when they are all made, not after each of them.
         ZDeferredUpdate::Batch batch;
@@ -69,5 +73,4 @@ void ZTavoRepeater::regenerate() {
     int index = metaObject()->indexOfProperty("count");
     setStoredValue(index, ZVariant::fromValue(int(shown_.size()) + instances_.count()));
     notifyPropertyChanged(index);
-    regenerating_ = false;
 }

@@ -382,7 +382,7 @@ ZMetaObject::Data repeaterData() {
     auto remake = [](ZObject *o, const ZVariant &) { static_cast<ZTavoRepeater *>(o)->regenerate(); };
     ZClassDecl d("ZTavoRepeater", &ZTavoItem::staticMetaObject);
     d.property<ZVariant>("model", ZVariant());
-    d.last().setter = remake;
+    d.last().setter = [](ZObject *o, const ZVariant &model) { static_cast<ZTavoRepeater *>(o)->modelWritten(model); };
     d.property("delegate", componentType());
     d.last().setter = remake;
     d.property<int>("count", 0, ZMetaPropertyDecl::ReadOnly);
@@ -419,7 +419,7 @@ ZMetaPropertyDecl viewModelProperty() {
                              ? *static_cast<ZObject *const *>(v.constData())
                              : nullptr;
         if (auto *instances = ze_objectcast<ZDekInstanceModel>(model)) instances->setContainer(o);
-        static_cast<ZTavoItemView *>(o)->remake();
+        static_cast<ZTavoItemView *>(o)->modelWritten(value);
     };
     return p;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ze/dek/zdekinstantiator.h"
+#include "ze/dek/zdekrebuildguard.h"
 #include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoitemholder.h"
 #include "ze/tavo/ztavoitem.h"
@@ -103,6 +104,9 @@ public:
     ZObject *itemAt(int index) const;
     // Drops the instances and makes them again from the current model and delegate.
     void regenerate();
+    // A model written: regenerates, unless it equals the one the instances were made from or
+    // the instances write it while they are made (a loop, reported).
+    void modelWritten(const ZVariant &model);
 
 private:
     void watchSource(ZObject *source);
@@ -110,7 +114,7 @@ private:
     ZDekInstantiator instances_;               // made from the delegate
     std::vector<ZPointer<ZTavoItem>> shown_;   // held by the model, shown as they are
     ZPointer<ZObject> source_;                 // the holder whose count is followed
-    bool regenerating_ = false;
+    ZDekRebuildGuard rebuild_{"the instances the repeater makes"};
 };
 // Declared here, not from the table, because the item view below derives from it.
 ZE_DECLARE_HOST_CLASS(ZTavoFlickable, ZTavoItem)
@@ -138,6 +142,9 @@ public:
     double contentHeight() const { return horizontal() ? across_ : along_; }
     // Makes the rows again from the current model and delegate (once, after a batch of writes).
     void remake();
+    // A model written: remakes the rows, unless it equals the one they were made from or the
+    // rows write it while they are made (a loop, reported).
+    void modelWritten(const ZVariant &model);
     // Places the rows again (after a change of orientation or spacing).
     void placeRows();
     // Each row as large as the view (the pages of a swipe view), following the view's size.
@@ -159,6 +166,7 @@ private:
     ZPointer<ZObject> source_;               // a model object whose "count" it follows
     double along_ = 0, across_ = 0;
     bool rebuildPending_ = false, placePending_ = false, busy_ = false, rowsFillView_ = false;
+    ZDekRebuildGuard rebuild_{"the rows the view makes"};
 };
 
 // A window: the item that shows a scene, with the overlay item above its content where popups go.

@@ -1,0 +1,52 @@
+// Loops through what a view or a repeater makes: a model that its own rows or count write back
+// is reported as a binding loop at the model's binding and followed no further (bounded), and a
+// model computed again to an equal value remakes nothing.
+#include "safetyfixture.h"
+
+#include "ze/tavo/ztavoscene.h"
+
+using namespace views;
+
+TEST(Loops, AModelWrittenByTheRowsItMakesIsReportedAtItsBinding) {
+    struct Case {
+        const char *fixture;
+        const char *path;  // to the view or repeater from the root ("" for the root)
+        std::string where; // the model binding's line and column
+        const char *through; // what the loop passes through
+        int count;         // made from the first model, before the loop
+        int model;         // the model it holds in the end
+    } cases[] = {
+        {"view-model-follows-its-count", "", "6:5", "the rows the view makes", 1, 2},
+        {"view-model-reads-its-rows", "", "7:5", "the rows the view makes", 1, 2},
+        // A repeater makes its instances as the model is written: the loop is found on the way.
+        {"repeater-model-follows-its-count", "0", "6:9", "count", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        App app(safety::fixture(c.fixture), false);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *maker = App::at(app.root.get(), c.path);
+        ASSERT_NE(maker, nullptr);
+        EXPECT_EQ(app.warnings(), "zrc:/views/App.dek:" + c.where + ": binding loop detected for property \"model\" (through " +
+                                      c.through + ")\n");
+        EXPECT_EQ(integer(maker, "count"), c.count);
+        EXPECT_EQ(maker->property("model").get<ZVariant>()->value<double>(), c.model);
+    }
+}
+
+TEST(Loops, AnEqualModelRemakesNothing) {
+    App app(safety::fixture("view-given-equal-models"), false);
+    ASSERT_NE(app.root, nullptr) << app.error;
+    auto *view = ze_objectcast<ZTavoItemView>(app.root.get());
+    ASSERT_EQ(view->rowCount(), 3);
+    ZPointer<ZTavoItem> first(view->rowItem(0));
+    app.set(view, "step", v(1)); // the model is computed again: 3 again
+    EXPECT_EQ(first.data(), view->rowItem(0)) << "the rows stay";
+    app.set(view, "model", v(3)); // an application's write of the same value
+    EXPECT_EQ(first.data(), view->rowItem(0));
+    app.set(view, "model", v(4));
+    EXPECT_TRUE(first.isNull()) << "a new model remakes the rows";
+    EXPECT_EQ(view->rowCount(), 4);
+    EXPECT_EQ(num(view, "contentHeight"), 8);
+    EXPECT_EQ(app.warnings(), "");
+}
