@@ -45,7 +45,9 @@ TEST(ManyChildren, AContainerHearsOfItsChildrenOnce) {
             // for what that changes (the view's content size).
             EXPECT_LE(evaluations(trace, box, "implicitWidth"), 4u);
             EXPECT_GE(evaluations(trace, box, "implicitWidth"), 1u);
-            if (auto *split = ze_objectcast<ZTavoSplitView>(box)) EXPECT_EQ(split->handleCount(), children - 1);
+            if (auto *split = ze_objectcast<ZTavoSplitView>(box)) {
+                EXPECT_EQ(split->handleCount(), children - 1);
+            }
             EXPECT_EQ(app.warnings(), "");
         }
 }
