@@ -47,6 +47,9 @@ const std::vector<GoldenCase> &goldenCases() {
         {"scene-split-view", {example("split-view.dek")}},
         {"scene-column-of-controls", {example("column-of-controls.dek")}},
         {"scene-window-with-combobox", {example("window-with-combobox.dek")}},
+        // Another row highlighted and current: what currentItem names changes, no path does.
+        {"scene-window-with-combobox-highlighted",
+         {example("window-with-combobox.dek"), "--set", "choice.highlightedIndex=1"}},
         {"scene-objects-given-objects", {example("objects-given-objects.dek")}},
         {"scene-tree-with-declared-model", {example("tree-with-declared-model.dek")}},
         // An edit opened by the scene's handler, typed into and committed back to the declared row.

@@ -5,10 +5,12 @@
 
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
+#include "ze/tavo/ztavoitem.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace dekscene;
@@ -39,10 +41,14 @@ std::vector<std::string> presentDocuments(ZDekEngine &engine) {
     return out;
 }
 
+void walkTree(const SceneTree &tree, ZObject *o, const std::string &path,
+              const std::function<void(ZObject *, const std::string &)> &visit) {
+    visit(o, path);
+    for (const LabelledChild &c : tree.children(o)) walkTree(tree, c.object, joinPath(path, c.label), visit);
+}
 void walk(const ZDekEngine &engine, ZObject *o, const std::string &path,
           const std::function<void(ZObject *, const std::string &)> &visit) {
-    visit(o, path);
-    for (const LabelledChild &c : labelledChildren(engine, o)) walk(engine, c.object, joinPath(path, c.label), visit);
+    walkTree(SceneTree(engine, o), o, path, visit);
 }
 } // namespace
 
@@ -97,6 +103,38 @@ TEST(SceneModel, EveryLabelIsAPathThatReachesItsObject) {
                 EXPECT_EQ(object->readProperty(i).value<bool>(), flipped) << name << " " << path << "." << p->name;
                 break;
             }
+        }
+    }
+}
+
+// Each object of every document once in the tree: an item under the item it is placed in when the
+// tree holds that item, any other object under its owner, and every object the root owns there.
+TEST(SceneModel, EveryObjectOnceWhereItIsShown) {
+    ASSERT_TRUE(styleModule());
+    ZDekEngine engine;
+    for (const std::string &name : presentDocuments(engine)) {
+        ZObject *root = engine.createType(kModule, name);
+        ASSERT_TRUE(root) << name;
+        const SceneTree tree(engine, root);
+        std::map<const ZObject *, const ZObject *> shownUnder{{root, nullptr}};
+        std::function<void(const ZObject *)> visit = [&](const ZObject *o) {
+            for (const LabelledChild &c : tree.children(o)) {
+                EXPECT_TRUE(shownUnder.emplace(c.object, o).second) << name << ": " << c.label << " twice";
+                visit(c.object);
+            }
+        };
+        visit(root);
+        std::function<void(const ZObject *)> owned = [&](const ZObject *o) {
+            EXPECT_TRUE(shownUnder.count(o)) << name << ": a " << o->metaObject()->className() << " is not shown";
+            for (const ZObject *child : o->children()) owned(child);
+        };
+        owned(root);
+        for (const auto &[object, parent] : shownUnder) {
+            const ZTavoItem *item = ze_objectcast<ZTavoItem>(object);
+            const ZObject *visual = item ? item->parentItem() : nullptr;
+            if (object == root) continue;
+            EXPECT_EQ(parent, visual && shownUnder.count(visual) ? visual : object->parent())
+                << name << ": a " << object->metaObject()->className();
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace scenetest;
@@ -24,23 +25,6 @@ const json &sceneProperty(const json &scene, const std::string &path, const std:
         if (p.at("name") == name) return p;
     throw std::runtime_error("no property '" + name + "' at '" + path + "'");
 }
-
-// A scene file of the test's own, removed with it.
-struct SceneFile {
-    std::string path;
-    explicit SceneFile(const std::string &text, const char *name = "scene-XXXXXX.dek") {
-        std::string pattern = "/tmp/" + std::string(name);
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        int fd = mkstemps(buffer.data(), 4);
-        path = buffer.data();
-        if (fd >= 0) {
-            (void)!write(fd, text.data(), text.size());
-            close(fd);
-        }
-    }
-    ~SceneFile() { std::remove(path.c_str()); }
-};
 } // namespace
 
 // Each write that a control's edge cases need, and what the scene shows after it: the value, with the
@@ -67,9 +51,9 @@ TEST(SceneStates, EveryStateFromTheCommandLine) {
         {{"CheckBox", "--set", "checkState=-1"}, "", "checkState", -1, ""},
         // Another object of the tree by its path.
         {{example("page-with-toolbar.dek"), "--set", "footer=@empty"}, "", "footer", json{{"type", "ZTavoLabel"}, {"path", "footer"}}, ""},
-        // An object held elsewhere keeps its place (its parent is not the page).
+        // An item another control comes to show is shown there: the page places its footer.
         {{example("page-with-toolbar.dek"), "--set", "footer=@header[0].back"}, "", "footer",
-         json{{"type", "ZTavoToolButton"}, {"path", "header[0].back"}}, ""},
+         json{{"type", "ZTavoToolButton"}, {"path", "footer"}}, ""},
         {{"Button", "--set", "contentItem=@background"}, "", "contentItem",
          json{{"type", "ZTavoRectangle"}, {"path", "contentItem"}}, ""},
         // Resets to undefined: a palette role reads as no colour, and the binding that reads it
@@ -181,9 +165,9 @@ TEST(SceneStates, DetachedObjectsKeepThePathsOfTheOthers) {
 }
 
 TEST(SceneStates, RepeatedWarningsOnceWithACount) {
-    // Without a text role each of the three rows warns that its text is undefined.
+    // With a text role the rows do not have, each of the three rows warns that its text is undefined.
     SceneFile scene("import ZeTavo\nimport ZeTavo.Controls.Ostel\n"
-                    "ApplicationWindow { width: 400; height: 400; ComboBox { model: [\"a\", \"b\", \"c\"] } }\n");
+                    "ApplicationWindow { width: 400; height: 400; ComboBox { model: [\"a\", \"b\", \"c\"]; textRole: \"missing\" } }\n");
     ToolResult r = runScene({scene.path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(" times)\n"), std::string::npos) << r.err;
@@ -191,6 +175,79 @@ TEST(SceneStates, RepeatedWarningsOnceWithACount) {
     for (size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(r.err.substr(at, end - at));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << r.err;
+}
+
+// Whole numbers print with all their digits, in text and as JSON integers.
+TEST(SceneStates, WholeNumbersWithAllTheirDigits) {
+    struct Case {
+        const char *property;
+        const char *value;
+        long long expected;
+    } cases[] = {
+        {"to", "2147483647", 2147483647LL},
+        {"from", "-2147483648", -2147483648LL},
+        {"value", "100000", 100000},
+        {"stepSize", "1000000000", 1000000000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.property);
+        // Wide enough bounds that the value is kept as given.
+        std::vector<std::string> args = {"SpinBox", "--set", "from=-2147483648", "--set", "to=2147483647",
+                                         "--set", std::string(c.property) + "=" + c.value};
+        ToolResult text = runScene(args);
+        ASSERT_EQ(text.status, 0) << text.err;
+        const std::string name = c.property;
+        const std::string row = "\n  " + name + std::string(28 - name.size(), ' ') + " " + c.value + " ";
+        EXPECT_NE(text.out.find(row), std::string::npos) << row;
+        args.push_back("--json");
+        ToolResult js = runScene(args);
+        ASSERT_EQ(js.status, 0) << js.err;
+        EXPECT_NE(js.out.find("\"value\": " + std::string(c.value) + ","), std::string::npos);
+        const json parsed = json::parse(js.out);
+        const json &value = sceneProperty(parsed, "", c.property).at("value");
+        EXPECT_TRUE(value.is_number_integer()) << value;
+        EXPECT_EQ(value.get<long long>(), c.expected);
+    }
+}
+
+// A combo box shows each entry of a count, a list of texts or a list of numbers as its row's
+// text without a text role, and without a warning; a text role that names a role selects it.
+TEST(SceneStates, ComboBoxRowsWithoutATextRole) {
+    struct Case {
+        const char *comboBox;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"ComboBox { model: 3 }", {"0", "1", "2"}}, // the example of --help
+        {"ComboBox { model: [\"a\", \"b\", \"c\"] }", {"a", "b", "c"}},
+        {"ComboBox { model: [1.5, 2, -3] }", {"1.5", "2", "-3"}},
+        {"ComboBox { model: [\"a\", \"b\"]; textRole: \"display\" }", {"a", "b"}},
+        {"ComboBox { model: [\"a\", \"b\"]; textRole: \"index\" }", {"0", "1"}},
+    };
+    for (const Case &c : cases)
+        for (bool interpret : {false, true}) {
+            SCOPED_TRACE(std::string(c.comboBox) + (interpret ? " (interpreted)" : ""));
+            SceneFile file("import ZeTavo\nimport ZeTavo.Controls.Ostel\n"
+                           "ApplicationWindow { width: 400; height: 400; " + std::string(c.comboBox) + " }\n");
+            std::vector<std::string> args = {file.path, "--json"};
+            if (interpret) args.push_back("--interpret");
+            ToolResult r = runScene(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            json scene = json::parse(r.out);
+            std::vector<std::string> texts;
+            std::string displayText;
+            std::function<void(const json &)> visit = [&](const json &node) {
+                const std::string type = node.at("type");
+                for (const json &p : node.at("properties")) {
+                    if (type.starts_with("ZTavoItemDelegate") && p.at("name") == "text") texts.push_back(p.at("value"));
+                    if (type == "ZTavoComboBox" && p.at("name") == "displayText") displayText = p.at("value");
+                }
+                for (const json &child : node.at("children")) visit(child);
+            };
+            visit(scene.at("root"));
+            EXPECT_EQ(texts, c.texts);
+            EXPECT_EQ(displayText, c.texts[0]);
+        }
 }
 
 // One list per evaluation, attributed to the object and binding that ran it, each list the reads

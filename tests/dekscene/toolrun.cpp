@@ -2,6 +2,7 @@
 
 #include "ze/zfile.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -46,6 +47,19 @@ ToolResult runTool(const std::string &program, const std::vector<std::string> &a
 }
 
 ToolResult runScene(const std::vector<std::string> &args, const std::string &input) { return runTool(ZE_DEKSCENE, args, input); }
+
+SceneFile::SceneFile(const std::string &text, const char *name) {
+    std::string pattern = "/tmp/" + std::string(name);
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int fd = mkstemps(buffer.data(), 4);
+    path = buffer.data();
+    if (fd >= 0) {
+        (void)!write(fd, text.data(), text.size());
+        close(fd);
+    }
+}
+SceneFile::~SceneFile() { std::remove(path.c_str()); }
 
 const nlohmann::ordered_json *findNode(const nlohmann::ordered_json &node, const std::string &path) {
     if (node.value("path", std::string("?")) == path) return &node;

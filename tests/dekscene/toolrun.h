@@ -16,6 +16,15 @@ struct ToolResult {
 ToolResult runTool(const std::string &program, const std::vector<std::string> &args, const std::string &input = {});
 ToolResult runScene(const std::vector<std::string> &args, const std::string &input = {}); // dekscene
 
+// A scene file of the test's own (`name`: its name's pattern in /tmp), removed with it.
+struct SceneFile {
+    std::string path;
+    explicit SceneFile(const std::string &text, const char *name = "scene-XXXXXX.dek");
+    ~SceneFile();
+    SceneFile(const SceneFile &) = delete;
+    SceneFile &operator=(const SceneFile &) = delete;
+};
+
 // The node of a --json scene at `path` ("" for the root); null when there is none.
 const nlohmann::ordered_json *findNode(const nlohmann::ordered_json &node, const std::string &path);
 // The value of property `name` of the node at `path`; throws when either is missing.

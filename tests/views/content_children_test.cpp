@@ -205,7 +205,9 @@ TEST(ContentChildren, DialogButtonBoxPlacesItsButtons) {
                 EXPECT_EQ(num(box->itemAt(i), "implicitWidth"), 100);
                 EXPECT_EQ(num(box->itemAt(i), "width"), r.buttonWidth) << i;
             }
-            if (r.buttons == 1) EXPECT_EQ(num(list, "x") + num(list, "width"), r.boxWidth - 12) << "flush right";
+            if (r.buttons == 1) {
+                EXPECT_EQ(num(list, "x") + num(list, "width"), r.boxWidth - 12) << "flush right";
+            }
             EXPECT_EQ(app.warnings(), "");
         }
 }

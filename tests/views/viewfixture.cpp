@@ -8,13 +8,14 @@
 
 namespace views {
 
-App::App(std::string source, bool native) {
+App::App(std::string source, bool native, bool trace) {
     static const bool imported = [] {
         zAddImportPath(ZE_TEST_IMPORT_DIR);
         return true;
     }();
     (void)imported;
     engine.setUseBindingTables(native);
+    engine.setLookupTrace(trace);
     engine.setSourceReader([source](const std::string &, std::string *) { return std::optional<std::string>(source); });
     root.reset(engine.create(ZUrl::fromUtf8("zrc:/views/App.dek"), &error));
 }

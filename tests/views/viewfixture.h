@@ -26,7 +26,8 @@ struct App {
     std::unique_ptr<ZObject> root;
     std::string error;
 
-    App(std::string source, bool native);
+    // `trace`: the engine keeps its lookup trace from the start (takeLookupTrace).
+    App(std::string source, bool native, bool trace = false);
     // The object with `id` in the document; fails the test when there is none.
     ZObject *id(const char *name) const;
     // A path of property names and child-item indexes from `from`: "popup/contentItem", "0/1".

@@ -162,6 +162,11 @@ public:
         auto known = idNames.find(id);
         watched(object).id = &*(known != idNames.end() ? known : idNames.insert(id).first);
     }
+    // The id a type's own document gives its root names it only inside that document: made as an
+    // element of another document, the object has the id that document gives it, or none.
+    void forgetObjectId(const ZObject *object) {
+        if (WatchedObject *r = object ? findWatched(object) : nullptr) r->id = nullptr;
+    }
 
     // How each property got its value, kept by the watched objects: set (the object watched from then
     // on), cleared back to Default (how a property stands that nothing set) and read.

@@ -69,10 +69,8 @@ ZObject *ZDekInstanceModel::object(int index) const { return instances_.instance
 ZString ZDekInstanceModel::text(int index, const ZString &role) const {
     ZObject *r = row(index);
     if (!r) return {};
-    ZVariant v = r->property(role.isEmpty() ? "modelData" : role.toUtf8());
-    if (const ZString *s = v.get<ZString>()) return *s;
-    if (const int *i = v.get<int>()) return ZString::fromUtf8(std::to_string(*i));
-    return {};
+    // The text a row shows: a list of numbers reads as its numbers.
+    return zDekDisplayText(r->property(role.isEmpty() ? "modelData" : role.toUtf8()));
 }
 
 void ZDekInstanceModel::rebuild() {

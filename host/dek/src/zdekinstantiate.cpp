@@ -273,6 +273,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         sub->document = type->document;
         EngineData::NestingLevel build(d, buildName(*doc, r));
         obj = build.refused() ? nullptr : object(type->document, 0, parent, sub);
+        d->forgetObjectId(obj);
         break;
     }
     case TypeRef::InlineComponent: {
@@ -280,6 +281,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         inner->document = doc;
         EngineData::NestingLevel build(d, buildName(*doc, r));
         obj = build.refused() ? nullptr : object(doc, type->object, parent, inner);
+        d->forgetObjectId(obj);
         break;
     }
     case TypeRef::ComponentElement: {

@@ -3,6 +3,7 @@
 // binding's dependencies and the name for the lookup trace.
 #include "zdekenginedata_p.h"
 
+#include "ze/dek/zdekinstancemodel.h"
 #include "ze/dek/zdekmodels.h"
 #include "ze/dek/zdekscriptmath.h"
 
@@ -145,7 +146,10 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     switch (base.kind()) {
     case Value::Object: {
         traceRead("member", name);
-        int index = base.object()->metaObject()->indexOfProperty(name);
+        // A model row read with the empty role (a delegate's `model[textRole]` while no role is
+        // named) answers with its entry itself: a list of texts shows its texts.
+        const bool entryItself = name.empty() && ze_objectcast<ZDekModelRow>(base.object());
+        int index = base.object()->metaObject()->indexOfProperty(entryItself ? "modelData" : name);
         if (index >= 0) return readTracked(base.object(), index, out);
         int e = 0;
         if (findEnumKey(base.object()->metaObject(), name, &e)) {

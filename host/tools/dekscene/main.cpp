@@ -84,15 +84,20 @@ controls and the host's types. Examples ship in host/tools/dekscene/examples/.
   --help             this text
 
 Text output: one line per object, "LABEL: CLASS (id ID)", then one row per property: name,
-value, source. Children are labelled with the property that holds them (contentItem,
-background, indicator, palette, border), else their id, else [n], their position among the
-children no property holds; the same labels make the paths of --set. An object a --set takes
+value, source. Every object appears once: an item under its visual parent, the item it is
+placed in (a list's rows and a box's buttons under the list that shows them), any other object
+under its owner. Children are labelled with the property of the parent that holds them
+(contentItem, background, indicator, popup, palette, border; never one that only points at an
+object, such as currentItem), else their id, else [n], their position among the children no
+property holds, so a path names the same object whatever the state; the same labels make the
+paths of --set. An id is shown on the object it names in the document that declares it. An object a --set takes
 out of the tree (indicator=null, header=@other) keeps its place in no path: it is printed after
 the tree as "detached (was PATH)" and the paths of the others stay as they were. An object
 another property comes to hold is labelled by that property.
-Values: numbers in the shortest form that reads back to the same double, and NaN, Infinity,
--Infinity, -0; an enumeration's value with its key, "0 (IconOnly)", "33 (AlignLeft|AlignTop)";
-strings in double quotes with JSON escapes; colours #aarrggbb; objects as CLASS (PATH), with
+Values: numbers in the shortest form that reads back to the same double, whole numbers below
+10^21 with all their digits (100000, 2147483647), and NaN, Infinity, -Infinity, -0; an
+enumeration's value with its key, "0 (IconOnly)", "33 (AlignLeft|AlignTop)"; strings in double
+quotes with JSON escapes; colours #aarrggbb; objects as CLASS (PATH), with
 "root" for the root; lists of objects as [CLASS (PATH), ...]; value types as {field: value,
 ...}; undefined; null.
 Sources: constant, native, interpreted (a binding), assigned (--set), derived (computed by the

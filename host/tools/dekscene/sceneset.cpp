@@ -240,12 +240,13 @@ ZObject *objectAt(const ZDekEngine &engine, ZObject *root, const std::string &pa
         *why = "'@" + path + "' is not a path of an object: write labels joined by dots (@contentItem, @header, @[0])";
         return nullptr;
     }
+    const SceneTree tree(engine, root, detached);
     ZObject *object = root;
     std::string where;
     for (const std::string &name : segments) {
         const ZMetaObject *m = object->metaObject();
         const int index = name[0] == '[' ? -1 : m->indexOfProperty(name);
-        std::vector<LabelledChild> children = labelledChildren(engine, object, detached);
+        const std::vector<LabelledChild> &children = tree.children(object);
         ZObject *next = nullptr;
         if (index >= 0 && holdsObject(m->property(index)->type)) {
             ZVariant held = object->readProperty(index);
@@ -299,6 +300,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         return objectAt(engine, root, objectPath, detached, why);
     };
 
+    const SceneTree tree(engine, root, detached);
     ZObject *object = root;
     std::string where; // the path of `object`, as the output labels it
     for (size_t s = 0; s < segments.size(); ++s) {
@@ -306,7 +308,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         const bool last = s + 1 == segments.size();
         const ZMetaObject *m = object->metaObject();
         int index = name[0] == '[' ? -1 : m->indexOfProperty(name);
-        std::vector<LabelledChild> children = labelledChildren(engine, object, detached);
+        const std::vector<LabelledChild> &children = tree.children(object);
         if (index < 0) {
             // A child by id or position.
             ZObject *child = nullptr;
@@ -390,6 +392,15 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         ZVariant before = holdsObject(decl->type) ? object->readProperty(index) : ZVariant();
         if (!engine.setPropertyValue(object, name, value))
             return fail(describe(where, object) + " refused the write of '" + name + "'");
+        // The host may keep the object it had (an item placed into itself or into its own child).
+        if (holdsObject(decl->type)) {
+            ZVariant now = object->readProperty(index);
+            ZObject *held = now.isValid() ? *static_cast<ZObject *const *>(now.constData()) : nullptr;
+            if (held != *static_cast<ZObject *const *>(value.constData()))
+                return fail(describe(where, object) + " refused the write of '" + name + "': it still holds " +
+                            (held ? held->metaObject()->className() : std::string("null")) +
+                            (name == "parent" ? " (an item cannot be placed in itself or in one of its own children)" : ""));
+        }
         if (before.isValid())
             noteDetached(object, *static_cast<ZObject *const *>(before.constData()), joinPath(where, name), detached);
         return true;

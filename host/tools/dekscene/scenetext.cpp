@@ -12,7 +12,11 @@ std::string formatNumber(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value); // shortest round trip
+    // Whole numbers below 10^21 in full (100000, not 1e+05), as scripts print them; any other
+    // in the shortest form that reads back the same.
+    const bool whole = std::trunc(value) == value && std::fabs(value) < 1e21;
+    auto [end, ec] = whole ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                           : std::to_chars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
 }
 

@@ -10,7 +10,8 @@
 
 namespace dekscene {
 
-// The shortest decimal that reads back to the same double ("16.8", "0.3", "1e+21"); "NaN",
+// The shortest decimal that reads back to the same double ("16.8", "0.3", "1e+21"), a whole
+// number below 10^21 with all its digits ("100000", "2147483647"); "NaN",
 // "Infinity", "-Infinity" and "-0" for the values that have no other spelling.
 std::string formatNumber(double value);
 // Reads what formatNumber writes, and what a person types: an optional sign, then a decimal

@@ -2,12 +2,15 @@
 
 #include "scenetext.h"
 
+#include "ze/tavo/ztavoitem.h"
 #include "ze/zcolor.h"
 #include "ze/zobjectlist.h"
 #include "ze/zurl.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace dekscene {
@@ -89,41 +92,132 @@ const char *sourceName(const ZDekEngine &engine, const ZObject *o, int index) {
 }
 } // namespace
 
-std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object, const DetachedList *detached) {
-    auto isDetached = [&](const ZObject *child) {
+namespace {
+// Whether property `index` of `holder` holds its object rather than points at one: the document
+// made the object as its value, an application's write put it there, or the holder keeps the
+// object for good (a palette, a border). currentItem, target and the like only point.
+bool holdsItsObject(const ZDekEngine &engine, const ZObject *holder, int index) {
+    if (holder->metaObject()->property(index)->flags & ZMetaPropertyDecl::Constant) return true;
+    ZDekEngine::ValueSource how = engine.valueSource(holder, index);
+    return how == ZDekEngine::Constant || how == ZDekEngine::Assigned;
+}
+
+const ZTavoItem *asItem(const ZObject *o) { return ze_objectcast<ZTavoItem>(o); }
+} // namespace
+
+SceneTree::SceneTree(const ZDekEngine &engine, const ZObject *root, const DetachedList *detached,
+                     const SceneTree *outside) {
+    // A detached object is left out until a property comes to hold it again.
+    auto leftOut = [&](const ZObject *o, const ZObject *from) {
+        if (outside && outside->contains(o)) return true;
         if (detached)
             for (const Detached &d : *detached)
-                if (d.object == child) return true;
+                if (d.object == o) {
+                    const ZMetaObject *m = from->metaObject();
+                    for (int i = 0; i < m->propertyCount(); ++i)
+                        if (holdsObject(m->property(i)->type) && objectIn(from->readProperty(i)) == o &&
+                            holdsItsObject(engine, from, i))
+                            return false;
+                    return true;
+                }
         return false;
     };
-    const ZMetaObject *m = object->metaObject();
-    std::map<const ZObject *, std::string> byProperty;
-    for (int i = 0; i < m->propertyCount(); ++i) {
-        const ZMetaPropertyDecl *p = m->property(i);
-        if (!holdsObject(p->type)) continue;
-        const ZObject *held = objectIn(object->readProperty(i));
-        if (held && held->parent() == object) byProperty.emplace(held, p->name); // the first property wins
+    // Every object the root reaches by ownership or by placement, in the order first met.
+    std::vector<const ZObject *> reached{root};
+    std::unordered_map<const ZObject *, const ZObject *> parentOf{{root, nullptr}};
+    auto reach = [&](const ZObject *o, const ZObject *from) {
+        if (!parentOf.count(o) && !leftOut(o, from)) parentOf.emplace(o, nullptr), reached.push_back(o);
+    };
+    for (size_t i = 0; i < reached.size(); ++i) {
+        for (const ZObject *child : reached[i]->children()) reach(child, reached[i]);
+        if (const ZTavoItem *item = asItem(reached[i]))
+            for (const ZTavoItem *child : item->childItems()) reach(child, reached[i]);
     }
-    // An id labels a child only when no sibling has it too (instances of one component share it).
-    std::map<std::string, int> idCount;
-    for (ZObject *child : object->children())
-        if (!byProperty.count(child) && !isDetached(child))
-            if (std::string id = engine.objectId(child); !id.empty()) ++idCount[id];
-    std::vector<LabelledChild> out;
-    int position = 0;
-    for (ZObject *child : object->children()) {
-        auto it = byProperty.find(child);
-        if (it == byProperty.end() && isDetached(child)) continue;
-        if (it != byProperty.end()) {
-            out.push_back({it->second, child});
-            continue;
+    // Each under its visual parent, else its owner. A parent is one that reaches the root itself,
+    // so an item placed into an object of its own (a cycle through owners and visual parents)
+    // falls back to its owner.
+    enum State { Unknown, Visiting, Placed, Lost };
+    std::unordered_map<const ZObject *, State> state{{root, Placed}};
+    auto upwards = [](const ZObject *o) {
+        const ZTavoItem *item = asItem(o);
+        return std::array<const ZObject *, 2>{item ? item->parentItem() : nullptr, o->parent()};
+    };
+    std::function<bool(const ZObject *)> place = [&](const ZObject *o) {
+        State &now = state[o];
+        if (now != Unknown) return now == Placed;
+        now = Visiting;
+        for (const ZObject *up : upwards(o))
+            if (up && parentOf.count(up) && place(up)) {
+                parentOf[o] = up;
+                return (state[o] = Placed) == Placed;
+            }
+        state[o] = Lost;
+        return false;
+    };
+    for (const ZObject *o : reached) place(o);
+    // One cut off while a cycle was being followed joins a parent placed since.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const ZObject *o : reached)
+            if (state[o] != Placed)
+                for (const ZObject *up : upwards(o))
+                    if (up && state.count(up) && state[up] == Placed) {
+                        parentOf[o] = up;
+                        state[o] = Placed;
+                        changed = true;
+                        break;
+                    }
+    }
+    // The children of each: those it owns in their order, then the items placed in it from elsewhere.
+    auto placedIn = [&](const ZObject *child, const ZObject *o) {
+        auto it = parentOf.find(child);
+        return it != parentOf.end() && it->second == o && state[child] == Placed;
+    };
+    std::unordered_map<const ZObject *, std::vector<ZObject *>> placed;
+    for (const ZObject *o : reached) {
+        if (state[o] != Placed) continue;
+        std::vector<ZObject *> &list = placed[o];
+        for (ZObject *child : o->children())
+            if (placedIn(child, o)) list.push_back(child);
+        if (const ZTavoItem *item = asItem(o))
+            for (ZTavoItem *child : item->childItems())
+                if (child->parent() != o && placedIn(child, o)) list.push_back(child);
+    }
+    for (const ZObject *o : reached) {
+        if (state[o] != Placed) continue;
+        const std::vector<ZObject *> &list = placed[o];
+        std::map<const ZObject *, std::string> byProperty;
+        const ZMetaObject *m = o->metaObject();
+        for (int i = 0; i < m->propertyCount(); ++i) {
+            if (!holdsObject(m->property(i)->type)) continue;
+            const ZObject *held = objectIn(o->readProperty(i));
+            if (held && placedIn(held, o) && holdsItsObject(engine, o, i))
+                byProperty.emplace(held, m->property(i)->name); // the first property wins
         }
-        std::string id = engine.objectId(child);
-        const bool unique = !id.empty() && idCount[id] == 1;
-        out.push_back({unique ? id : "[" + std::to_string(position) + "]", child});
-        ++position;
+        // An id labels a child only when no sibling has it too (instances of one component share it).
+        std::map<std::string, int> idCount;
+        for (const ZObject *child : list)
+            if (!byProperty.count(child))
+                if (std::string id = engine.objectId(child); !id.empty()) ++idCount[id];
+        std::vector<LabelledChild> &out = children_[o];
+        int position = 0;
+        for (ZObject *child : list) {
+            if (auto it = byProperty.find(child); it != byProperty.end()) {
+                out.push_back({it->second, child});
+                continue;
+            }
+            std::string id = engine.objectId(child);
+            const bool unique = !id.empty() && idCount[id] == 1;
+            out.push_back({unique ? id : "[" + std::to_string(position) + "]", child});
+            ++position;
+        }
     }
-    return out;
+}
+
+const std::vector<LabelledChild> &SceneTree::children(const ZObject *object) const {
+    static const std::vector<LabelledChild> none;
+    auto it = children_.find(object);
+    return it == children_.end() ? none : it->second;
 }
 
 std::string joinPath(const std::string &parent, const std::string &label) {
@@ -186,13 +280,13 @@ const char *whereName(TracedObject::Where where) {
 namespace {
 struct Capture {
     const ZDekEngine &engine;
-    const DetachedList &detached;
     std::map<const ZObject *, std::string> paths;        // in the tree
     std::map<const ZObject *, std::string> detachedPaths; // detached: where it was, and below it
 
-    void label(std::map<const ZObject *, std::string> &into, const ZObject *o, const std::string &path) {
+    void label(const SceneTree &tree, std::map<const ZObject *, std::string> &into, const ZObject *o,
+               const std::string &path) {
         into.emplace(o, path);
-        for (const LabelledChild &c : labelledChildren(engine, o, &detached)) label(into, c.object, joinPath(path, c.label));
+        for (const LabelledChild &c : tree.children(o)) label(tree, into, c.object, joinPath(path, c.label));
     }
     void resolve(Value &v) const {
         if (v.kind == Value::Object) {
@@ -203,7 +297,7 @@ struct Capture {
         for (auto &f : v.fields) resolve(f.second);
         for (Value &item : v.items) resolve(item);
     }
-    Node node(const ZObject *o, const std::string &label, const std::string &path) const {
+    Node node(const SceneTree &tree, const ZObject *o, const std::string &label, const std::string &path) const {
         Node n;
         n.label = label;
         n.path = path;
@@ -217,8 +311,8 @@ struct Capture {
             resolve(prop.value);
             n.properties.push_back(std::move(prop));
         }
-        for (const LabelledChild &c : labelledChildren(engine, o, &detached))
-            n.children.push_back(node(c.object, c.label, joinPath(path, c.label)));
+        for (const LabelledChild &c : tree.children(o))
+            n.children.push_back(node(tree, c.object, c.label, joinPath(path, c.label)));
         return n;
     }
 };
@@ -226,14 +320,16 @@ struct Capture {
 
 Scene captureScene(const ZDekEngine &engine, const ZObject *root, const std::vector<ZDekEngine::TraceEntry> *trace,
                    const DetachedList &detached) {
-    Capture capture{engine, detached, {}, {}};
-    capture.label(capture.paths, root, "");
+    Capture capture{engine, {}, {}};
+    const SceneTree tree(engine, root, &detached);
+    capture.label(tree, capture.paths, root, "");
     Scene scene;
-    scene.root = capture.node(root, "", "");
+    scene.root = capture.node(tree, root, "", "");
     for (const Detached &d : detached) {
-        if (capture.paths.count(d.object)) continue; // held again by the tree
-        capture.label(capture.detachedPaths, d.object, d.was);
-        scene.detached.push_back({d.was, capture.node(d.object, "", "")});
+        if (tree.contains(d.object)) continue; // held again by the tree
+        const SceneTree apart(engine, d.object, &detached, &tree);
+        capture.label(apart, capture.detachedPaths, d.object, d.was);
+        scene.detached.push_back({d.was, capture.node(apart, d.object, "", "")});
     }
     if (!trace) return scene;
     scene.traced = true;

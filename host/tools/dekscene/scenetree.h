@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dekscene {
@@ -37,15 +38,29 @@ struct Detached {
 };
 using DetachedList = std::vector<Detached>;
 
-// A child of an object and the label that reaches it: the property of the parent that holds
-// it, else its document id, else "[n]", its position among the children no property holds.
-// Detached objects are left out.
+// A child of an object in the tree and the label that reaches it.
 struct LabelledChild {
     std::string label;
     ZObject *object = nullptr;
 };
-std::vector<LabelledChild> labelledChildren(const ZDekEngine &engine, const ZObject *object,
-                                            const DetachedList *detached = nullptr);
+// The objects of a scene as the tool shows them, each once: an item under its visual parent (the
+// item it is placed in), any other object under its owner (an item placed nowhere in the scene
+// too). A child is labelled with the property of its parent that holds it (one the parent's
+// document or an application's write gave it, or an object the parent keeps for good, such as
+// its palette; never one that merely points at it, such as currentItem), else its id when no
+// sibling has the same, else "[n]", its position among the children no property holds. So a path
+// names the same object whatever the state. Detached objects, and those of `outside`, are left out.
+class SceneTree {
+public:
+    SceneTree(const ZDekEngine &engine, const ZObject *root, const DetachedList *detached = nullptr,
+              const SceneTree *outside = nullptr);
+    // The children of `object`, in order; none for an object the tree does not hold.
+    const std::vector<LabelledChild> &children(const ZObject *object) const;
+    bool contains(const ZObject *object) const { return children_.count(object) != 0; }
+
+private:
+    std::unordered_map<const ZObject *, std::vector<LabelledChild>> children_;
+};
 // "contentItem", "indicator.border", "indicator[0]": how paths join labels.
 std::string joinPath(const std::string &parent, const std::string &label);
 

@@ -96,7 +96,8 @@ public:
     // value is then that field's, and the bindings of the whole value and of that field go.
     bool setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value);
     ValueSource valueSource(const ZObject *object, int propertyIndex) const;
-    // The id the object's document gave it; empty when it has none.
+    // The id the document that declares the object gave it (the root of a type's document, made
+    // as an element of another document, has that document's id); empty when it has none.
     std::string objectId(const ZObject *object) const;
     bool hasBinding(const ZObject *object, int propertyIndex) const;
     // Re-evaluates every binding of `object` now (benchmarks, tests); returns how many ran.
