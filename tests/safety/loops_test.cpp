@@ -50,3 +50,47 @@ TEST(Loops, AnEqualModelRemakesNothing) {
     EXPECT_EQ(num(view, "contentHeight"), 8);
     EXPECT_EQ(app.warnings(), "");
 }
+
+TEST(Loops, AContainerSizedFromItselfIsReportedAtTheBindingItPassesThrough) {
+    struct Case {
+        const char *fixture;
+        std::string where;    // the child's binding that the layout changes
+        const char *property; // the property it binds
+        double width, height; // of the container, where the rounds stop
+    } cases[] = {
+        {"column-sized-from-itself", "5:17", "height", 10, 9},
+        {"row-sized-from-itself", "5:17", "width", 9, 10},
+        // Both sizes grow: one report, at the binding that changed last.
+        {"grid-sized-from-itself", "6:37", "height", 9, 9},
+    };
+    for (const bool native : kModes) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.fixture) + " " + modeName(native));
+            App app(safety::fixture(c.fixture), native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            EXPECT_EQ(app.warnings(), "zrc:/views/App.dek:" + c.where + ": binding loop detected for property \"" + c.property +
+                                          "\" (through the layout of a container)\n");
+            EXPECT_EQ(num(app.root.get(), "width"), c.width);
+            EXPECT_EQ(num(app.root.get(), "height"), c.height);
+        }
+    }
+}
+
+TEST(Loops, AContainerThatSettlesReportsNothing) {
+    // A child that follows the container's width but not so as to change it: no loop.
+    for (const bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(R"(import ZeTavo
+Column {
+    id: c
+    Rectangle { width: 10; height: 4 }
+    Rectangle { width: c.width; height: c.width > 5 ? 3 : 1 }
+}
+)",
+                native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        EXPECT_EQ(app.warnings(), "");
+        EXPECT_EQ(num(app.root.get(), "width"), 10);
+        EXPECT_EQ(num(app.root.get(), "height"), 7);
+    }
+}

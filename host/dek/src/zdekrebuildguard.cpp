@@ -27,10 +27,14 @@ bool ZDekRebuildGuard::modelWritten(ZObject *object, int modelProperty, const ZV
     if (!same && !reported_) {
         reported_ = true;
         // The engine that watches the object reports it, at the model's binding when it has one.
-        auto *engine = object ? dynamic_cast<ZDekPrivate::EngineData *>(object->objectData()->watcher) : nullptr;
-        if (engine) engine->reportLoop(object, modelProperty, std::string("through ") + instances_);
+        reportLoop(object, modelProperty, std::string("through ") + instances_);
     }
     return false;
+}
+
+void ZDekRebuildGuard::reportLoop(ZObject *object, int property, const std::string &through) {
+    auto *engine = object ? dynamic_cast<ZDekPrivate::EngineData *>(object->objectData()->watcher) : nullptr;
+    if (engine) engine->reportLoop(object, property, through);
 }
 
 ZDekRebuildGuard::Rebuild::Rebuild(ZDekRebuildGuard &guard, const ZVariant &model) : guard_(guard) {

@@ -1,5 +1,7 @@
 #include "ze/tavo/ztavochildren.h"
 
+#include "ze/dek/zdekrebuildguard.h"
+
 #include <algorithm>
 #include <string>
 
@@ -49,6 +51,10 @@ void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
     // children (its implicit size follows them, and its size that).
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
     if (ofChildren || (index != item.width && index != item.height)) ++changes_;
+    if (running_) { // what the layout that runs changed: reported if the rounds never settle
+        lastChanged_ = object;
+        lastChangedProperty_ = index;
+    }
     run(ofChildren || index == ZTavoItemProperty::indexes().children);
 }
 
@@ -84,4 +90,10 @@ void ZTavoChildrenWatch::run(bool ofChildren) {
         ofChildren = againOfChildren_;
     }
     running_ = false;
+    // The rounds ran out with a change still to follow: the layout changes what it follows, a
+    // binding loop through it, reported at the property that changed last.
+    if (again_ && lastChanged_)
+        ZDekRebuildGuard::reportLoop(lastChanged_.data(), lastChangedProperty_, "through the layout of a container");
+    again_ = againOfChildren_ = false;
+    lastChanged_ = nullptr;
 }

@@ -20,6 +20,11 @@ public:
     bool modelWritten(ZObject *object, int modelProperty, const ZVariant &model);
     bool running() const { return running_; }
 
+    // Reports a binding loop at the binding of property `property` of `object` (at the object's
+    // class when it has none), through `through`, by the engine that watches the object; nothing
+    // when no engine does. For the rounds of a layout that never settle as for a rebuild.
+    static void reportLoop(ZObject *object, int property, const std::string &through);
+
     // A rebuild from `model` while it lives.
     class Rebuild {
     public:
