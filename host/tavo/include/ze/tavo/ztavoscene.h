@@ -214,10 +214,10 @@ public:
     explicit ZTavoListViewAttached(ZObject *row = nullptr);
     ~ZTavoListViewAttached() override;
     static const ZMetaTypeInterface pointerMetaType;
-    // Finds the view and the row's state again (what makes or places rows may call it).
-    void refresh();
 
 private:
+    // Finds the view and the row's state again; the row's and the view's changes call it.
+    void refresh();
     void propertyChanged(ZObject *object, int propertyIndex) override;
     ZPointer<ZTavoItem> row_;
     ZPointer<ZTavoItemView> view_; // the view watched
