@@ -280,7 +280,7 @@ void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importN
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read attached " + name + " of null"));
         return;
     }
-    const ZDekElementType *t = f->d->findAttachedType(*documentOf(f), importNamespace, name);
+    const ZDekElementType *t = f->d->documents.findAttachedType(*documentOf(f), importNamespace, name);
     if (!t || !t->attachedCreate) {
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " has no attached properties"));
         return;

@@ -15,6 +15,9 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
+EngineData::EngineData(ZDekEngine *engine)
+    : q(engine), js(engine->jsEngine()), documents([this](std::string warning) { warnings.push_back(std::move(warning)); }) {}
+
 EngineData::~EngineData() {
     for (auto &root : roots) delete root.data();
     for (WatchedObject *r : watchedObjects) {
@@ -657,7 +660,7 @@ bool EngineData::assignComputed(Evaluation &ev, const Value &v, ZMetaType target
 bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
     const std::vector<const AOTBindingEntry *> &table = ev.document->native;
-    const AOTBindingEntry *entry = useTables && binding->function < table.size() ? table[binding->function] : nullptr;
+    const AOTBindingEntry *entry = documents.useTables() && binding->function < table.size() ? table[binding->function] : nullptr;
     if (entry) {
         *source = ZDekEngine::Native;
         return computeNative(ev, *entry, targetType, out);

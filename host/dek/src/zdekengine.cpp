@@ -45,7 +45,7 @@ ZObject *ZDekEngine::create(const ZUrl &url, std::string *error, const InitialPr
 
 ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const InitialProperties &initial) {
     std::string why;
-    auto doc = d_->loadDocument(url, &why);
+    auto doc = d_->documents.loadDocument(url, &why);
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
@@ -58,79 +58,43 @@ ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const 
 
 ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
                                const InitialProperties &initial) {
-    // A type made before: the module is imported, its directory known, the URL spelled.
-    if (auto module = d_->typeUrls.find(uri); module != d_->typeUrls.end())
-        if (auto type = module->second.find(typeName); type != module->second.end())
-            return createAt(type->second, error, initial);
-    std::string why;
-    const ZDekModule *module = zImportModule(uri, &why);
-    if (!module) {
-        if (error) *error = why;
-        return nullptr;
-    }
-    const auto *line = module->definition.findType(typeName);
-    if (!line || line->singleton) {
-        if (error) *error = "module " + uri + " has no document type " + typeName;
-        return nullptr;
-    }
-    // The module's documents name each other as types: its documents know it as their own.
-    if (std::find(d_->typeModules.begin(), d_->typeModules.end(), module) == d_->typeModules.end())
-        d_->typeModules.push_back(module);
-    std::string prefer = module->definition.prefer;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    std::string url = "zrc:" + prefer + line->file;
-    d_->moduleDirectories[url.substr(0, url.rfind('/') + 1)] = module;
-    const std::string &spelled = d_->typeUrls[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8();
-    return createAt(spelled, error, initial);
+    std::optional<std::string> url = d_->documents.typeDocumentUrl(uri, typeName, error);
+    return url ? createAt(*url, error, initial) : nullptr;
 }
 
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
                                     const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error,
                                     const InitialProperties &initial) {
     std::string why;
-    // The same bytes and table again under the same URL: the verified, resolved document stands.
-    std::shared_ptr<ZDekPrivate::Document> doc;
-    if (auto it = d_->documents.find(url); it != d_->documents.end()) {
-        const auto &known = it->second;
-        if (known->origin == FromMemory && known->table == bindingTable && known->size == size && data &&
-            (size == 0 || std::memcmp(known->data, data, size) == 0))
-            doc = known;
-    }
-    if (!doc) {
-        doc = d_->adoptUnit(data, size, true, url, bindingTable, FromMemory, &why);
-        if (doc && !d_->resolveImports(*doc, &why)) doc.reset();
-    }
+    std::shared_ptr<ZDekPrivate::Document> doc = d_->documents.loadMemoryUnit(data, size, url, bindingTable, &why);
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
         return nullptr;
     }
-    d_->documents[url] = doc;
     ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
     if (root) d_->addRoot(root);
     return root;
 }
 
 std::optional<ZDekEngine::UnitOrigin> ZDekEngine::unitOrigin(const std::string &url) const {
-    auto it = d_->documents.find(url);
-    if (it == d_->documents.end()) return std::nullopt;
-    return it->second->origin;
+    auto doc = d_->documents.find(url);
+    if (!doc) return std::nullopt;
+    return doc->origin;
 }
 
 std::string ZDekEngine::unitRefusal(const std::string &url) const {
-    auto it = d_->documents.find(url);
-    return it == d_->documents.end() ? std::string() : it->second->refusal;
+    auto doc = d_->documents.find(url);
+    return doc ? doc->refusal : std::string();
 }
 
-void ZDekEngine::setSourceReader(SourceReader reader) { d_->reader = std::move(reader); }
-void ZDekEngine::setSourceCompiler(SourceCompiler compiler) { d_->compiler = std::move(compiler); }
+void ZDekEngine::setSourceReader(SourceReader reader) { d_->documents.setReader(std::move(reader)); }
+void ZDekEngine::setSourceCompiler(SourceCompiler compiler) { d_->documents.setCompiler(std::move(compiler)); }
 void ZDekEngine::clearDocumentCache() {
-    // Live objects keep their documents through their bindings and contexts.
     d_->documents.clear();
 }
-void ZDekEngine::setUseBindingTables(bool on) { d_->useTables = on; }
-bool ZDekEngine::useBindingTables() const { return d_->useTables; }
+void ZDekEngine::setUseBindingTables(bool on) { d_->documents.setUseTables(on); }
+bool ZDekEngine::useBindingTables() const { return d_->documents.useTables(); }
 
 bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
     if (!object) return false;
@@ -238,7 +202,7 @@ ZObject *ZDekEngine::singletonInstance(const std::string &uri, const std::string
     std::string prefer = module->definition.prefer, why;
     if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
     if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    auto doc = d_->loadDocument("zrc:" + prefer + line->file, &why);
+    auto doc = d_->documents.loadDocument("zrc:" + prefer + line->file, &why);
     ZObject *object = doc ? d_->instantiate(doc, 0, nullptr, nullptr, {}, &why) : nullptr;
     if (object) singletons_[key] = object;
     return object;

@@ -5,6 +5,7 @@
 
 #include "zdekbinding_p.h"
 #include "zdekdocument_p.h"
+#include "zdekdocumentcache_p.h"
 #include "zdekstates_p.h"
 #include "zdekvalue_p.h"
 
@@ -41,9 +42,6 @@ public:
 
     ZDekEngine *q;
     ZJSEngine *js;
-    ZDekEngine::SourceReader reader;
-    ZDekEngine::SourceCompiler compiler;
-    bool useTables = true;
     bool trace = false;
     std::vector<ZDekEngine::TraceEntry> traceLog;
     uint64_t evaluations = 0; // evaluations begun, for their serials
@@ -52,33 +50,10 @@ public:
     std::unordered_map<const ZObject *, const char *> tracedObjects;
     std::vector<std::string> warnings;
 
-    std::map<std::string, std::shared_ptr<Document>> documents;
-    // Modules whose documents were created by type, by the URL of their resource directory:
-    // every document loaded from there has that module's other documents in scope.
-    std::map<std::string, const ZDekModule *> moduleDirectories;
-    std::map<std::string, std::pair<const ZDekModule *, std::string>> importedModules;
     std::vector<ZPointer<ZObject>> roots; // instances handed out, deleted with the engine
     size_t pruneRootsAt = 64;             // the size at which entries of deleted instances go
     void addRoot(ZObject *root);
-    // The document URL of each module type made before, by module and type name.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> typeUrls;
-
-    // ---- loading ----
-    std::shared_ptr<Document> loadDocument(const std::string &url, std::string *error);
-    std::shared_ptr<Document> adoptUnit(const uint8_t *data, size_t size, bool copy, const std::string &url,
-                                        const AOTBindingEntry *table, ZDekEngine::UnitOrigin origin,
-                                        std::string *error);
-    bool resolveImports(Document &doc, std::string *error);
-    const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
-    const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
-    const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;
-    // The type whose attached object `name` reads: an element, or the element a document type of
-    // the document's own module or of a module it imports derives from.
-    const ZDekElementType *findAttachedType(const Document &doc, uint32_t importNamespace, const std::string &name);
-    const ZDekElementType *documentRootElement(const Document &doc, const std::string &name, int depth);
-    // Modules whose documents were created by type name: a document in one's resource directory
-    // belongs to it.
-    std::vector<const ZDekModule *> typeModules;
+    DocumentCache documents;
 
     // ---- object trees ----
     // A required property of the root named like a context property takes its value from it (a

@@ -166,7 +166,7 @@ ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
             }
         if (!inlineComponent) break;
     }
-    if (const ZDekElementType *e = d->findElement(doc, name); e && e->metaObject) {
+    if (const ZDekElementType *e = d->documents.findElement(doc, name); e && e->metaObject) {
         ZMetaType t = ZMetaType::fromName(std::string(e->metaObject->className()) + (e->isValueType ? "" : "*"));
         if (t.isValid()) return t;
     }
@@ -254,7 +254,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         return nullptr;
     }
     std::string why;
-    const TypeRef *type = d->resolveType(doc, r.typeName, &why);
+    const TypeRef *type = d->documents.resolveType(doc, r.typeName, &why);
     if (!type) {
         fail(doc->where(r.location) + ": " + why);
         return nullptr;
@@ -411,7 +411,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         uint16_t flags = bindingFlags(b);
         const std::string &name = doc->str(b.name);
         if (kind == BindingKind::AttachedProperty) {
-            const ZDekElementType *t = d->findAttachedType(*doc, NoImportNamespace, name);
+            const ZDekElementType *t = d->documents.findAttachedType(*doc, NoImportNamespace, name);
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
             ZObject *a = d->attachedObject(target, t);
             if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);

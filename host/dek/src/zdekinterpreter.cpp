@@ -58,7 +58,7 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
 bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
     Document &doc = *ev.document;
     if (attachedScope) {
-        const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
+        const ZDekElementType *t = documents.findAttachedType(doc, NoImportNamespace, name);
         traceRead("attached", name, nullptr, !t || !t->attachedCreate);
         if (!t || !t->attachedCreate) {
             js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
@@ -110,12 +110,12 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
         *out = Value::math();
         return true;
     }
-    if (const ZDekElementType *t = findElement(doc, name)) {
+    if (const ZDekElementType *t = documents.findElement(doc, name)) {
         traceRead("type", name);
         *out = Value::typeRef(t, ZString::fromUtf8(name)); // as written: its attached reads are traced by it
         return true;
     }
-    if (const ZDekElementType *t = documentRootElement(doc, name, 0)) {
+    if (const ZDekElementType *t = documents.documentRootElement(doc, name, 0)) {
         traceRead("type", name);
         *out = Value::typeRef(t);
         return true;
@@ -174,7 +174,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
                     return true;
                 }
             }
-            if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
+            if (const ZDekElementType *t = documents.findElement(*ev.document, qualified)) {
                 traceRead("type", qualified);
                 *out = Value::typeRef(t, ZString::fromUtf8(name));
                 return true;
@@ -513,7 +513,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             Value base = pop();
             std::string n = name(in->operand);
             traceRead("attached", n);
-            const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, n);
+            const ZDekElementType *t = documents.findAttachedType(doc, NoImportNamespace, n);
             if (!t || !t->attachedCreate || base.kind() != Value::Object) {
                 js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind() != Value::Object
                                                                            ? "Cannot read attached " + n + " of a non-object"
@@ -547,7 +547,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             pop(); // the type as read; the operand names it
             Value v = pop();
             traceRead("as", doc.str(uint32_t(in->operand)));
-            const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
+            const ZDekElementType *t = documents.findElement(doc, doc.str(uint32_t(in->operand)));
             bool ok = v.kind() == Value::Object && t && t->metaObject && v.object()->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());
             break;
