@@ -104,11 +104,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
     ZVariant written = value;
     if (dot == std::string_view::npos) {
         // The whole value: its own binding and those of its fields go.
-        std::vector<std::string> fields;
-        if (const ZDekPrivate::WatchedObject *r = d_->findWatched(object))
-            for (const ZDekPrivate::Binding *b : r->bindings)
-                if (b->property == index) fields.push_back(b->field());
-        for (const std::string &field : fields) d_->removeBinding(object, index, field);
+        for (const std::string &field : d_->graph.boundFields(object, index)) d_->graph.removeBinding(object, index, field);
     } else {
         // One field: the value is read, changed in that field and written back whole, so the
         // binding of the whole value and that of the field go; the other fields keep theirs.
@@ -121,47 +117,40 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
         written = object->readProperty(index);
         if (!written.isValid() || written.metaType() != decl->type) written = ZVariant(decl->type);
         fd->valueSetter(written.data(), value);
-        d_->removeBinding(object, index);
-        d_->removeBinding(object, index, field);
+        d_->graph.removeBinding(object, index);
+        d_->graph.removeBinding(object, index, field);
     }
     if (!object->writeProperty(index, written)) return false;
-    d_->setSource(object, index, Assigned);
+    d_->graph.setSource(object, index, Assigned);
     return true;
 }
 
 ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int propertyIndex) const {
-    return d_->sourceOf(object, propertyIndex);
+    return d_->graph.sourceOf(object, propertyIndex);
 }
 
 std::string ZDekEngine::objectId(const ZObject *object) const {
-    const ZDekPrivate::WatchedObject *r = d_->findWatched(object);
-    return r && r->id ? *r->id : std::string();
+    const std::string *id = d_->graph.objectId(object);
+    return id ? *id : std::string();
 }
 
 bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
-    return d_->hasBinding(object, propertyIndex);
+    return d_->graph.hasBinding(object, propertyIndex);
 }
 
 int ZDekEngine::reevaluateBindings(ZObject *object) {
-    ZDekPrivate::WatchedObject *r = object ? d_->findWatched(object) : nullptr;
-    if (!r) return 0;
-    const int n = int(r->bindings.size());
-    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, ZDekPrivate::kCauseNone);
-    d_->flush(); // may change the watched object, or end it
-    return n;
+    return d_->graph.reevaluate(object);
 }
 
 bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
-    return object && d_->evaluateOnce(object, propertyIndex, result);
+    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex, {}) : nullptr;
+    return binding && d_->evaluator.evaluateOnce(binding, result);
 }
 
-std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
-void ZDekEngine::addWarning(std::string message) { d_->warnings.push_back(std::move(message)); }
-void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
-std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() {
-    d_->tracedObjects.clear();
-    return std::exchange(d_->traceLog, {});
-}
+std::vector<std::string> ZDekEngine::takeWarnings() { return d_->evaluator.takeWarnings(); }
+void ZDekEngine::addWarning(std::string message) { d_->evaluator.addWarning(std::move(message)); }
+void ZDekEngine::setLookupTrace(bool on) { d_->evaluator.setTracing(on); }
+std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return d_->evaluator.takeTrace(); }
 
 bool ZDekEngine::ensureModuleRegistered(const std::string &uri) {
     static std::mutex mutex;
