@@ -33,7 +33,7 @@ bool ZDekRebuildGuard::modelWritten(ZObject *object, int modelProperty, const ZV
 }
 
 void ZDekRebuildGuard::reportLoop(ZObject *object, int property, const std::string &through) {
-    auto *engine = object ? dynamic_cast<ZDekPrivate::EngineData *>(object->objectData()->watcher) : nullptr;
+    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
     if (engine) engine->reportLoop(object, property, through);
 }
 
