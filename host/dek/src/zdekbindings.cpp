@@ -352,9 +352,13 @@ bool BindingGraph::engineWrite(ZObject *target, int property, const std::string 
 }
 
 bool BindingGraph::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
-                             ZVariant *givenUp) {
+                               ZVariant *givenUp) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
-    if (!decl) return false;
+    return decl && engineWrite(decl, target, property, field, value, givenUp);
+}
+
+bool BindingGraph::engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
+                               const ZVariant &value, ZVariant *givenUp) {
     // The value itself (not a copy of it), or for a field of a value type the whole value read,
     // changed in that field, to be written back.
     ZVariant whole;
@@ -546,7 +550,7 @@ void BindingGraph::evaluate(Binding *binding) {
     RunningEvaluation running(evaluator_, binding);
     Evaluation &ev = running.ev;
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
-    ZMetaType targetType = Evaluator::bindingTargetType(binding);
+    ZMetaType targetType = Evaluator::bindingTargetType(binding, decl);
     ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
     ZVariant out;
     bool ok = evaluator_.compute(ev, targetType, &out, &source);
@@ -583,7 +587,7 @@ void BindingGraph::evaluate(Binding *binding) {
         WrittenBy written(*this, binding);
         // An undefined value resets the property, as an application's reset would.
         if (ev.resetTarget) target->resetProperty(property);
-        else engineWrite(target, property, binding->field(), std::move(out));
+        else if (decl) engineWrite(decl, target, property, binding->field(), out, &out);
     }
     if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment) is the binding's: a later
@@ -685,7 +689,7 @@ void BindingGraph::objectDestroyed(ZObject *object) {
 }
 
 std::unique_ptr<Binding> BindingGraph::detachBinding(const ZObject *target, int property) {
-    Binding *raw = bindingOf(target, property, std::string());
+    Binding *raw = bindingOf(target, property);
     if (!raw) return nullptr;
     std::unique_ptr<Binding> binding = releaseBinding(raw);
     if (!binding) return nullptr;

@@ -143,7 +143,7 @@ int ZDekEngine::reevaluateBindings(ZObject *object) {
 }
 
 bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
-    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex, {}) : nullptr;
+    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex) : nullptr;
     return binding && d_->evaluator.evaluateOnce(binding, result);
 }
 

@@ -42,8 +42,7 @@ void Evaluator::raiseReportedError() {
     firstError_ = ZString();
 }
 
-ZMetaType Evaluator::bindingTargetType(const Binding *binding) {
-    const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
+ZMetaType Evaluator::bindingTargetType(const Binding *binding, const ZMetaPropertyDecl *decl) {
     ZMetaType targetType = decl ? decl->type : ZMetaType();
     if (binding->hasField() && decl) {
         const ZMetaObject *vm = decl->type.metaObject();
@@ -208,7 +207,8 @@ bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
     RunningEvaluation running(*this, binding); // its reads are compared only, never kept
     ZDekEngine::ValueSource source;
     // compute() writes its value only when it succeeds: straight into the caller's variant.
-    bool ok = compute(running.ev, bindingTargetType(binding), result, &source);
+    bool ok = compute(running.ev, bindingTargetType(binding, binding->target->metaObject()->property(binding->property)), result,
+                      &source);
     running.end();
     if (ok && running.ev.resetTarget) *result = ZVariant(); // undefined
     if (binding->dead) { // replaced while it ran
