@@ -74,7 +74,7 @@ std::vector<std::string> BindingGraph::boundFields(const ZObject *object, int pr
     return fields;
 }
 
-int BindingGraph::reevaluate(ZObject *object) {
+ZDEK_HOT int BindingGraph::reevaluate(ZObject *object) {
     WatchedObject *r = object ? findWatched(object) : nullptr;
     if (!r) return 0;
     const int n = int(r->bindings.size());
@@ -357,7 +357,7 @@ bool BindingGraph::engineWrite(ZObject *target, int property, const std::string 
     return decl && engineWrite(decl, target, property, field, value, givenUp);
 }
 
-bool BindingGraph::engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
+ZDEK_HOT bool BindingGraph::engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
                                const ZVariant &value, ZVariant *givenUp) {
     // The value itself (not a copy of it), or for a field of a value type the whole value read,
     // changed in that field, to be written back.
@@ -401,7 +401,7 @@ ZObject *BindingGraph::attachedObject(ZObject *attachee, const ZDekElementType *
     return a;
 }
 
-void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
+ZDEK_HOT void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
     if (byCause != kCauseNone &&
         (binding->causes == kCauseNone || causeLinks_[binding->causes].node != byCause)) {
         causeLinks_.push_back({byCause, binding->causes});
@@ -414,14 +414,14 @@ void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
     enqueue(binding);
 }
 
-void BindingGraph::enqueue(Binding *binding) {
+ZDEK_HOT void BindingGraph::enqueue(Binding *binding) {
     ++binding->ticket;
     ++binding->queueEntries;
     queue_.push_back({binding->rank, binding->ticket, binding->id, binding});
     std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
-void BindingGraph::runQueued(Binding *binding) {
+ZDEK_HOT void BindingGraph::runQueued(Binding *binding) {
     binding->queued = false;
     --queuedBindings_;
     if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
@@ -479,7 +479,7 @@ bool BindingGraph::settle(ZObject *object, int property) {
     }
 }
 
-void BindingGraph::flush(InstanceRoom *room) {
+ZDEK_HOT void BindingGraph::flush(InstanceRoom *room) {
     if (flushing_) return;
     flushing_ = true;
     flushRoom_ = room;
@@ -545,7 +545,7 @@ void BindingGraph::dropQueueAsLayoutLoop() {
     queue_.clear();
 }
 
-void BindingGraph::evaluate(Binding *binding) {
+ZDEK_HOT void BindingGraph::evaluate(Binding *binding) {
     // An error left by an earlier evaluation was reported already; this one starts clean.
     RunningEvaluation running(evaluator_, binding);
     Evaluation &ev = running.ev;
@@ -597,7 +597,7 @@ void BindingGraph::evaluate(Binding *binding) {
     }
 }
 
-void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
+ZDEK_HOT void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
     WatchedObject *r = findWatched(object);
     if (!r) return;
     // An application's write to a bound property replaces the binding.
@@ -629,7 +629,7 @@ void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
     if (any) flush();
 }
 
-void BindingGraph::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
+ZDEK_HOT void BindingGraph::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
     const WatchedObject *r = findWatched(object);
     Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
     // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding

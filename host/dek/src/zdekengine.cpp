@@ -58,7 +58,7 @@ ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const 
 
 ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
                                const InitialProperties &initial) {
-    std::optional<std::string> url = d_->documents.typeDocumentUrl(uri, typeName, error);
+    const std::string *url = d_->documents.typeDocumentUrl(uri, typeName, error);
     return url ? createAt(*url, error, initial) : nullptr;
 }
 
@@ -138,11 +138,11 @@ bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
     return d_->graph.hasBinding(object, propertyIndex);
 }
 
-int ZDekEngine::reevaluateBindings(ZObject *object) {
+ZDEK_HOT int ZDekEngine::reevaluateBindings(ZObject *object) {
     return d_->graph.reevaluate(object);
 }
 
-bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
+ZDEK_HOT bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
     ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex) : nullptr;
     return binding && d_->evaluator.evaluateOnce(binding, result);
 }

@@ -158,7 +158,7 @@ bool Evaluator::assignComputed(Evaluation &ev, const Value &v, ZMetaType targetT
     return false;
 }
 
-bool Evaluator::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
+ZDEK_HOT bool Evaluator::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
     const std::vector<const AOTBindingEntry *> &table = ev.document->native;
     const AOTBindingEntry *entry = documents_.useTables() && binding->function < table.size() ? table[binding->function] : nullptr;
@@ -199,7 +199,7 @@ void Evaluator::runHandler(const std::shared_ptr<Document> &doc, uint32_t functi
     }
 }
 
-bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
+ZDEK_HOT bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
     if (!result) {
         ZVariant unused;
         return evaluateOnce(binding, &unused);
