@@ -51,6 +51,9 @@ public:
     // when the module has no such type.
     const std::string *typeDocumentUrl(const std::string &uri, const std::string &typeName, std::string *error);
 
+    // The URL of a file of `module`'s definition, in its preferred resource directory.
+    static std::string fileUrl(const ZDekModule &module, const std::string &file);
+
     const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;
     const ZDekElementType *findElementIn(const Document &doc, uint32_t importNamespace, const std::string &name) const;

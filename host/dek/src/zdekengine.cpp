@@ -188,10 +188,8 @@ ZObject *ZDekEngine::singletonInstance(const std::string &uri, const std::string
     const auto *line = module ? module->definition.findType(name, major == 0xFF ? -1 : major, minor) : nullptr;
     if (!line || !line->singleton) return nullptr;
     if (auto it = singletons_.find(key); it != singletons_.end()) return it->second;
-    std::string prefer = module->definition.prefer, why;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    auto doc = d_->documents.loadDocument("zrc:" + prefer + line->file, &why);
+    std::string why;
+    auto doc = d_->documents.loadDocument(ZDekPrivate::DocumentCache::fileUrl(*module, line->file), &why);
     ZObject *object = doc ? d_->instantiate(doc, 0, nullptr, nullptr, {}, &why) : nullptr;
     if (object) singletons_[key] = object;
     return object;

@@ -232,6 +232,13 @@ std::shared_ptr<Document> DocumentCache::loadMemoryUnit(const uint8_t *data, siz
     return doc;
 }
 
+std::string DocumentCache::fileUrl(const ZDekModule &module, const std::string &file) {
+    std::string prefer = module.definition.prefer;
+    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
+    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
+    return "zrc:" + prefer + file;
+}
+
 const std::string *DocumentCache::typeDocumentUrl(const std::string &uri, const std::string &typeName,
                                                   std::string *error) {
     // A type made before: the module is imported, its directory known, the URL spelled.
@@ -251,10 +258,7 @@ const std::string *DocumentCache::typeDocumentUrl(const std::string &uri, const 
     // The module's documents name each other as types: its documents know it as their own.
     if (std::find(typeModules_.begin(), typeModules_.end(), module) == typeModules_.end())
         typeModules_.push_back(module);
-    std::string prefer = module->definition.prefer;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    std::string url = "zrc:" + prefer + line->file;
+    const std::string url = fileUrl(*module, line->file);
     moduleDirectories_[url.substr(0, url.rfind('/') + 1)] = module;
     return &(typeUrls_[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8());
 }
