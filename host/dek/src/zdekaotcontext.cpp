@@ -123,7 +123,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
 }
 } // namespace
 
-bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
+ZDEK_HOT bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
     const NativeFrame *f = frame(this);
     if (index >= f->lookupCount) return false;
     LookupEntry *e = &f->lookups[index];
@@ -170,7 +170,7 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     e->resultType = ZMetaType::fromType<ZObject *>();
 }
 
-bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
+ZDEK_HOT bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
     const NativeFrame *f = frame(this);
     if (index >= f->lookupCount || !object) return false;
     LookupEntry *e = &f->lookups[index];

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// What every evaluation and every change of a watched property runs through: kept together in
+// the library's hot text, so that a binding's run is not spread over the code of everything else.
+#define ZDEK_HOT [[gnu::hot]]
+
 namespace ZDekPrivate {
 
 struct WatchedObject;

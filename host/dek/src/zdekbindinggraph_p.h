@@ -44,6 +44,11 @@ public:
         const WatchedObject *r = target ? findWatched(target) : nullptr;
         return r ? r->binding(property, field) : nullptr;
     }
+    // The binding of the whole value of (target, property); null when there is none.
+    Binding *bindingOf(const ZObject *target, int property) const {
+        const WatchedObject *r = target ? findWatched(target) : nullptr;
+        return r ? r->plainBinding(property) : nullptr;
+    }
     bool hasBinding(const ZObject *target, int property, const std::string &field = {}) const {
         return bindingOf(target, property, field) != nullptr;
     }
@@ -197,6 +202,9 @@ private:
     // `givenUp`: what may be moved into the property (`value` itself, or null to copy it).
     bool engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
                      ZVariant *givenUp);
+    // The same, given the declaration of `property` (`target`'s).
+    bool engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
+                     const ZVariant &value, ZVariant *givenUp);
 
     void propertyChanged(ZObject *object, int propertyIndex) override;
     // Marks the plain binding of (object, property) overwritten when a store other than its own

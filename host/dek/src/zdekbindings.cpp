@@ -74,7 +74,7 @@ std::vector<std::string> BindingGraph::boundFields(const ZObject *object, int pr
     return fields;
 }
 
-int BindingGraph::reevaluate(ZObject *object) {
+ZDEK_HOT int BindingGraph::reevaluate(ZObject *object) {
     WatchedObject *r = object ? findWatched(object) : nullptr;
     if (!r) return 0;
     const int n = int(r->bindings.size());
@@ -352,9 +352,13 @@ bool BindingGraph::engineWrite(ZObject *target, int property, const std::string 
 }
 
 bool BindingGraph::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
-                             ZVariant *givenUp) {
+                               ZVariant *givenUp) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
-    if (!decl) return false;
+    return decl && engineWrite(decl, target, property, field, value, givenUp);
+}
+
+ZDEK_HOT bool BindingGraph::engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
+                               const ZVariant &value, ZVariant *givenUp) {
     // The value itself (not a copy of it), or for a field of a value type the whole value read,
     // changed in that field, to be written back.
     ZVariant whole;
@@ -397,7 +401,7 @@ ZObject *BindingGraph::attachedObject(ZObject *attachee, const ZDekElementType *
     return a;
 }
 
-void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
+ZDEK_HOT void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
     if (byCause != kCauseNone &&
         (binding->causes == kCauseNone || causeLinks_[binding->causes].node != byCause)) {
         causeLinks_.push_back({byCause, binding->causes});
@@ -410,14 +414,14 @@ void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
     enqueue(binding);
 }
 
-void BindingGraph::enqueue(Binding *binding) {
+ZDEK_HOT void BindingGraph::enqueue(Binding *binding) {
     ++binding->ticket;
     ++binding->queueEntries;
     queue_.push_back({binding->rank, binding->ticket, binding->id, binding});
     std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
-void BindingGraph::runQueued(Binding *binding) {
+ZDEK_HOT void BindingGraph::runQueued(Binding *binding) {
     binding->queued = false;
     --queuedBindings_;
     if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
@@ -475,7 +479,7 @@ bool BindingGraph::settle(ZObject *object, int property) {
     }
 }
 
-void BindingGraph::flush(InstanceRoom *room) {
+ZDEK_HOT void BindingGraph::flush(InstanceRoom *room) {
     if (flushing_) return;
     flushing_ = true;
     flushRoom_ = room;
@@ -541,12 +545,12 @@ void BindingGraph::dropQueueAsLayoutLoop() {
     queue_.clear();
 }
 
-void BindingGraph::evaluate(Binding *binding) {
+ZDEK_HOT void BindingGraph::evaluate(Binding *binding) {
     // An error left by an earlier evaluation was reported already; this one starts clean.
     RunningEvaluation running(evaluator_, binding);
     Evaluation &ev = running.ev;
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
-    ZMetaType targetType = Evaluator::bindingTargetType(binding);
+    ZMetaType targetType = Evaluator::bindingTargetType(binding, decl);
     ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
     ZVariant out;
     bool ok = evaluator_.compute(ev, targetType, &out, &source);
@@ -583,7 +587,7 @@ void BindingGraph::evaluate(Binding *binding) {
         WrittenBy written(*this, binding);
         // An undefined value resets the property, as an application's reset would.
         if (ev.resetTarget) target->resetProperty(property);
-        else engineWrite(target, property, binding->field(), std::move(out));
+        else if (decl) engineWrite(decl, target, property, binding->field(), out, &out);
     }
     if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment) is the binding's: a later
@@ -593,7 +597,7 @@ void BindingGraph::evaluate(Binding *binding) {
     }
 }
 
-void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
+ZDEK_HOT void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
     WatchedObject *r = findWatched(object);
     if (!r) return;
     // An application's write to a bound property replaces the binding.
@@ -625,7 +629,7 @@ void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
     if (any) flush();
 }
 
-void BindingGraph::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
+ZDEK_HOT void BindingGraph::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
     const WatchedObject *r = findWatched(object);
     Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
     // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding
@@ -685,7 +689,7 @@ void BindingGraph::objectDestroyed(ZObject *object) {
 }
 
 std::unique_ptr<Binding> BindingGraph::detachBinding(const ZObject *target, int property) {
-    Binding *raw = bindingOf(target, property, std::string());
+    Binding *raw = bindingOf(target, property);
     if (!raw) return nullptr;
     std::unique_ptr<Binding> binding = releaseBinding(raw);
     if (!binding) return nullptr;

@@ -46,9 +46,13 @@ public:
     }
     // Forgets the loaded documents (live objects keep theirs through their bindings and contexts).
     void clear() { documents_.clear(); }
-    // The URL of document type `typeName` of module `uri`, the module imported and its documents
-    // made known as its own; null with `error` set when the module has no such type.
-    std::optional<std::string> typeDocumentUrl(const std::string &uri, const std::string &typeName, std::string *error);
+    // The URL of document type `typeName` of module `uri` (kept: the same one again costs no
+    // copy), the module imported and its documents made known as its own; null with `error` set
+    // when the module has no such type.
+    const std::string *typeDocumentUrl(const std::string &uri, const std::string &typeName, std::string *error);
+
+    // The URL of a file of `module`'s definition, in its preferred resource directory.
+    static std::string fileUrl(const ZDekModule &module, const std::string &file);
 
     const TypeRef *resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error);
     const ZDekElementType *findElement(const Document &doc, const std::string &name) const;

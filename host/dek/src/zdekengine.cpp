@@ -58,7 +58,7 @@ ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const 
 
 ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
                                const InitialProperties &initial) {
-    std::optional<std::string> url = d_->documents.typeDocumentUrl(uri, typeName, error);
+    const std::string *url = d_->documents.typeDocumentUrl(uri, typeName, error);
     return url ? createAt(*url, error, initial) : nullptr;
 }
 
@@ -138,12 +138,12 @@ bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
     return d_->graph.hasBinding(object, propertyIndex);
 }
 
-int ZDekEngine::reevaluateBindings(ZObject *object) {
+ZDEK_HOT int ZDekEngine::reevaluateBindings(ZObject *object) {
     return d_->graph.reevaluate(object);
 }
 
-bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
-    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex, {}) : nullptr;
+ZDEK_HOT bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
+    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex) : nullptr;
     return binding && d_->evaluator.evaluateOnce(binding, result);
 }
 
@@ -188,10 +188,8 @@ ZObject *ZDekEngine::singletonInstance(const std::string &uri, const std::string
     const auto *line = module ? module->definition.findType(name, major == 0xFF ? -1 : major, minor) : nullptr;
     if (!line || !line->singleton) return nullptr;
     if (auto it = singletons_.find(key); it != singletons_.end()) return it->second;
-    std::string prefer = module->definition.prefer, why;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    auto doc = d_->documents.loadDocument("zrc:" + prefer + line->file, &why);
+    std::string why;
+    auto doc = d_->documents.loadDocument(ZDekPrivate::DocumentCache::fileUrl(*module, line->file), &why);
     ZObject *object = doc ? d_->instantiate(doc, 0, nullptr, nullptr, {}, &why) : nullptr;
     if (object) singletons_[key] = object;
     return object;

@@ -42,8 +42,7 @@ void Evaluator::raiseReportedError() {
     firstError_ = ZString();
 }
 
-ZMetaType Evaluator::bindingTargetType(const Binding *binding) {
-    const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
+ZMetaType Evaluator::bindingTargetType(const Binding *binding, const ZMetaPropertyDecl *decl) {
     ZMetaType targetType = decl ? decl->type : ZMetaType();
     if (binding->hasField() && decl) {
         const ZMetaObject *vm = decl->type.metaObject();
@@ -159,7 +158,7 @@ bool Evaluator::assignComputed(Evaluation &ev, const Value &v, ZMetaType targetT
     return false;
 }
 
-bool Evaluator::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
+ZDEK_HOT bool Evaluator::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
     Binding *binding = ev.binding;
     const std::vector<const AOTBindingEntry *> &table = ev.document->native;
     const AOTBindingEntry *entry = documents_.useTables() && binding->function < table.size() ? table[binding->function] : nullptr;
@@ -200,7 +199,7 @@ void Evaluator::runHandler(const std::shared_ptr<Document> &doc, uint32_t functi
     }
 }
 
-bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
+ZDEK_HOT bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
     if (!result) {
         ZVariant unused;
         return evaluateOnce(binding, &unused);
@@ -208,7 +207,8 @@ bool Evaluator::evaluateOnce(Binding *binding, ZVariant *result) {
     RunningEvaluation running(*this, binding); // its reads are compared only, never kept
     ZDekEngine::ValueSource source;
     // compute() writes its value only when it succeeds: straight into the caller's variant.
-    bool ok = compute(running.ev, bindingTargetType(binding), result, &source);
+    bool ok = compute(running.ev, bindingTargetType(binding, binding->target->metaObject()->property(binding->property)), result,
+                      &source);
     running.end();
     if (ok && running.ev.resetTarget) *result = ZVariant(); // undefined
     if (binding->dead) { // replaced while it ran

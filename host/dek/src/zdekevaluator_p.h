@@ -44,8 +44,9 @@ public:
     DocumentCache &documents() const noexcept { return documents_; }
 
     // ---- evaluating ----
-    // The value type a binding's result is converted to (its property's, or its field's).
-    static ZMetaType bindingTargetType(const Binding *binding);
+    // The value type a binding's result is converted to (its property's, or its field's), given
+    // the declaration of its property.
+    static ZMetaType bindingTargetType(const Binding *binding, const ZMetaPropertyDecl *decl);
     // Runs the function of the current evaluation `ev` (native or interpreted), converted to
     // `targetType`. Writes *out only when it succeeds.
     bool compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source);

@@ -46,6 +46,12 @@ struct Builder {
     std::vector<ZPointer<ZObject>> changeHandlers; // `onNameChanged`: run from when the tree is built
     std::string error;
 
+    // Gives `obj` the id its record declares, if any, in `ctx`.
+    void name(const Document &doc, const ObjectRecord &r, ZObject *obj, Context &ctx) {
+        if (r.id == 0) return;
+        ctx.ids[doc.str(r.id)] = obj;
+        d->graph.setObjectId(obj, doc.str(r.id), &room);
+    }
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
     // The readers the last instance's object of `record` came to have: room for them at once.
     void reserveReaders(const Document &doc, uint32_t record, ZObject *target) {
@@ -300,6 +306,8 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         }
         obj = ZDekPrivateComponentAccess::make(d->q, parent, doc, child, ctx);
         if (!ctx->root) ctx->root = obj;
+        // Its id names the component itself (a repeater's `delegate: itsId`).
+        name(*doc, r, obj, *ctx);
         return obj;
     }
     case TypeRef::None: break;
@@ -318,10 +326,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         for (int p = m->propertyOffset(); p < m->propertyCount(); ++p)
             if (m->property(p)->flags & ZMetaPropertyDecl::Required) required.push_back({obj, p});
     }
-    if (r.id != 0) {
-        ctx->ids[doc->str(r.id)] = obj;
-        d->graph.setObjectId(obj, doc->str(r.id), &room);
-    }
+    name(*doc, r, obj, *ctx);
     if (!apply(doc, index, obj, obj, ctx)) return obj; // the error is recorded; the tree is dropped
     return obj;
 }

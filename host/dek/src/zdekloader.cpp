@@ -232,31 +232,35 @@ std::shared_ptr<Document> DocumentCache::loadMemoryUnit(const uint8_t *data, siz
     return doc;
 }
 
-std::optional<std::string> DocumentCache::typeDocumentUrl(const std::string &uri, const std::string &typeName,
-                                                          std::string *error) {
+std::string DocumentCache::fileUrl(const ZDekModule &module, const std::string &file) {
+    std::string prefer = module.definition.prefer;
+    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
+    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
+    return "zrc:" + prefer + file;
+}
+
+const std::string *DocumentCache::typeDocumentUrl(const std::string &uri, const std::string &typeName,
+                                                  std::string *error) {
     // A type made before: the module is imported, its directory known, the URL spelled.
     if (auto module = typeUrls_.find(uri); module != typeUrls_.end())
-        if (auto type = module->second.find(typeName); type != module->second.end()) return type->second;
+        if (auto type = module->second.find(typeName); type != module->second.end()) return &type->second;
     std::string why;
     const ZDekModule *module = zImportModule(uri, &why);
     if (!module) {
         if (error) *error = why;
-        return std::nullopt;
+        return nullptr;
     }
     const auto *line = module->definition.findType(typeName);
     if (!line || line->singleton) {
         if (error) *error = "module " + uri + " has no document type " + typeName;
-        return std::nullopt;
+        return nullptr;
     }
     // The module's documents name each other as types: its documents know it as their own.
     if (std::find(typeModules_.begin(), typeModules_.end(), module) == typeModules_.end())
         typeModules_.push_back(module);
-    std::string prefer = module->definition.prefer;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    std::string url = "zrc:" + prefer + line->file;
+    const std::string url = fileUrl(*module, line->file);
     moduleDirectories_[url.substr(0, url.rfind('/') + 1)] = module;
-    return typeUrls_[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8();
+    return &(typeUrls_[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8());
 }
 
 bool DocumentCache::resolveImports(Document &doc, std::string *error) {
