@@ -80,8 +80,8 @@ TEST(Loops, ALayoutThatNeverSettlesIsReportedAtEachBindingItPassesThrough) {
         // Each height is the sum of two of the round before: the three are reported.
         {"row-heights-summed-from-the-row", {"7:34 height", "8:27 height", "6:34 height"}, "the layout of a container",
          "", "width", "height", 15, 5777},
-        // A width that follows the implicit width, which follows the column's: the implicit width's binding.
-        {"column-child-wider-than-itself", {"5:28 width"}, "the layout of a container", "child", "width", "implicitWidth", 9, 9},
+        // A width bound to the implicit width, which follows the column's: both bindings.
+        {"column-child-wider-than-itself", {"5:50 implicitWidth", "5:28 width"}, "the layout of a container", "child", "width", "implicitWidth", 9, 9},
         // The two rows share a binding: reported for each.
         {"list-rows-sized-from-the-view", {"7:37 height", "7:37 height"}, "the layout of a view", "", "contentWidth",
          "contentHeight", 5, 510},
@@ -89,6 +89,9 @@ TEST(Loops, ALayoutThatNeverSettlesIsReportedAtEachBindingItPassesThrough) {
          "contentWidth", "contentHeight", 8, 6},
         {"pane-sized-from-its-content", {"9:21 implicitWidth", "9:45 implicitHeight"}, "the content size of a control",
          "p", "width", "height", 24 * 9, 24 * 9},
+        // The label's implicit width is computed from its padding: the padding's binding.
+        {"label-padded-from-its-frame", {"9:28 leftPadding"}, "the content size of a control", "f", "width", "height",
+         11.6, 16.8},
         // The box's own list lays the button out: its implicit width's binding, each time the list
         // places it (as the box is made, and as it takes its final width).
         {"button-box-sized-from-itself", {"6:26 implicitWidth", "6:26 implicitWidth"}, "the layout of a view", "", "width",
@@ -102,8 +105,8 @@ TEST(Loops, ALayoutThatNeverSettlesIsReportedAtEachBindingItPassesThrough) {
             EXPECT_EQ(app.warnings(), reports(c.bindings, c.through));
             ZObject *sized = *c.id ? app.id(c.id) : app.root.get();
             ASSERT_NE(sized, nullptr);
-            EXPECT_EQ(num(sized, c.width), c.w);
-            EXPECT_EQ(num(sized, c.height), c.h);
+            EXPECT_DOUBLE_EQ(num(sized, c.width), c.w);
+            EXPECT_DOUBLE_EQ(num(sized, c.height), c.h);
         }
     }
 }

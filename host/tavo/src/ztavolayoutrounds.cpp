@@ -26,7 +26,16 @@ void ZTavoLayoutRounds::beginRound() {
 }
 
 void ZTavoLayoutRounds::note(ZObject *object, int property, bool ofItem) {
-    if (running_) changes_.push_back(Change{object, property, ofItem});
+    if (!running_) return;
+    // A change that a binding's write brings (an implicit size computed from a padding that is
+    // bound) passes through that binding.
+    ZObject *target = nullptr;
+    int written = -1;
+    if (ZDekRebuildGuard::writtenByBinding(object, &target, &written)) {
+        object = target;
+        property = written;
+    }
+    changes_.push_back(Change{object, property, ofItem});
 }
 
 void ZTavoLayoutRounds::end(bool settled, const char *through) {
