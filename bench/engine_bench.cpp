@@ -11,6 +11,7 @@
 
 #include "ze/dek/compiler/compile.h"
 #include "ze/dek/zdekhosttypes.h"
+#include "ze/dek/zdekmodels.h"
 
 namespace {
 
@@ -154,6 +155,35 @@ void BM_DiamondChange(benchmark::State &state) {
         benchmark::Counter(double(3 * levels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DiamondChange)->Arg(100)->Arg(1000)->Arg(10000);
+
+// One change of p0 through N levels of lists that double: `property var p<i>: [p<i-1>, p<i-1>]`,
+// so that level i holds 3 * 2^i - 2 elements in all. The `per_level` time should stay flat from 4
+// to 15 levels: a level costs its own two elements, not the elements of the lists it holds.
+void BM_DoublingListChange(benchmark::State &state) {
+    registerTestTypes();
+    const int levels = int(state.range(0));
+    std::string source = "import Test\nBox {\n    property var p0: [0]\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string p = "p" + std::to_string(i - 1);
+        source += "    property var p" + std::to_string(i) + ": [" + p + ", " + p + "]\n";
+    }
+    source += "}\n";
+    ZDekEngine engine;
+    engine.setSourceReader([&](const std::string &, std::string *) { return std::optional<std::string>(source); });
+    std::string error;
+    std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/bench/Doubling.dek"), &error));
+    if (!root) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int p0 = prop(root.get(), "p0"), last = prop(root.get(), ("p" + std::to_string(levels)).c_str());
+    int v = 0;
+    for (auto _ : state) root->writeProperty(p0, ZVariant::fromValue(ZDekList{ZVariant::fromValue(++v)}));
+    if (!ZDekList::in(root->readProperty(last))) state.SkipWithError("the last level holds no list");
+    state.counters["per_level"] =
+        benchmark::Counter(double(levels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DoublingListChange)->Arg(4)->Arg(15);
 
 } // namespace
 

@@ -156,3 +156,60 @@ TEST(ListBounds, DoublingAndChainedListsAreRefusedAtTheBound) {
         }
     }
 }
+
+namespace {
+// A list as an application builds one, element by element: `count` numbers, or `count` times
+// the list `of`.
+ZDekList appended(size_t count, const ZDekList *of = nullptr) {
+    ZDekList list;
+    for (size_t i = 0; i < count; ++i) list.push_back(of ? ZVariant::fromValue(*of) : v(int(i)));
+    return list;
+}
+ZDekList nested(int depth) {
+    ZDekList list = appended(1);
+    for (int d = 1; d < depth; ++d) list = appended(1, &list);
+    return list;
+}
+} // namespace
+
+// A list the application built and gave to the document counts towards the bounds of the lists
+// the document builds of it, the same as one the document built.
+TEST(ListBounds, AListTheApplicationBuiltCountsTowardsTheBound) {
+    const char source[] = R"(import ZeTavo
+Item {
+    property var held
+    property var once: [held]
+    property var twice: [held, held]
+    property var deeper: [[held]]
+}
+)";
+    const ZDekList half = appended(25000);
+    struct Case {
+        const char *what;
+        ZDekList held;
+        std::vector<std::string> refused; // the others are built
+        const char *message;
+    } cases[] = {
+        // 2 + 2 * 25000 elements: twice that passes 100000.
+        {"many elements", appended(2, &half), {"twice"}, "a list value holds more than 100000 elements in all"},
+        // 63 deep: one more level is within the bound, two more pass it.
+        {"deep", nested(63), {"deeper"}, "list values nest more than 64 deep"},
+    };
+    for (const Case &c : cases) {
+        for (bool native : kModes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + modeName(native));
+            App app(source, native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            app.warnings();
+            app.set(app.root.get(), "held", ZVariant::fromValue(c.held));
+            const std::string warnings = app.warnings();
+            for (const char *name : {"once", "twice", "deeper"}) {
+                SCOPED_TRACE(name);
+                const bool refused = std::find(c.refused.begin(), c.refused.end(), name) != c.refused.end();
+                EXPECT_EQ(warnings.find(std::string(": ") + name + ": " + c.message + "\n") != std::string::npos, refused)
+                    << warnings;
+                EXPECT_EQ(holdsList(app.root->property(name)), !refused);
+            }
+        }
+    }
+}

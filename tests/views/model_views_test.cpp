@@ -162,6 +162,52 @@ ApplicationWindow {
     }
 }
 
+// A list read from the document and appended to is the reader's own: the document's list, the
+// view that shows it and the copy read before stay as they were, and the model the new list is
+// written into gives it to the row it came from.
+TEST(ListValue, AppendingToACopyLeavesTheOthersAsTheyWere) {
+    const char source[] = R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+ApplicationWindow {
+    width: 300
+    height: 200
+    property var names: ["a", "b"]
+    ListView { id: shown; model: names; delegate: Item { height: 10 } }
+    ListView {
+        id: tagged
+        model: ItemModel { ItemRow { id: row; display: "first"; property var tags: names } }
+        delegate: Item { }
+    }
+}
+)";
+    auto sizeOf = [](const ZVariant &value) {
+        const ZDekList *list = ZDekList::in(value);
+        return list ? int(list->size()) : -1;
+    };
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZDekItemModel *items = ZDekModelEntries(app.id("tagged")->property("model")).itemModel();
+        ASSERT_NE(items, nullptr);
+        const int tags = items->role("tags");
+        ASSERT_GE(tags, 0);
+        const ZDekModelIndex first = items->index(0, 0);
+        const ZVariant before = items->data(first, tags);
+        ASSERT_EQ(sizeOf(before), 2);
+
+        ZDekList appended = *ZDekList::in(before);
+        appended.push_back(text("c"));
+        ASSERT_TRUE(items->setData(first, ZVariant::fromValue(appended), tags));
+        EXPECT_EQ(sizeOf(before), 2) << "the copy read before";
+        EXPECT_EQ(sizeOf(app.root->property("names")), 2) << "the document's list";
+        EXPECT_EQ(ze_objectcast<ZTavoItemView>(app.id("shown"))->rowCount(), 2);
+        EXPECT_EQ(sizeOf(items->data(first, tags)), 3);
+        EXPECT_EQ(sizeOf(app.id("row")->property("tags")), 3) << "the row the data came from";
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
 // The item model's rows, columns, children and roles.
 TEST(ItemModel, RowsColumnsChildrenAndRoles) {
     ZDekItemModel m;

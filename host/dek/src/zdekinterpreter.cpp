@@ -398,26 +398,23 @@ constexpr uint64_t kInstructionBudget = 1u << 20;
 
 // Upper bounds on a list value, checked as it is built: its elements in all (those of the lists
 // it holds included) and how deep lists nest in it. Lists of lists that double at every step
-// would otherwise take memory without end, and nesting without end a stack to copy and free.
+// would otherwise hold more elements than whatever walks them (a print, a view, a comparison)
+// could ever visit, and nesting without end a stack to walk and free.
 constexpr size_t kMaxListElements = 100000;
 constexpr int kMaxListDepth = 64;
 
 // Adds the elements and nesting of `value` to the weight of a list being built; false once a
-// bound is passed (it then stops looking, so that weighing costs at most the bound).
+// bound is passed. A list knows its own weight, so this costs nothing however large it is.
 struct ListWeight {
     size_t elements = 0;
     int depth = 0; // of the list being built
 
-    bool add(const ZVariant &value, int at) {
-        const ZVariant *inner = value.get<ZVariant>();
-        const ZDekList *list = (inner ? *inner : value).get<ZDekList>();
-        if (!list) return true;
-        depth = std::max(depth, at + 1);
-        elements += list->size();
-        if (depth > kMaxListDepth || elements > kMaxListElements) return false;
-        for (const ZVariant &element : *list)
-            if (!add(element, at + 1)) return false;
-        return true;
+    bool add(const ZVariant &value) {
+        if (const ZDekList *list = ZDekList::in(value)) {
+            elements += std::min(list->elementsInAll(), kMaxListElements + 1);
+            depth = std::max(depth, list->depth() + 1);
+        }
+        return depth <= kMaxListDepth && elements <= kMaxListElements;
     }
 };
 } // namespace
@@ -574,7 +571,7 @@ bool Evaluator::interpret(Evaluation &ev, uint32_t function, Value *result) {
             ListWeight weight{in->argc, 1};
             for (size_t k = 0; k < in->argc; ++k) {
                 const Value &element = stack[stack.size() - 1 - k];
-                if (element.kind() == Value::Variant && !weight.add(element.variantValue(), 1)) {
+                if (element.kind() == Value::Variant && !weight.add(element.variantValue())) {
                     js_->throwError(ZJSEngine::RangeError,
                                    ZString::fromUtf8(weight.depth > kMaxListDepth
                                                          ? "list values nest more than " + std::to_string(kMaxListDepth) + " deep"
@@ -583,9 +580,9 @@ bool Evaluator::interpret(Evaluation &ev, uint32_t function, Value *result) {
                     return false;
                 }
             }
-            ZDekList list(in->argc);
-            for (size_t k = in->argc; k-- > 0;) list[k] = listElement(pop());
-            stack.push_back(Value::variant(ZVariant::fromValue(std::move(list))));
+            std::vector<ZVariant> elements(in->argc);
+            for (size_t k = in->argc; k-- > 0;) elements[k] = listElement(pop());
+            stack.push_back(Value::variant(ZVariant::fromValue(ZDekList(std::move(elements)))));
             break;
         }
         case Op::Dup: stack.push_back(stack.back()); break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -13,12 +14,60 @@ ZString numberText(double d) { return ZDekPrivate::Value::number(d).toString(); 
 } // namespace
 
 // ---- value types ----
+ZDekList::ZDekList(std::vector<ZVariant> elements) {
+    if (elements.empty()) return;
+    data_ = std::make_shared<Data>();
+    data_->elements = std::move(elements);
+    data_->elementsInAll = data_->elements.size();
+    for (const ZVariant &element : data_->elements) data_->weigh(element);
+}
+
+void ZDekList::Data::weigh(const ZVariant &element) {
+    const ZDekList *list = in(element);
+    if (!list) return;
+    const size_t inner = list->elementsInAll();
+    elementsInAll = inner > SIZE_MAX - elementsInAll ? SIZE_MAX : elementsInAll + inner;
+    depth = std::max(depth, list->depth() + 1);
+}
+
+ZDekList::Data &ZDekList::own() {
+    if (!data_) data_ = std::make_shared<Data>();
+    else if (data_.use_count() > 1) data_ = std::make_shared<Data>(*data_);
+    return *data_;
+}
+
+void ZDekList::push_back(ZVariant element) {
+    Data &data = own();
+    data.elements.push_back(std::move(element));
+    data.elementsInAll = data.elementsInAll == SIZE_MAX ? SIZE_MAX : data.elementsInAll + 1;
+    data.weigh(data.elements.back());
+}
+
+const ZDekList *ZDekList::in(const ZVariant &value) {
+    const ZVariant *inner = value.get<ZVariant>();
+    return (inner ? *inner : value).get<ZDekList>();
+}
+
+bool operator==(const ZDekList &a, const ZDekList &b) {
+    if (a.data_ == b.data_) return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 namespace {
+// Lists held in the list are written into the same text, not into texts of their own that are
+// then copied up a level at a time.
+void appendList(std::string &out, const ZDekList &list) {
+    out += '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ", ";
+        if (const ZDekList *inner = ZDekList::in(list[i])) appendList(out, *inner);
+        else out += list[i].toDebugString();
+    }
+    out += ']';
+}
 void debugList(const ZMetaTypeInterface *, std::string &out, const void *v) {
-    const auto *list = static_cast<const ZDekList *>(v);
-    out = "[";
-    for (size_t i = 0; i < list->size(); ++i) out += (i ? ", " : "") + (*list)[i].toDebugString();
-    out += "]";
+    out.clear();
+    appendList(out, *static_cast<const ZDekList *>(v));
 }
 void debugIndex(const ZMetaTypeInterface *, std::string &out, const void *v) {
     const auto *index = static_cast<const ZDekModelIndex *>(v);

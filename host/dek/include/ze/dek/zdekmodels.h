@@ -8,15 +8,55 @@
 #include "ze/zstring.h"
 #include "ze/zvariant.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A list value: `["Apple", "Banana"]`, `[1, 2, 3]`.
-using ZDekList = std::vector<ZVariant>;
+// A list value: `["Apple", "Banana"]`, `[1, 2, 3]`. Its elements are shared by every copy, so a
+// value read from a property, passed on or compared costs a reference count however large it is
+// (lists built of lists would otherwise be copied whole at every read). Appending to a list that
+// another copy shares first gives it elements of its own. The list also knows its weight: its
+// elements in all, those of the lists it holds included, and how deep its lists nest.
+class ZDekList {
+public:
+    ZDekList() = default;
+    ZDekList(std::initializer_list<ZVariant> elements) : ZDekList(std::vector<ZVariant>(elements)) {}
+    explicit ZDekList(std::vector<ZVariant> elements);
+
+    size_t size() const { return data_ ? data_->elements.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const ZVariant &operator[](size_t i) const { return data_->elements[i]; }
+    const ZVariant &front() const { return data_->elements.front(); }
+    const ZVariant *begin() const { return data_ ? data_->elements.data() : nullptr; }
+    const ZVariant *end() const { return data_ ? data_->elements.data() + data_->elements.size() : nullptr; }
+    void reserve(size_t n) { own().elements.reserve(n); }
+    void push_back(ZVariant element);
+
+    // Elements in all, nested lists' included (saturating, never wrapping round).
+    size_t elementsInAll() const { return data_ ? data_->elementsInAll : 0; }
+    // 1 for a list of plain values, one more for every level of lists it holds.
+    int depth() const { return data_ ? data_->depth : 1; }
+    // The list a value holds, itself or through the variant a script value comes in; else null.
+    static const ZDekList *in(const ZVariant &value);
+
+    // Element by element; a list is equal to itself, whatever its elements.
+    friend bool operator==(const ZDekList &a, const ZDekList &b);
+
+private:
+    struct Data {
+        std::vector<ZVariant> elements;
+        size_t elementsInAll = 0;
+        int depth = 1;
+        void weigh(const ZVariant &element);
+    };
+    Data &own();
+    std::shared_ptr<Data> data_;
+};
 
 // A place in an item model: a row and a column under a parent row; invalid when it names none.
 struct ZDekModelIndex {
