@@ -122,6 +122,15 @@ void BM_ParseLargeDocument(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseLargeDocument)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The document `source` made by `engine`; null, and the benchmark skipped, when it fails.
+std::unique_ptr<ZObject> created(ZDekEngine &engine, const std::string &source, benchmark::State &state) {
+    engine.setSourceReader([source](const std::string &, std::string *) { return std::optional<std::string>(source); });
+    std::string error;
+    std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/bench/Document.dek"), &error));
+    if (!root) state.SkipWithError(error.c_str());
+    return root;
+}
+
 // One change reaching about N bindings in a diamond: N/3 levels on one Box, each level
 //   property real a<i>: p<i-1> + 1;  property real b<i>: p<i-1> - 1;  property real p<i>: (a<i> + b<i>) / 2
 // so that every level changes with p0. The `per_binding` time should stay flat from 100 to 10,000:
@@ -137,13 +146,8 @@ void BM_DiamondChange(benchmark::State &state) {
     }
     source += "}\n";
     ZDekEngine engine;
-    engine.setSourceReader([&](const std::string &, std::string *) { return std::optional<std::string>(source); });
-    std::string error;
-    std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/bench/Diamond.dek"), &error));
-    if (!root) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    std::unique_ptr<ZObject> root = created(engine, source, state);
+    if (!root) return;
     const int p0 = prop(root.get(), "p0"), last = prop(root.get(), ("p" + std::to_string(levels)).c_str());
     double v = 0;
     for (auto _ : state) {
@@ -169,13 +173,8 @@ void BM_DoublingListChange(benchmark::State &state) {
     }
     source += "}\n";
     ZDekEngine engine;
-    engine.setSourceReader([&](const std::string &, std::string *) { return std::optional<std::string>(source); });
-    std::string error;
-    std::unique_ptr<ZObject> root(engine.create(ZUrl::fromUtf8("zrc:/bench/Doubling.dek"), &error));
-    if (!root) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    std::unique_ptr<ZObject> root = created(engine, source, state);
+    if (!root) return;
     const int p0 = prop(root.get(), "p0"), last = prop(root.get(), ("p" + std::to_string(levels)).c_str());
     int v = 0;
     for (auto _ : state) root->writeProperty(p0, ZVariant::fromValue(ZDekList{ZVariant::fromValue(++v)}));
