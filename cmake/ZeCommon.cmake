@@ -35,7 +35,10 @@ function(ze_add_test name)
         ZE_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}"
         ZE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ZE_TEST_IMPORT_DIR="${ZE_IMPORT_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZE_IMPORT_PATH=${ZE_IMPORT_DIR}")
+    # Every parameterised suite names its cases itself; the printed parameter (bytes, for a row
+    # of a table) would only be glued after that name.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        PROPERTIES ENVIRONMENT "ZE_IMPORT_PATH=${ZE_IMPORT_DIR}")
 endfunction()
 include(GoogleTest)
 

@@ -86,13 +86,7 @@ TEST_P(Constructs, PrintsTree) {
     EXPECT_EQ(printMembers(GetParam().source, "import ZeTavo.Templates as T\n"), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(DekFrontend, Constructs, ::testing::ValuesIn(kConstructs),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(DekFrontend, Constructs, ::testing::ValuesIn(kConstructs), zetest::byName);
 
 TEST(DekFrontendDocument, HeaderAndRoot) {
     const char *source = "import ZeTavo\n"

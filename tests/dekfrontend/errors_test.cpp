@@ -111,7 +111,8 @@ TEST_P(Errors, ReportsPositionAndMessage) {
     EXPECT_EQ(firstError(GetParam().source), GetParam().expected) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(DekFrontend, Errors, ::testing::ValuesIn(kErrors));
+INSTANTIATE_TEST_SUITE_P(DekFrontend, Errors, ::testing::ValuesIn(kErrors),
+                         zetest::caseNames(kErrors, [](const ErrorCase &c) { return c.expected; }));
 
 TEST(DekFrontendErrors, DiagnosticCarriesFileName) {
     const ParseResult r = parseDocument("Item {", "Button.dek");

@@ -87,7 +87,8 @@ TEST_P(Expressions, PrecedenceAndAssociativity) {
     EXPECT_EQ(print(GetParam().source), GetParam().expected) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(DekFrontend, Expressions, ::testing::ValuesIn(kExpressions));
+INSTANTIATE_TEST_SUITE_P(DekFrontend, Expressions, ::testing::ValuesIn(kExpressions),
+                         zetest::caseNames(kExpressions, [](const ExprCase &c) { return c.source; }));
 
 // The code generator reads the whole formula from the button's colour binding.
 TEST(DekFrontendExpressions, ButtonColourFormula) {

@@ -55,13 +55,7 @@ TEST_P(Depth, ExcessiveDepthIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DekFrontend, Depth, ::testing::ValuesIn(kDepthCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(DekFrontend, Depth, ::testing::ValuesIn(kDepthCases), zetest::byName);
 
 TEST(DekFrontendLimits, OversizedSourceIsRefusedUpFront) {
     const std::string big(kMaxSourceSize + 1, ' ');

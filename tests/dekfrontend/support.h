@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "casenames.h"
+
 #include "ze/dek/compiler/astprinter.h"
 #include "ze/dek/compiler/parser.h"
 

@@ -107,10 +107,12 @@ TEST(SceneTreePaths, IdsOnlyOnTheObjectsTheyName) {
     EXPECT_TRUE(paths.count("send")) << "a control labelled by the scene's id";
 }
 
-// An item given itself or one of its own children as parent stays where it is, and the write is
-// reported as refused (status 2); a placement the host takes moves the item in the tree.
+// An item given itself or one of its own children as parent, or a control given an item that holds
+// it to show, stays where it is, and the write is reported as refused (status 2); a placement the
+// host takes moves the item in the tree.
 TEST(SceneTreePaths, PlacementsTheHostRefuses) {
     SceneFile file("import ZeTavo\nItem {\n    Item {\n        id: outer\n        Item { id: inner }\n    }\n}\n");
+    SceneFile controls("import ZeTavo\nimport ZeTavo.Controls.Ostel\nPane {\n    Button { id: button }\n}\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -122,6 +124,12 @@ TEST(SceneTreePaths, PlacementsTheHostRefuses) {
         {{file.path, "--set", "outer.inner.parent=@"}, 0, "", "inner"},
         {{"Button", "--set", "parent=@contentItem"}, 2, "the root ZTavoButton refused the write of 'parent'", ""},
         {{"Button", "--set", "contentItem.parent=@contentItem"}, 2, "refused the write of 'parent'", ""},
+        // A control shows no item that holds it: itself, or the pane it is in.
+        {{"Button", "--set", "background=@"}, 2,
+         "the root ZTavoButton refused the write of 'background': it still holds ZTavoRectangle (an item cannot be placed in itself",
+         ""},
+        {{controls.path, "--set", "button.contentItem=@"}, 2,
+         "button (ZTavoButton) refused the write of 'contentItem': it still holds ZTavoIconLabel (an item cannot", "button"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[2]);

@@ -1,7 +1,6 @@
 // The engine on fixture units: values of every binding kind, propagation, removal of a binding
 // by an application's write, loops, errors with defaults, refusal and fallback, the lookup trace.
 #include "enginefixture.h"
-#include "zdekenginedata_p.h"
 
 #include <gtest/gtest.h>
 
@@ -828,23 +827,32 @@ TEST(EngineBindings, AnObjectReadByTwoEnginesReachesTheBindingsOfBoth) {
 // create-and-delete cycles, whatever order they are deleted in and however they were made.
 TEST(EngineInstances, DeletedInstancesDoNotPileUp) {
     offer("zrc:/test/Cycled.dek", paddingUnit());
-    ZDekEngine engine;
+    auto engine = std::make_unique<ZDekEngine>();
     const std::vector<uint8_t> unit = paddingUnit();
     std::string error;
-    ZObject *kept = engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Kept.dek", nullptr, &error);
+    ZObject *kept = engine->createFromUnit(unit.data(), unit.size(), "zrc:/test/Kept.dek", nullptr, &error);
     ASSERT_TRUE(kept) << error;
+    // The weak-reference block of each instance made, held here too: an entry the engine keeps of
+    // an instance holds its block on after the instance has gone.
+    using Block = ZeSharedPointer::ExternalRefCountData;
+    std::vector<Block *> made;
     ZObject *previous = nullptr;
     for (int round = 0; round < 2000; ++round) {
-        ZObject *made = round % 2 ? engine.create(ZUrl::fromUtf8("zrc:/test/Cycled.dek"), &error)
-                                  : engine.createFromUnit(unit.data(), unit.size(), "zrc:/test/Fixture.dek",
-                                                          nullptr, &error);
-        ASSERT_TRUE(made) << error;
+        ZObject *instance = round % 2 ? engine->create(ZUrl::fromUtf8("zrc:/test/Cycled.dek"), &error)
+                                      : engine->createFromUnit(unit.data(), unit.size(), "zrc:/test/Fixture.dek",
+                                                               nullptr, &error);
+        ASSERT_TRUE(instance) << error;
+        made.push_back(Block::getAndRef(instance));
         delete previous; // the one before the newest: never the last entry
-        previous = made;
+        previous = instance;
     }
     delete previous;
-    EXPECT_LE(engine.engineData()->roots.size(), 128u);
-    EXPECT_EQ(engine.engineData()->roots.front().data(), kept); // still deleted with the engine
+    const auto stillHeld = std::count_if(made.begin(), made.end(), [](Block *b) { return b->weakref.load() > 1; });
+    EXPECT_LE(stillHeld, 128);
+    for (Block *b : made) Block::release(b);
+    ZPointer<ZObject> keptAlive(kept);
+    engine.reset();
+    EXPECT_TRUE(keptAlive.isNull()); // still deleted with the engine
 }
 
 namespace {
@@ -918,12 +926,11 @@ TEST(EngineHandlers, AHandlerRunsInsideTheEvaluationThatEmittedItsSignal) {
         const int num = prop(in.root, "num");
         EXPECT_EQ(value<double>(in.root, "num"), c.num) << c.handler;
         EXPECT_EQ(in.engine.hasBinding(in.root, num), c.bound) << c.handler;
+        // The child is gone, and so is the binding's dependency on it: one left behind would be
+        // touched after the child went when the instance goes (with the engine, at the end of
+        // the case), which the sanitizers report.
         if (c.bound) {
-            // The child is gone, and so is the binding's dependency on it.
             EXPECT_EQ(objectValue(in.root, "child"), nullptr);
-            const ZDekPrivate::Binding *b = in.engine.engineData()->bindingOf(in.root, num, {});
-            ASSERT_TRUE(b);
-            for (const ZDekPrivate::Binding::Dep &dep : b->deps) EXPECT_EQ(dep.object, in.root) << c.handler;
         }
     }
 }

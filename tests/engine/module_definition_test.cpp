@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "casenames.h"
+
 #include <string>
 
 namespace {
@@ -40,6 +42,9 @@ TEST_P(ModuleDefinition, IsReadOrRefusedWithItsLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dekdir, ModuleDefinition, ::testing::ValuesIn(kDefinitions));
+INSTANTIATE_TEST_SUITE_P(Dekdir, ModuleDefinition, ::testing::ValuesIn(kDefinitions),
+                         zetest::caseNames(kDefinitions, [](const DefinitionCase &c) {
+                             return *c.error ? std::string(c.error) : "reads " + c.text;
+                         }));
 
 } // namespace

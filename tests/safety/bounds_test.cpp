@@ -5,6 +5,7 @@
 #include "ze/dek/zdekmodels.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -47,6 +48,52 @@ TEST(IntegerBounds, TumblerDisplacementAtTheBoundsOfTheCurrentIndex) {
                 ASSERT_NE(attached, nullptr);
                 EXPECT_EQ(num(attached, "displacement"), c.displacements[i]);
                 EXPECT_DOUBLE_EQ(num(rows[i], "opacity"), 1 - std::abs(c.displacements[i]) / (c.visibleItemCount / 2.0));
+            }
+        }
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
+// Where a value stands in its range with the range or the value at the bounds of the doubles: a
+// range wider than the largest double is no infinite one, and the handle stays in the control.
+TEST(DoubleBounds, PositionOfAValueAtTheBoundsOfTheDoubles) {
+    const double nan = std::nan(""), inf = INFINITY, max = DBL_MAX;
+    struct Case {
+        double from, to, value;
+        double position; // NaN: a value that is not a number is placed nowhere
+    } cases[] = {
+        {0, 1, 0.25, 0.25},
+        {-1e308, 1e308, 0, 0.5},
+        {-1e308, 1e308, 1e308, 1},
+        {-1e308, 1e308, -1e308, 0},
+        {-max, max, max / 2, 0.75},
+        {1e308, -1e308, 5e307, 0.25}, // a range from high to low
+        {-1e308, 1e308, inf, 1},
+        {-1e308, 1e308, -inf, 0},
+        {0, 1, 1e308, 1},
+        {0, 1, nan, nan},
+        {5, 5, 1e308, 0}, // an empty range
+    };
+    for (bool native : kModes) {
+        App app(safety::fixture("values-at-double-bounds"), native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        for (const char *id : {"slider", "dial"}) {
+            ZObject *control = app.id(id);
+            ZObject *handle = objectOf(control->property("handle"));
+            ASSERT_NE(handle, nullptr);
+            for (const Case &c : cases) {
+                SCOPED_TRACE(modeName(native) + " " + id + ": " + std::to_string(c.from) + " to " + std::to_string(c.to) +
+                             ", value " + std::to_string(c.value));
+                app.set(control, "from", v(c.from));
+                app.set(control, "to", v(c.to));
+                app.set(control, "value", v(c.value));
+                if (std::isnan(c.position)) {
+                    EXPECT_TRUE(std::isnan(num(control, "position")));
+                    continue;
+                }
+                EXPECT_DOUBLE_EQ(num(control, "position"), c.position);
+                EXPECT_TRUE(std::isfinite(num(handle, "x")));
+                EXPECT_TRUE(std::isfinite(num(handle, "y")));
             }
         }
         EXPECT_EQ(app.warnings(), "");

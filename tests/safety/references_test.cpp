@@ -62,3 +62,34 @@ TEST(References, AnObjectDeletedWhileHeldReadsNullAndTheHolderFollowsItsReplacem
         }
     }
 }
+
+// What reads a var learns that the object it held went, even when what the var is computed from
+// is null as well now (so that the var is written no value different from the one it reads).
+TEST(References, WhatReadsAHeldObjectFollowsWhenItGoesAndNothingReplacesIt) {
+    struct Case {
+        const char *how;
+        std::function<void(App &)> hold; // makes the var hold an object of height `height`
+        std::function<void(App &)> drop; // destroys it
+        double height;
+    } cases[] = {
+        {"the view frees its rows", [](App &) {}, [](App &app) { app.set(app.id("lv"), "model", v(0)); }, 4},
+        {"the item the application gave goes", [](App &app) { app.set(app.root.get(), "held", v(app.id("spare"))); },
+         [](App &app) { delete app.id("spare"); }, 6},
+    };
+    for (const Case &c : cases) {
+        for (bool native : kModes) {
+            SCOPED_TRACE(std::string(c.how) + ", " + modeName(native));
+            App app(safety::fixture("var-read-after-its-object-goes"), native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            ZObject *root = app.root.get();
+            c.hold(app);
+            EXPECT_EQ(num(root, "seen"), c.height);
+            EXPECT_TRUE(root->property("has").value<bool>());
+            c.drop(app);
+            EXPECT_EQ(objectOf(root->property("held")), nullptr);
+            EXPECT_EQ(num(root, "seen"), -1);
+            EXPECT_FALSE(root->property("has").value<bool>());
+            EXPECT_EQ(app.warnings(), "");
+        }
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace views;
 
 namespace {
@@ -185,12 +187,67 @@ TEST(ItemModel, RowsColumnsChildrenAndRoles) {
     EXPECT_EQ(m.role("display"), display);
     EXPECT_EQ(m.role("edit"), edit);
     EXPECT_EQ(m.role("nothing"), -1);
-    // An index of another model names nothing here.
+}
+
+// An index of another model names nothing here, whether that model lives or is gone: every call
+// answers as for an invalid index and never follows the other model's rows (freed, for one gone).
+TEST(ItemModel, IndexOfAnotherModelNamesNothing) {
+    const int display = ZDekItemModel::roleNumber(ZDekItemModel::DisplayRole);
+    ZDekItemModel m;
+    m.setData(m.appendRow(), text("mine"), display);
     ZDekItemModel other;
-    ZDekModelIndex foreign = other.appendRow();
-    EXPECT_FALSE(m.setData(foreign, text("x"), display));
-    EXPECT_FALSE(m.data(foreign, display).isValid());
-    EXPECT_EQ(m.rowCount(foreign), 0);
+    const ZDekModelIndex live = other.appendRow(other.appendRow());
+    ZDekModelIndex gone;
+    {
+        auto freed = std::make_unique<ZDekItemModel>();
+        gone = freed->appendRow(freed->appendRow());
+    }
+    const struct {
+        const char *name;
+        ZDekModelIndex index;
+    } cases[] = {{"another model's", live}, {"a destroyed model's", gone}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.index.isValid());
+        EXPECT_EQ(m.rowCount(c.index), 0);
+        EXPECT_FALSE(m.index(0, 0, c.index).isValid());
+        EXPECT_FALSE(m.parent(c.index).isValid());
+        EXPECT_EQ(m.depth(c.index), 0);
+        EXPECT_FALSE(m.data(c.index, display).isValid());
+        EXPECT_FALSE(m.setData(c.index, text("x"), display));
+        EXPECT_FALSE(m.appendRow(c.index).isValid());
+        EXPECT_EQ(m.rowCount(), 1);
+    }
+    EXPECT_EQ(str(m.data(m.index(0, 0), display)).toUtf8(), "mine");
+
+    // The same through the script: a document handed an index of another model.
+    const char source[] = R"(import ZeTavo
+Item {
+    property var model
+    property var kept
+    property var shown: model.data(kept, Ze.DisplayRole)
+    onKeptChanged: model.setData(kept, "written", Ze.DisplayRole)
+}
+)";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source, native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        ZObject *item = app.root.get();
+        app.warnings(); // no model yet
+        app.set(item, "model", objectValue(&m));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            app.set(item, "kept", v(c.index));
+            EXPECT_EQ(str(item->property("shown")).toUtf8(), "");
+            EXPECT_EQ(str(m.data(m.index(0, 0), display)).toUtf8(), "mine");
+        }
+        app.set(item, "kept", v(m.index(0, 0)));
+        EXPECT_EQ(str(item->property("shown")).toUtf8(), "mine");
+        EXPECT_EQ(str(m.data(m.index(0, 0), display)).toUtf8(), "written");
+        m.setData(m.index(0, 0), text("mine"), display);
+        EXPECT_EQ(app.warnings(), "");
+    }
 }
 
 // What the tree row's editor does through the script: the edit role when the model has edit

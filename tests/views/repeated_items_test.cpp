@@ -117,3 +117,48 @@ TEST(RepeatedItems, AChildIsTheDelegate) {
         EXPECT_EQ(app.warnings(), "");
     }
 }
+
+// A component declared with an id is what `delegate: thatId` gives a repeater, wherever it stands
+// beside it: the repeater makes its rows from it.
+TEST(RepeatedItems, AComponentNamedByItsIdIsTheDelegate) {
+    struct Case {
+        const char *where;
+        const char *source;
+    };
+    const Case cases[] = {
+        {"before the repeater, in a column",
+         "import ZeTavo\n"
+         "Column {\n"
+         "    id: column\n"
+         "    Component { id: row; Text { text: \"row \" + index } }\n"
+         "    Repeater { id: r; model: 3; delegate: row }\n"
+         "}\n"},
+        {"after the column, in a window",
+         "import ZeTavo\n"
+         "import ZeTavo.Controls.Ostel\n"
+         "ApplicationWindow {\n"
+         "    Column {\n"
+         "        id: column\n"
+         "        Repeater { id: r; model: 3; delegate: row }\n"
+         "    }\n"
+         "    Component { id: row; Text { text: \"row \" + index } }\n"
+         "}\n"},
+    };
+    for (const Case &c : cases)
+        for (bool native : kModes) {
+            SCOPED_TRACE(std::string(c.where) + ", " + modeName(native));
+            App app(c.source, native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            ZObject *component = app.id("row");
+            ASSERT_NE(component, nullptr);
+            EXPECT_STREQ(component->metaObject()->className(), "ZDekComponent");
+            ZObject *repeater = app.id("r");
+            EXPECT_EQ(objectOf(repeater->property("delegate")), component);
+            EXPECT_EQ(integer(repeater, "count"), 3);
+            std::vector<std::string> rows;
+            for (ZTavoItem *child : ze_objectcast<ZTavoItem>(app.id("column"))->childItems())
+                if (!findByClass(child, "Repeater")) rows.push_back(child->property("text").value<ZString>().toUtf8());
+            EXPECT_EQ(rows, (std::vector<std::string>{"row 0", "row 1", "row 2"}));
+            EXPECT_EQ(app.warnings(), "");
+        }
+}

@@ -73,8 +73,8 @@ struct ZObjectObserverSet {
 };
 
 namespace {
-// The objects an object's object-pointer properties point at. When one is destroyed, each
-// property that points at it is set to null at once, so that nothing reads a freed object, and
+// The objects an object's object-pointer and variant properties point at. When one is destroyed,
+// each property that points at it reads null at once, so that nothing reads a freed object, and
 // the change is announced once the destruction is over: a binding that runs again then meets no
 // half-destroyed neighbours of the object that went.
 class PointeeWatch final : public ZPropertyObserver, private ZDeferredUpdate::Client {
@@ -104,8 +104,10 @@ public:
         std::erase_if(entries_, [&](const Entry &e) {
             if (e.target != gone) return false;
             if (const ZMetaPropertyDecl *decl = owner_->metaObject()->property(e.index)) {
+                // A variant property reads null already (it holds the object weakly); its
+                // readers are told all the same, or they would keep what they made of the object.
                 ZObject *none = nullptr;
-                owner_->setStoredValue(e.index, ZVariant(decl->type, &none));
+                if (decl->type.flags() & ZMetaType::PointerToZObject) owner_->setStoredValue(e.index, ZVariant(decl->type, &none));
                 cleared_.push_back(e.index);
             }
             return true;
@@ -138,6 +140,16 @@ private:
 void leaveSiblings(std::vector<ZObject *> &siblings, ZObject *child) {
     auto found = std::find(siblings.rbegin(), siblings.rend(), child);
     if (found != siblings.rend()) siblings.erase(std::next(found).base());
+}
+
+// The object a variant property's value is, through however many variants wrap it; null for
+// any other value (a list's objects are not followed).
+ZObject *heldObject(const ZVariant &v) {
+    const ZVariant *value = &v;
+    while (const ZVariant *inner = value->get<ZVariant>()) value = inner;
+    return value->isValid() && (value->metaType().flags() & ZMetaType::PointerToZObject)
+               ? *static_cast<ZObject *const *>(value->constData())
+               : nullptr;
 }
 
 PointeeWatch *pointeeWatch(ZObjectData &d, ZObject *owner) {
@@ -324,11 +336,14 @@ template <typename V> bool ZObject::writeValue(int index, V &&value) {
         return false;
     const bool changed = !isPropertyWritten(index) || !(storedValue(index) == value);
     const bool pointer = decl->type.flags() & ZMetaType::PointerToZObject;
-    ZObject *target = pointer && value.isValid() ? *static_cast<ZObject *const *>(value.constData()) : nullptr;
+    const bool variant = decl->type == ZMetaType::fromType<ZVariant>();
+    ZObject *target = pointer && value.isValid() ? *static_cast<ZObject *const *>(value.constData())
+                      : variant                  ? heldObject(value)
+                                                 : nullptr;
     // A setter is given the value written after the store: the store keeps its own copy then.
     if (decl->setter) setStoredValue(index, value);
     else setStoredValue(index, std::forward<V>(value));
-    if (pointer && (target || d_.pointeeWatch)) pointeeWatch(d_, this)->watch(index, target);
+    if ((pointer || variant) && (target || d_.pointeeWatch)) pointeeWatch(d_, this)->watch(index, target);
     if (decl->setter) decl->setter(this, value);
     if (changed) notifyPropertyChanged(index);
     return true;

@@ -5,7 +5,7 @@
 // The native retry loop has no bound: an initialisation that cannot make its fast read succeed
 // must leave an error. Besides the checks of each initialisation, an entry initialised again and
 // again without a successful read in between also ends in an error.
-#include "zdekenginedata_p.h"
+#include "zdekevaluator_p.h"
 
 #include "ze/zcolor.h"
 
@@ -35,7 +35,7 @@ bool beginInit(const NativeFrame *f, unsigned index, LookupEntry **out, const ch
     }
     if (++e->initRounds > kMaxInitRounds) {
         e->initRounds = 0;
-        f->d->traceFailed(kind, lookupName(f, index));
+        f->evaluator->traceFailed(kind, lookupName(f, index));
         f->engine->throwError(ZJSEngine::TypeError,
                               ZString::fromUtf8("lookup of " + lookupName(f, index) + " cannot be resolved"));
         return false;
@@ -86,9 +86,9 @@ bool resolveProperty(const NativeFrame *f, LookupEntry *e, ZObject *object, cons
 
 // A read into `target`: typed storage of the property, or a variant for a wrapped entry.
 bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void *target) {
-    if (!e->wrapped) return f->d->readTrackedInto(object, e->property, target);
+    if (!e->wrapped) return f->evaluator->readTrackedInto(object, e->property, target);
     ZVariant value(e->resultType);
-    if (!f->d->readTrackedInto(object, e->property, value.data())) return false;
+    if (!f->evaluator->readTrackedInto(object, e->property, value.data())) return false;
     *static_cast<ZVariant *>(target) = std::move(value);
     return true;
 }
@@ -96,7 +96,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
 // The whole way of a read of a resolved entry: traced, wrapped, or with bookkeeping to do first.
 [[gnu::noinline]] bool readTraced(const NativeFrame *f, LookupEntry *e, unsigned index, const char *kind, ZObject *object,
                                   void *target) {
-    if (f->d->trace) f->d->traceRead(kind, lookupName(f, index));
+    if (f->evaluator->tracing()) f->evaluator->traceRead(kind, lookupName(f, index));
     if (!readEntry(f, e, object, target)) return false;
     readSucceeded(e);
     return true;
@@ -114,8 +114,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
 // and with no call but the getter; every other goes the whole way.
 [[gnu::always_inline]] inline bool readResolved(const NativeFrame *f, LookupEntry *e, unsigned index, const char *kind,
                                                 ZObject *object, bool watched, void *target) {
-    EngineData *d = f->d;
-    if (e->wrapped || e->initRounds || d->trace || d->queuedBindings || !watched)
+    if (e->wrapped || e->initRounds || f->evaluator->tracing() || f->graph->hasQueued() || !watched)
         return readTraced(f, e, index, kind, object, target);
     // The frame's evaluation is the current one whenever its function runs.
     Evaluation *ev = f->evaluation;
@@ -124,7 +123,7 @@ bool readEntry(const NativeFrame *f, const LookupEntry *e, ZObject *object, void
 }
 } // namespace
 
-bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
+ZDEK_HOT bool AOTCompiledContext::loadScopeObjectPropertyLookup(unsigned index, void *target) const {
     const NativeFrame *f = frame(this);
     if (index >= f->lookupCount) return false;
     LookupEntry *e = &f->lookups[index];
@@ -149,9 +148,9 @@ bool AOTCompiledContext::loadContextIdLookup(unsigned index, void *target) const
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Id) return false;
     const std::string &name = lookupName(f, index);
-    ZObject *o = f->d->findId(f->evaluation->context, name);
+    ZObject *o = Evaluator::findId(f->evaluation->context, name);
     if (!o) return false;
-    f->d->traceRead("id", name);
+    f->evaluator->traceRead("id", name);
     *static_cast<ZObject **>(target) = o;
     readSucceeded(e);
     return true;
@@ -162,8 +161,8 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     LookupEntry *e = nullptr;
     if (!beginInit(f, index, &e, "id")) return;
     const std::string &name = lookupName(f, index);
-    if (!f->d->findId(f->evaluation->context, name)) {
-        f->d->traceFailed("id", name);
+    if (!Evaluator::findId(f->evaluation->context, name)) {
+        f->evaluator->traceFailed("id", name);
         engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
         return;
     }
@@ -171,13 +170,12 @@ void AOTCompiledContext::initLoadContextIdLookup(unsigned index) const {
     e->resultType = ZMetaType::fromType<ZObject *>();
 }
 
-bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
+ZDEK_HOT bool AOTCompiledContext::getObjectLookup(unsigned index, ZObject *object, void *target) const {
     const NativeFrame *f = frame(this);
     if (index >= f->lookupCount || !object) return false;
     LookupEntry *e = &f->lookups[index];
     if (e->kind != LookupEntry::Member || object->metaObject() != e->meta) return false;
-    const bool watched = object == f->d->lastObserved || object->objectData()->watcher == f->d;
-    return readResolved(f, e, index, "member", object, watched, target);
+    return readResolved(f, e, index, "member", object, f->graph->watches(object), target);
 }
 
 void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZMetaType type) const {
@@ -186,7 +184,7 @@ void AOTCompiledContext::initGetObjectLookup(unsigned index, ZObject *object, ZM
     if (!beginInit(f, index, &e, "member")) return;
     std::string name = lookupName(f, index);
     if (!object) {
-        f->d->traceFailed("member", name);
+        f->evaluator->traceFailed("member", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of null"));
         return;
     }
@@ -199,7 +197,7 @@ bool AOTCompiledContext::loadSingletonLookup(unsigned index, void *target) const
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Singleton || !e->singleton) return false;
-    if (f->d->trace) f->d->traceRead("singleton", lookupName(f, index));
+    if (f->evaluator->tracing()) f->evaluator->traceRead("singleton", lookupName(f, index));
     *static_cast<ZObject **>(target) = e->singleton;
     readSucceeded(e);
     return true;
@@ -212,17 +210,13 @@ void AOTCompiledContext::initLoadSingletonLookup(unsigned index, unsigned import
     std::string name = lookupName(f, index);
     Document *doc = documentOf(f);
     std::string alias = importNamespace == NoImportNamespace ? std::string() : doc->str(importNamespace);
-    for (const auto &imp : doc->imports) {
-        if (imp.alias != alias) continue;
-        if (ZObject *s = f->d->q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
-            f->d->observe(s);
-            e->kind = LookupEntry::Singleton;
-            e->singleton = s;
-            e->resultType = ZMetaType::fromType<ZObject *>();
-            return;
-        }
+    if (ZObject *s = f->evaluator->importedSingleton(*doc, alias, name)) {
+        e->kind = LookupEntry::Singleton;
+        e->singleton = s;
+        e->resultType = ZMetaType::fromType<ZObject *>();
+        return;
     }
-    f->d->traceFailed("singleton", name);
+    f->evaluator->traceFailed("singleton", name);
     engine->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not a singleton of the imports"));
 }
 
@@ -230,7 +224,7 @@ bool AOTCompiledContext::getEnumLookup(unsigned index, int *target) const {
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Enum) return false;
-    if (f->d->trace) f->d->traceRead("enum", lookupName(f, index), e->enumOwner ? e->enumOwner->className() : nullptr);
+    if (f->evaluator->tracing()) f->evaluator->traceRead("enum", lookupName(f, index), e->enumOwner ? e->enumOwner->className() : nullptr);
     *target = e->enumValue;
     readSucceeded(e);
     return true;
@@ -262,9 +256,9 @@ bool AOTCompiledContext::loadAttachedLookup(unsigned index, ZObject *object, voi
     const NativeFrame *f = frame(this);
     LookupEntry *e = entry(f, index);
     if (!e || e->kind != LookupEntry::Attached || !object) return false;
-    ZObject *a = f->d->attachedObject(object, e->attachedType);
+    ZObject *a = f->graph->attachedObject(object, e->attachedType);
     if (!a) return false;
-    if (f->d->trace) f->d->traceRead("attached", lookupName(f, index));
+    if (f->evaluator->tracing()) f->evaluator->traceRead("attached", lookupName(f, index));
     *static_cast<ZObject **>(target) = a;
     readSucceeded(e);
     return true;
@@ -276,11 +270,11 @@ void AOTCompiledContext::initLoadAttachedLookup(unsigned index, unsigned importN
     if (!beginInit(f, index, &e, "attached")) return;
     std::string name = lookupName(f, index);
     if (!object) {
-        f->d->traceFailed("attached", name);
+        f->evaluator->traceFailed("attached", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read attached " + name + " of null"));
         return;
     }
-    const ZDekElementType *t = f->d->findAttachedType(*documentOf(f), importNamespace, name);
+    const ZDekElementType *t = f->evaluator->documents().findAttachedType(*documentOf(f), importNamespace, name);
     if (!t || !t->attachedCreate) {
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " has no attached properties"));
         return;
@@ -298,7 +292,7 @@ bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *objec
     std::string name = lookupName(f, index);
     // What cannot succeed is an error here: the initialisation has no object to check.
     if (!object) {
-        f->d->traceFailed("call", name);
+        f->evaluator->traceFailed("call", name);
         engine->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of null"));
         return false;
     }
@@ -309,7 +303,7 @@ bool AOTCompiledContext::callObjectPropertyLookup(unsigned index, ZObject *objec
                                                                    std::to_string(argc) + " arguments"));
         return false;
     }
-    f->d->traceRead("call", name);
+    f->evaluator->traceRead("call", name);
     std::vector<ZVariant> converted(static_cast<size_t>(argc));
     std::vector<void *> argv(static_cast<size_t>(argc) + 1);
     for (int i = 1; i <= argc; ++i) {

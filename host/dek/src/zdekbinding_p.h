@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// What every evaluation and every change of a watched property runs through: kept together in
+// the library's hot text, so that a binding's run is not spread over the code of everything else.
+#define ZDEK_HOT [[gnu::hot]]
+
 namespace ZDekPrivate {
 
 struct WatchedObject;
@@ -79,6 +83,32 @@ private:
 };
 static_assert(sizeof(InstanceBlock) % InstanceBlock::kAlign == 0);
 
+// The room one instance's bookkeeping is made in while it is built: a block sized from what the
+// document's last instance made (none when that made nothing), and the bytes made for this
+// instance so far, which size the next one's. What is made in the block holds it on once the
+// room goes.
+class InstanceRoom {
+public:
+    explicit InstanceRoom(size_t bytes) : block_(bytes ? InstanceBlock::make(bytes) : nullptr) {}
+    ~InstanceRoom() {
+        if (block_) block_->release();
+    }
+    InstanceRoom(const InstanceRoom &) = delete;
+    InstanceRoom &operator=(const InstanceRoom &) = delete;
+    // Memory for a piece of `bytes` (InstanceBlock::allocate): in the room's block while it has
+    // room, else an allocation of its own, as it always is without a room.
+    static void *allocate(InstanceRoom *room, size_t bytes, uint32_t *offset) {
+        if (!room) return InstanceBlock::allocate(nullptr, bytes, offset);
+        room->used_ += bytes;
+        return InstanceBlock::allocate(room->block_, bytes, offset);
+    }
+    size_t used() const noexcept { return used_; }
+
+private:
+    InstanceBlock *block_;
+    size_t used_ = 0;
+};
+
 // One live binding. The hot fields are packed without padding; what every binding
 // of a document instance shares (the document, its ids) is its context, held once.
 struct Binding {
@@ -130,16 +160,16 @@ struct Binding {
 
     // A binding allocated together with room for `deps` dependencies (what its function read
     // the last time, in another instance), so that a binding and what it reads are one piece:
-    // in `block` while it has room, else an allocation of its own.
+    // in the room of the instance being built while it has room, else an allocation of its own.
     static size_t bytesFor(uint32_t deps) noexcept { return sizeof(Binding) + size_t(deps) * sizeof(Dep); }
-    static std::unique_ptr<Binding> make(uint32_t deps, InstanceBlock *block = nullptr) {
+    static std::unique_ptr<Binding> make(uint32_t deps, InstanceRoom *room = nullptr) {
         uint32_t offset = 0;
-        void *memory = InstanceBlock::allocate(block, bytesFor(deps), &offset);
+        void *memory = InstanceRoom::allocate(room, bytesFor(deps), &offset);
         auto *binding = new (memory) Binding;
         binding->block = offset;
-        Dep *room = reinterpret_cast<Dep *>(binding + 1);
-        for (uint32_t i = 0; i < deps; ++i) new (room + i) Dep;
-        binding->deps.adopt(room, deps);
+        Dep *first = reinterpret_cast<Dep *>(binding + 1);
+        for (uint32_t i = 0; i < deps; ++i) new (first + i) Dep;
+        binding->deps.adopt(first, deps);
         return std::unique_ptr<Binding>(binding);
     }
     // Only made by make(): its memory goes back to where make() took it from.
@@ -238,9 +268,9 @@ struct WatchedObject {
     }
     Links *linksIfMade() const noexcept { return links_.get(); }
 
-    static WatchedObject *make(InstanceBlock *block) {
+    static WatchedObject *make(InstanceRoom *room) {
         uint32_t offset = 0;
-        auto *watched = new (InstanceBlock::allocate(block, sizeof(WatchedObject), &offset)) WatchedObject;
+        auto *watched = new (InstanceRoom::allocate(room, sizeof(WatchedObject), &offset)) WatchedObject;
         watched->block = offset;
         return watched;
     }
@@ -275,13 +305,12 @@ struct WatchedObject {
             fn(b);
         }
     }
-    // How `property` got its value; the room for it is made in `block` when there is one (the
-    // bytes it takes are added to `blockBytes`).
-    void setSource(int property, ZDekEngine::ValueSource value, InstanceBlock *block, size_t *blockBytes) {
+    // How `property` got its value; its record is made in `room` when there is one.
+    void setSource(int property, ZDekEngine::ValueSource value, InstanceRoom *room) {
         if (property < 0) return;
         if (sourceCount_ <= uint32_t(property)) {
             if (value == ZDekEngine::Default) return; // past the end reads Default already
-            growSources(property, block, blockBytes);
+            growSources(property, room);
         }
         sources_[property] = uint8_t(value);
     }
@@ -313,7 +342,7 @@ public:
 private:
     // ZDekEngine::ValueSource by property index (Default past the end): one byte for every
     // property of the object, made at the first that is set rather than growing write by write.
-    void growSources(int property, InstanceBlock *block, size_t *blockBytes);
+    void growSources(int property, InstanceRoom *room);
     uint32_t sourcesBlock_ = 0; // where sources_ was allocated (InstanceBlock::allocate)
     uint32_t sourceCount_ = 0;
     uint8_t *sources_ = nullptr;

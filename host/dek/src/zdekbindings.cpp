@@ -1,7 +1,8 @@
 // Live bindings: evaluation (native function from the binding table, else the interpreter),
 // dependency tracking, re-evaluation in dependency order (each binding once per change), cycle
 // detection, and the removal of a binding when the application writes its property.
-#include "zdekenginedata_p.h"
+#include "zdekbindinggraph_p.h"
+#include "zdekevaluator_p.h"
 
 #include "ze/zdeferredupdate.h"
 
@@ -15,9 +16,10 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
-EngineData::~EngineData() {
-    for (auto &root : roots) delete root.data();
-    for (WatchedObject *r : watchedObjects) {
+BindingGraph::BindingGraph(ZJSEngine *js, Evaluator &evaluator) : js_(js), evaluator_(evaluator) {}
+
+BindingGraph::~BindingGraph() {
+    for (WatchedObject *r : watchedObjects_) {
         r->object->removePropertyObserver(this);
         ZObjectData *data = r->object->objectData();
         if (data->watcher == this) {
@@ -28,48 +30,68 @@ EngineData::~EngineData() {
     }
 }
 
-void EngineData::addRoot(ZObject *root) {
-    // Instances the application deleted leave null entries: they go whenever the list has
-    // doubled since the last time, so create-and-delete cycles keep it as long as what lives.
-    if (roots.size() >= pruneRootsAt) {
-        std::erase_if(roots, [](const ZPointer<ZObject> &r) { return r.isNull(); });
-        pruneRootsAt = std::max<size_t>(64, 2 * roots.size());
-    }
-    roots.emplace_back(root);
-}
-
-WatchedObject *EngineData::addWatched(ZObject *object) {
-    instanceBytes += sizeof(WatchedObject);
-    WatchedObject *r = WatchedObject::make(instanceBlock);
+WatchedObject *BindingGraph::addWatched(ZObject *object, InstanceRoom *room) {
+    WatchedObject *r = WatchedObject::make(room);
     r->object = object;
-    r->slot = uint32_t(watchedObjects.size());
-    watchedObjects.push_back(r);
+    r->slot = uint32_t(watchedObjects_.size());
+    watchedObjects_.push_back(r);
     ZObjectData *data = object->objectData();
     if (!data->watcher) {
         data->watcher = this;
         data->watcherData = r;
     } else {
-        foreignWatched.emplace(object, r);
+        foreignWatched_.emplace(object, r);
     }
     object->addPropertyObserver(this, -1);
     return r;
 }
 
-void EngineData::observe(ZObject *object) {
-    if (!object || object == lastObserved) return;
-    if (!findWatched(object)) addWatched(object);
-    lastObserved = object;
+void BindingGraph::observeOther(ZObject *object) {
+    if (!object) return;
+    if (!findWatched(object)) addWatched(object, flushRoom_);
+    lastObserved_ = object;
 }
 
-Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldName, uint32_t function,
-                                uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope) {
+void BindingGraph::reserveReaders(ZObject *object, size_t readers, InstanceRoom *room) {
+    watched(object, room).readers.reserve(readers);
+}
+
+void BindingGraph::reserveBindings(ZObject *object, size_t bindings, InstanceRoom *room) {
+    std::vector<Binding *> &own = watched(object, room).bindings;
+    own.reserve(own.size() + bindings);
+}
+
+void BindingGraph::setObjectId(ZObject *object, const std::string &id, InstanceRoom *room) {
+    auto known = idNames_.find(id);
+    watched(object, room).id = &*(known != idNames_.end() ? known : idNames_.insert(id).first);
+}
+
+std::vector<std::string> BindingGraph::boundFields(const ZObject *object, int property) const {
+    std::vector<std::string> fields;
+    if (const WatchedObject *r = findWatched(object))
+        for (const Binding *b : r->bindings)
+            if (b->property == property) fields.push_back(b->field());
+    return fields;
+}
+
+ZDEK_HOT int BindingGraph::reevaluate(ZObject *object) {
+    WatchedObject *r = object ? findWatched(object) : nullptr;
+    if (!r) return 0;
+    const int n = int(r->bindings.size());
+    for (Binding *b : r->bindings) schedule(b, kCauseNone);
+    flush(); // may change the watched object, or end it
+    return n;
+}
+
+Binding *BindingGraph::addBinding(ZObject *target, int property, uint32_t fieldName, uint32_t function,
+                                  uint32_t location, const std::shared_ptr<Context> &ctx, ZObject *scope,
+                                  InstanceRoom *room) {
     // An empty name names no field: the binding is of the whole value.
     if (fieldName != kNoField && ctx->document->str(fieldName).empty()) fieldName = kNoField;
     removeBinding(target, property, fieldName == kNoField ? std::string() : ctx->document->str(fieldName));
     const uint32_t deps = ctx->document->depsHintOf(function);
-    instanceBytes += Binding::bytesFor(deps);
-    auto b = Binding::make(deps, instanceBlock);
-    b->id = nextBindingId++;
+    auto b = Binding::make(deps, room);
+    b->id = nextBindingId_++;
     b->target = target;
     b->property = property;
     b->fieldName = fieldName;
@@ -78,23 +100,23 @@ Binding *EngineData::addBinding(ZObject *target, int property, uint32_t fieldNam
     b->context = ctx;
     b->scope = scope;
     Binding *raw = adoptBinding(std::move(b));
-    enterTables(raw);
+    enterTables(raw, room);
     // It has written nothing yet: a stored value it did not write is not its own.
     raw->overwritten = !(target->storedValue(property) == ZVariant());
     return raw;
 }
 
-Binding *EngineData::adoptBinding(std::unique_ptr<Binding> binding) {
+Binding *BindingGraph::adoptBinding(std::unique_ptr<Binding> binding) {
     Binding *raw = binding.get();
-    if (freeBindingSlots.empty()) {
-        binding->slot = uint32_t(bindingSlots.size());
-        bindingSlots.push_back(std::move(binding));
+    if (freeBindingSlots_.empty()) {
+        binding->slot = uint32_t(bindingSlots_.size());
+        bindingSlots_.push_back(std::move(binding));
     } else {
-        binding->slot = freeBindingSlots.back();
-        freeBindingSlots.pop_back();
-        bindingSlots[binding->slot] = std::move(binding);
+        binding->slot = freeBindingSlots_.back();
+        freeBindingSlots_.pop_back();
+        bindingSlots_[binding->slot] = std::move(binding);
     }
-    ++liveBindings;
+    ++liveBindings_;
     return raw;
 }
 
@@ -149,12 +171,11 @@ void ReaderList::unchain(uint32_t index) {
     if (l.next != kNone) chains_->links[l.next].prev = l.prev;
 }
 
-void WatchedObject::growSources(int property, InstanceBlock *block, size_t *blockBytes) {
+void WatchedObject::growSources(int property, InstanceRoom *room) {
     const int declared = object->metaObject()->propertyCount();
     const uint32_t count = uint32_t(std::max(property + 1, declared));
-    *blockBytes += count;
     uint32_t offset = 0;
-    auto *grown = static_cast<uint8_t *>(InstanceBlock::allocate(block, count, &offset));
+    auto *grown = static_cast<uint8_t *>(InstanceRoom::allocate(room, count, &offset));
     std::fill(grown, grown + count, uint8_t(ZDekEngine::Default));
     if (sources_) {
         std::copy(sources_, sources_ + sourceCount_, grown);
@@ -206,39 +227,32 @@ void WatchedObject::removeBinding(const Binding *binding) {
         (*plainByProperty_)[size_t(binding->property)] = nullptr;
 }
 
-void EngineData::enterTables(Binding *binding) {
-    watched(binding->target).addBinding(binding);
+void BindingGraph::enterTables(Binding *binding, InstanceRoom *room) {
+    watched(binding->target, room).addBinding(binding);
     // The engine hears of the target's stores from now on (propertyStoring).
     ZObjectData *data = binding->target->objectData();
     if (data->watcher != this) data->storeWatch = ZObjectData::StoreToEveryObserver;
     else if (data->storeWatch == ZObjectData::StoreUnwatched) data->storeWatch = ZObjectData::StoreToWatcher;
-    if (binding->scope && binding->scope != binding->target) watched(binding->scope).links().scoped.push_back(binding);
+    if (binding->scope && binding->scope != binding->target) watched(binding->scope, room).links().scoped.push_back(binding);
 }
 
-void EngineData::removeBinding(const ZObject *target, int property, const std::string &field) {
+void BindingGraph::removeBinding(const ZObject *target, int property, const std::string &field) {
     if (Binding *b = bindingOf(target, property, field)) removeBinding(b);
 }
 
-bool EngineData::readNow(const Binding *binding, const ZObject *object, int property) const {
-    const Evaluation::Reads::Read key{const_cast<ZObject *>(object), property};
-    for (const Evaluation *ev = current; ev; ev = ev->outer)
-        if (ev->binding == binding && ev->reads.contains(key.object, key.property)) return true;
-    return false;
-}
-
-void EngineData::leaveTables(Binding *binding) {
+void BindingGraph::leaveTables(Binding *binding) {
     unlinkDeps(binding);
     WatchedObject *target = findWatched(binding->target);
     if (binding->queued) {
         binding->queued = false;
         binding->causes = kCauseNone;
-        --queuedBindings;
+        --queuedBindings_;
         if (target) --target->queuedBindings;
     }
     if (binding->queueEntries) {
         binding->queueEntries = 0;
-        std::erase_if(queue, [&](const QueueEntry &entry) { return entry.binding == binding; });
-        std::make_heap(queue.begin(), queue.end(), std::greater<>());
+        std::erase_if(queue_, [&](const QueueEntry &entry) { return entry.binding == binding; });
+        std::make_heap(queue_.begin(), queue_.end(), std::greater<>());
     }
     if (target) target->removeBinding(binding);
     if (binding->scope && binding->scope != binding->target)
@@ -246,32 +260,29 @@ void EngineData::leaveTables(Binding *binding) {
             eraseOne(r->linksIfMade()->scoped, binding);
 }
 
-void EngineData::removeBinding(Binding *binding) {
+void BindingGraph::removeBinding(Binding *binding) {
     leaveTables(binding);
     std::unique_ptr<Binding> owned = releaseBinding(binding);
     if (!owned) return;
     // A binding may be removed while it runs (its own write replaced it): keep it until then.
-    for (Evaluation *ev = current; ev; ev = ev->outer)
-        if (ev->binding == binding) {
-            binding->dead = true;
-            owned.release(); // freed by the evaluation that runs it
-            break;
-        }
+    if (evaluator_.isRunning(binding)) {
+        binding->dead = true;
+        owned.release(); // freed by the evaluation that runs it
+    }
 }
 
-std::unique_ptr<Binding> EngineData::releaseBinding(Binding *binding) {
+std::unique_ptr<Binding> BindingGraph::releaseBinding(Binding *binding) {
     if (!isLive(binding)) return nullptr;
-    std::unique_ptr<Binding> owned = std::move(bindingSlots[binding->slot]);
-    freeBindingSlots.push_back(binding->slot);
-    --liveBindings;
+    std::unique_ptr<Binding> owned = std::move(bindingSlots_[binding->slot]);
+    freeBindingSlots_.push_back(binding->slot);
+    --liveBindings_;
     return owned;
 }
 
 // Takes the binding off every reader list it is on.
-void EngineData::unlinkDeps(Binding *binding) {
+void BindingGraph::unlinkDeps(Binding *binding) {
     // A running evaluation of it that has only counted its reads writes them out first.
-    for (Evaluation *ev = current; ev; ev = ev->outer)
-        if (ev->binding == binding) ev->reads.materialize();
+    evaluator_.materializeReads(binding);
     for (Binding::Dep &dep : binding->deps) {
         if (!dep.watched) continue;
         ReaderList &readers = dep.watched->readers;
@@ -285,10 +296,10 @@ void EngineData::unlinkDeps(Binding *binding) {
 }
 
 // Puts the binding on the reader list of everything it read.
-void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
+void BindingGraph::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     binding->deps.reserve(reads.size());
     for (const auto &[object, property] : reads) {
-        WatchedObject &r = watched(object);
+        WatchedObject &r = watched(object, flushRoom_);
         binding->deps.push_back({object, &r, property, uint32_t(r.readers.size())});
         r.readers.add(binding, uint32_t(binding->deps.size() - 1), property);
     }
@@ -297,7 +308,7 @@ void EngineData::linkDeps(Binding *binding, const Evaluation::Reads &reads) {
     rankAfterReads(binding);
 }
 
-void EngineData::rankAfterReads(Binding *binding) {
+void BindingGraph::rankAfterReads(Binding *binding) {
     uint32_t rank = binding->rank;
     for (const Binding::Dep &dep : binding->deps)
         if (dep.watched)
@@ -306,8 +317,8 @@ void EngineData::rankAfterReads(Binding *binding) {
             });
     // Ranks only rise, and no higher than there are bindings: a loop (reported when it runs)
     // would raise them for ever.
-    const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings, UINT32_MAX - 1));
-    std::vector<Binding *> &raised = rankScratch; // empty between calls; keeps its room
+    const uint32_t ceiling = uint32_t(std::min<size_t>(liveBindings_, UINT32_MAX - 1));
+    std::vector<Binding *> &raised = rankScratch_; // empty between calls; keeps its room
     auto raise = [&](Binding *b, uint32_t to) {
         to = std::min(to, ceiling);
         if (to <= b->rank) return;
@@ -331,23 +342,23 @@ void EngineData::rankAfterReads(Binding *binding) {
     }
 }
 
-void EngineData::reportError(const std::string &message) {
-    warnings.push_back(message);
-    if (firstError.isNull()) firstError = ZString::fromUtf8(message);
-}
 
-bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value) {
+bool BindingGraph::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value) {
     return engineWrite(target, property, field, value, nullptr);
 }
 
-bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value) {
+bool BindingGraph::engineWrite(ZObject *target, int property, const std::string &field, ZVariant &&value) {
     return engineWrite(target, property, field, value, &value);
 }
 
-bool EngineData::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
-                             ZVariant *givenUp) {
+bool BindingGraph::engineWrite(ZObject *target, int property, const std::string &field, const ZVariant &value,
+                               ZVariant *givenUp) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
-    if (!decl) return false;
+    return decl && engineWrite(decl, target, property, field, value, givenUp);
+}
+
+ZDEK_HOT bool BindingGraph::engineWrite(const ZMetaPropertyDecl *decl, ZObject *target, int property, const std::string &field,
+                               const ZVariant &value, ZVariant *givenUp) {
     // The value itself (not a copy of it), or for a field of a value type the whole value read,
     // changed in that field, to be written back.
     ZVariant whole;
@@ -362,7 +373,7 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
         fd->valueSetter(whole.data(), value);
     }
     const ZVariant &v = field.empty() ? value : whole;
-    ++suppressAppWrites;
+    EngineChanges engineChanges(*this);
     // A refused write leaves what it was given as it was.
     bool ok = givenUp ? target->writeProperty(property, std::move(*givenUp)) : target->writeProperty(property, v);
     if (!ok && !(decl->flags & ZMetaPropertyDecl::Writable) &&
@@ -373,76 +384,76 @@ bool EngineData::engineWrite(ZObject *target, int property, const std::string &f
         target->notifyPropertyChanged(property);
         ok = true;
     }
-    --suppressAppWrites;
     return ok;
 }
 
-ZObject *EngineData::attachedObject(ZObject *attachee, const ZDekElementType *type) {
+ZObject *BindingGraph::attachedObject(ZObject *attachee, const ZDekElementType *type, InstanceRoom *room) {
     if (!attachee || !type || !type->attachedCreate) return nullptr;
-    WatchedObject &r = watched(attachee); // so that the entry goes with the attachee
+    if (!room) room = flushRoom_;
+    WatchedObject &r = watched(attachee, room); // so that the entry goes with the attachee
     if (const WatchedObject::Links *links = r.linksIfMade())
         for (auto &[t, a] : links->attached)
             if (t == type) return a;
     ZObject *a = type->attachedCreate(attachee);
     if (!a) return nullptr;
-    watched(attachee).links().attached.emplace_back(type, a);
-    watched(a).links().attachedTo = attachee; // and with the attached object
+    watched(attachee, room).links().attached.emplace_back(type, a);
+    watched(a, room).links().attachedTo = attachee; // and with the attached object
     return a;
 }
 
-void EngineData::schedule(Binding *binding, uint32_t byCause) {
+ZDEK_HOT void BindingGraph::schedule(Binding *binding, uint32_t byCause) {
     if (byCause != kCauseNone &&
-        (binding->causes == kCauseNone || causeLinks[binding->causes].node != byCause)) {
-        causeLinks.push_back({byCause, binding->causes});
-        binding->causes = uint32_t(causeLinks.size() - 1);
+        (binding->causes == kCauseNone || causeLinks_[binding->causes].node != byCause)) {
+        causeLinks_.push_back({byCause, binding->causes});
+        binding->causes = uint32_t(causeLinks_.size() - 1);
     }
     if (binding->queued) return;
     binding->queued = true;
-    ++queuedBindings;
+    ++queuedBindings_;
     if (WatchedObject *r = findWatched(binding->target)) ++r->queuedBindings;
     enqueue(binding);
 }
 
-void EngineData::enqueue(Binding *binding) {
+ZDEK_HOT void BindingGraph::enqueue(Binding *binding) {
     ++binding->ticket;
     ++binding->queueEntries;
-    queue.push_back({binding->rank, binding->ticket, binding->id, binding});
-    std::push_heap(queue.begin(), queue.end(), std::greater<>());
+    queue_.push_back({binding->rank, binding->ticket, binding->id, binding});
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
-void EngineData::runQueued(Binding *binding) {
+ZDEK_HOT void BindingGraph::runQueued(Binding *binding) {
     binding->queued = false;
-    --queuedBindings;
+    --queuedBindings_;
     if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
-    causeNodes.push_back({binding->id, binding->causes, 0});
+    causeNodes_.push_back({binding->id, binding->causes, 0});
     binding->causes = kCauseNone;
-    binding->lastFlush = flushSerial;
-    cause = uint32_t(causeNodes.size() - 1);
+    binding->lastFlush = flushSerial_;
+    cause_ = uint32_t(causeNodes_.size() - 1);
     evaluate(binding);
 }
 
-bool EngineData::causedBy(const Binding *binding) {
+bool BindingGraph::causedBy(const Binding *binding) {
     // Only a binding that ran in this flush can be among the causes: the search is rare.
-    const uint32_t mark = ++causeMark;
-    causeSearch.assign(1, cause);
-    causeNodes[cause].mark = mark;
-    while (!causeSearch.empty()) {
-        CauseNode &node = causeNodes[causeSearch.back()];
-        causeSearch.pop_back();
+    const uint32_t mark = ++causeMark_;
+    causeSearch_.assign(1, cause_);
+    causeNodes_[cause_].mark = mark;
+    while (!causeSearch_.empty()) {
+        CauseNode &node = causeNodes_[causeSearch_.back()];
+        causeSearch_.pop_back();
         if (node.binding == binding->id) return true;
-        for (uint32_t l = node.from; l != kCauseNone; l = causeLinks[l].next) {
-            CauseNode &from = causeNodes[causeLinks[l].node];
+        for (uint32_t l = node.from; l != kCauseNone; l = causeLinks_[l].next) {
+            CauseNode &from = causeNodes_[causeLinks_[l].node];
             if (from.mark == mark) continue;
             from.mark = mark;
-            causeSearch.push_back(causeLinks[l].node);
+            causeSearch_.push_back(causeLinks_[l].node);
         }
     }
     return false;
 }
 
-bool EngineData::settle(ZObject *object, int property) {
-    WatchedObject *r = flushing ? findWatched(object) : nullptr;
-    if (!r || !r->queuedBindings || settleDepth >= kMaxSettleDepth) return true;
+bool BindingGraph::settle(ZObject *object, int property) {
+    WatchedObject *r = flushing_ ? findWatched(object) : nullptr;
+    if (!r || !r->queuedBindings || settleDepth_ >= kMaxSettleDepth) return true;
     ZPointer<ZObject> alive(object);
     for (;;) {
         Binding *waiting = nullptr;
@@ -452,250 +463,111 @@ bool EngineData::settle(ZObject *object, int property) {
         if (!waiting) return true;
         // Its writes have their own causes, and its failure is its own (reported as it fails):
         // the running evaluation's causes and error come back after it.
-        const uint32_t outerCause = cause;
-        const bool outerFailed = js->hasError();
-        const ZJSEngine::ErrorType errorType = js->errorType();
-        const ZString error = outerFailed ? js->errorMessage() : ZString();
-        ++settleDepth;
+        const uint32_t outerCause = cause_;
+        const bool outerFailed = js_->hasError();
+        const ZJSEngine::ErrorType errorType = js_->errorType();
+        const ZString error = outerFailed ? js_->errorMessage() : ZString();
+        ++settleDepth_;
         runQueued(waiting);
-        --settleDepth;
-        cause = outerCause;
-        if (js->hasError()) js->catchError();
-        if (outerFailed) js->throwError(errorType, error);
+        --settleDepth_;
+        cause_ = outerCause;
+        if (js_->hasError()) js_->catchError();
+        if (outerFailed) js_->throwError(errorType, error);
         if (!alive) return false;
         r = findWatched(object);
         if (!r || !r->queuedBindings) return true;
     }
 }
 
-void EngineData::run(Binding *binding) {
-    schedule(binding, kCauseNone);
-    flush();
-}
-
-void EngineData::flush() {
-    if (flushing) return;
-    flushing = true;
-    // Containers lay out their children once a round of the queue is worked through, not after
+ZDEK_HOT void BindingGraph::flush(InstanceRoom *room) {
+    if (flushing_) return;
+    flushing_ = true;
+    flushRoom_ = room;
+    // Containers lay out their children once a round of the queue_ is worked through, not after
     // each binding that changes a child (a repeater's instances evaluate theirs here); what the
     // layouts change is the next round, and rounds that never settle are a loop through a layout.
     // Inside a batch (an instantiation) layouts wait for its end anyway, and while its updates run
     // what they change is evaluated at once, where the loop detection follows the causes.
     const bool roundsOwnBatches = !ZDeferredUpdate::inBatch() && !ZDeferredUpdate::isUpdating();
-    for (int round = 0; !queue.empty(); ++round) {
+    for (int round = 0; !queue_.empty(); ++round) {
         if (round == kMaxLayoutRounds) {
             dropQueueAsLayoutLoop();
             break;
         }
         std::optional<ZDeferredUpdate::Batch> batch;
         if (roundsOwnBatches) batch.emplace();
-        while (!queue.empty()) {
-            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-            const QueueEntry entry = queue.back();
-            queue.pop_back();
+        while (!queue_.empty()) {
+            std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+            const QueueEntry entry = queue_.back();
+            queue_.pop_back();
             Binding *binding = entry.binding;
             --binding->queueEntries;
             if (binding->queued && entry.ticket == binding->ticket) runQueued(binding);
         }
-        cause = kCauseNone; // the layouts at the batch's end are caused by the round as a whole
+        cause_ = kCauseNone; // the layouts at the batch's end are caused by the round as a whole
     }
-    causeNodes.clear();
-    causeLinks.clear();
-    ++flushSerial;
-    flushing = false;
-    if (!firstError.isNull() && !js->hasError()) js->throwError(firstError);
-    firstError = ZString();
+    causeNodes_.clear();
+    causeLinks_.clear();
+    ++flushSerial_;
+    flushing_ = false;
+    flushRoom_ = nullptr;
+    evaluator_.raiseReportedError();
 }
 
-void EngineData::reportLoop(const ZObject *object, int property, const std::string &through) {
+void BindingGraph::reportLoop(const ZObject *object, int property, const std::string &through) {
     const WatchedObject *r = findWatched(object);
     const Binding *b = r ? r->plainBinding(property) : nullptr;
     const ZMetaPropertyDecl *decl = object->metaObject()->property(property);
     const std::string where = b ? b->document()->where(b->location) : std::string(object->metaObject()->className());
-    reportError(where + ": binding loop detected for property \"" + (decl ? decl->name : "?") + "\" (" + through + ")");
+    evaluator_.reportError(where + ": binding loop detected for property \"" + (decl ? decl->name : "?") + "\" (" + through + ")");
 }
 
-void EngineData::dropQueueAsLayoutLoop() {
+void BindingGraph::dropQueueAsLayoutLoop() {
     // The loop is reported at the binding that would have run next.
     const QueueEntry *next = nullptr;
-    for (const QueueEntry &entry : queue)
+    for (const QueueEntry &entry : queue_)
         if (entry.binding->queued && entry.ticket == entry.binding->ticket && (!next || *next > entry)) next = &entry;
     if (next) {
         const Binding *first = next->binding;
         const ZMetaPropertyDecl *td = first->target->metaObject()->property(first->property);
-        reportError(first->document()->where(first->location) + ": binding loop detected for property \"" +
+        evaluator_.reportError(first->document()->where(first->location) + ": binding loop detected for property \"" +
                     (td ? td->name : "?") + "\" (through the layout of a container)");
     }
-    for (const QueueEntry &entry : queue) {
+    for (const QueueEntry &entry : queue_) {
         Binding *binding = entry.binding;
         binding->queueEntries = 0;
         if (!binding->queued) continue;
         binding->queued = false;
         binding->causes = kCauseNone;
-        --queuedBindings;
+        --queuedBindings_;
         if (WatchedObject *r = findWatched(binding->target)) --r->queuedBindings;
     }
-    queue.clear();
+    queue_.clear();
 }
 
-ZMetaType EngineData::bindingTargetType(const Binding *binding) const {
-    const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
-    ZMetaType targetType = decl ? decl->type : ZMetaType();
-    if (binding->hasField() && decl) {
-        const ZMetaObject *vm = decl->type.metaObject();
-        int fi = vm ? vm->indexOfProperty(binding->field()) : -1;
-        targetType = fi >= 0 ? vm->property(fi)->type : ZMetaType();
-    }
-    return targetType;
-}
-
-namespace {
-// An undefined value resets a resettable property (a width back to the implicit width); for any
-// other it is an error of the assignment.
-bool resettable(const Evaluation &ev) {
-    const Binding *b = ev.binding;
-    if (!b || b->hasField() || !b->target) return false;
-    const ZMetaPropertyDecl *decl = b->target->metaObject()->property(b->property);
-    return decl && (decl->flags & ZMetaPropertyDecl::Resettable);
-}
-} // namespace
-
-namespace {
-// The types of native results stored as they are: numbers and flags.
-enum class ScalarResult { None, Double, Int, Bool };
-ScalarResult scalarResultOf(ZMetaType t) {
-    return t == ZMetaType::fromType<double>() ? ScalarResult::Double
-           : t == ZMetaType::fromType<int>()  ? ScalarResult::Int
-           : t == ZMetaType::fromType<bool>() ? ScalarResult::Bool
-                                              : ScalarResult::None;
-}
-// Stores a number or flag computed natively: in place when `out` holds one of its type already.
-template <typename T> void storeScalar(ZVariant *out, const void *value) {
-    T v;
-    std::memcpy(&v, value, sizeof v);
-    if (out->metaType() == ZMetaType::fromType<T>()) std::memcpy(out->data(), &v, sizeof v);
-    else *out = ZVariant::fromValue(v);
-}
-} // namespace
-
-// Inline in compute(), its one caller.
-[[gnu::always_inline]] inline bool EngineData::computeNative(Evaluation &ev, const AOTBindingEntry &entry, ZMetaType targetType, ZVariant *out) {
-    NativeFrame frame;
-    frame.compilationUnit = ev.document;
-    frame.thisObject = ev.scope;
-    frame.scopeMeta = ev.scope ? ev.scope->metaObject() : nullptr;
-    frame.scopeWatched = ev.scope && ev.scope->objectData()->watcher == this;
-    frame.engine = js;
-    frame.d = this;
-    frame.evaluation = &ev;
-    frame.lookups = ev.document->lookups.data();
-    frame.lookupCount = ev.document->lookups.size();
-    const ZMetaType rt = entry.returnType;
-    // A number or flag of the target's own type (most bindings) is stored as it is, with no
-    // detour through a script value.
-    if (const ScalarResult scalar = rt == targetType ? scalarResultOf(rt) : ScalarResult::None;
-        scalar != ScalarResult::None) {
-        alignas(8) unsigned char value[8];
-        entry.functionPtr(&frame, value, nullptr);
-        if (js->hasError() || ev.undefinedResult) return convertNative(ev, rt, value, targetType, out);
-        if (scalar == ScalarResult::Double) storeScalar<double>(out, value);
-        else if (scalar == ScalarResult::Int) storeScalar<int>(out, value);
-        else storeScalar<bool>(out, value);
-        return true;
-    }
-    if (!rt.isValid() || rt == ZMetaType::fromType<void>()) {
-        entry.functionPtr(&frame, nullptr, nullptr);
-        return false; // a handler computes no value
-    }
-    alignas(16) unsigned char small[64];
-    std::vector<unsigned char> big;
-    void *storage = small;
-    if (rt.sizeOf() > sizeof small || rt.alignOf() > 16) {
-        big.resize(rt.sizeOf() + rt.alignOf());
-        storage = big.data() + (rt.alignOf() - reinterpret_cast<uintptr_t>(big.data()) % rt.alignOf()) % rt.alignOf();
-    }
-    entry.functionPtr(&frame, storage, nullptr);
-    // The function constructed its result (its type's default on an error). A value already of
-    // the target's type (or a variant holding one) converts to itself: no detour through a script
-    // value. A variant target converts what it is given.
-    if (!js->hasError() && !ev.undefinedResult && targetType != ZMetaType::fromType<ZVariant>()) {
-        if (rt == targetType) {
-            *out = ZVariant(rt, storage);
-            rt.destruct(storage);
-            return true;
-        }
-        if (auto *held = rt == ZMetaType::fromType<ZVariant>() ? static_cast<ZVariant *>(storage) : nullptr;
-            held && held->isValid() && held->metaType() == targetType) {
-            *out = std::move(*held);
-            rt.destruct(storage);
-            return true;
-        }
-    }
-    return convertNative(ev, rt, storage, targetType, out);
-}
-
-bool EngineData::convertNative(Evaluation &ev, ZMetaType rt, void *storage, ZMetaType targetType, ZVariant *out) {
-    Value v = valueFromStorage(rt, storage);
-    rt.destruct(storage);
-    if (js->hasError()) return false;
-    if (ev.undefinedResult) v = Value::undefined();
-    return assignComputed(ev, v, targetType, out, [&] { return describeType(rt); });
-}
-
-template <typename DescribeFrom>
-bool EngineData::assignComputed(Evaluation &ev, const Value &v, ZMetaType targetType, ZVariant *out, DescribeFrom from) {
-    // An undefined value resets a property that can be reset.
-    if (v.kind() == Value::Undefined && resettable(ev)) {
-        ev.resetTarget = true;
-        return true;
-    }
-    if (valueToVariant(v, targetType, out)) return true;
-    js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Unable to assign " + from() + " to " + describeType(targetType)));
-    return false;
-}
-
-bool EngineData::compute(Evaluation &ev, ZMetaType targetType, ZVariant *out, ZDekEngine::ValueSource *source) {
-    Binding *binding = ev.binding;
-    const std::vector<const AOTBindingEntry *> &table = ev.document->native;
-    const AOTBindingEntry *entry = useTables && binding->function < table.size() ? table[binding->function] : nullptr;
-    if (entry) {
-        *source = ZDekEngine::Native;
-        return computeNative(ev, *entry, targetType, out);
-    }
-    *source = ZDekEngine::Interpreted;
-    Value v;
-    if (!interpret(ev, binding->function, &v)) return false;
-    // A handler's value is dropped.
-    if (targetType == ZMetaType::fromType<void>()) return true;
-    return assignComputed(ev, v, targetType, out, [&] {
-        static const char *kinds[] = {"undefined", "null", "bool", "int", "number", "string", "object", "value", "type", "Math"};
-        return std::string(kinds[v.kind()]);
-    });
-}
-
-void EngineData::evaluate(Binding *binding) {
+ZDEK_HOT void BindingGraph::evaluate(Binding *binding) {
     // An error left by an earlier evaluation was reported already; this one starts clean.
-    RunningEvaluation running(*this, binding);
+    RunningEvaluation running(evaluator_, binding);
     Evaluation &ev = running.ev;
     const ZMetaPropertyDecl *decl = binding->target->metaObject()->property(binding->property);
-    ZMetaType targetType = bindingTargetType(binding);
+    ZMetaType targetType = Evaluator::bindingTargetType(binding, decl);
     ZDekEngine::ValueSource source = ZDekEngine::Interpreted;
     ZVariant out;
-    bool ok = compute(ev, targetType, &out, &source);
+    bool ok = evaluator_.compute(ev, targetType, &out, &source);
     running.end();
     if (binding->dead) { // replaced while it ran
         delete binding;
         return;
     }
-    if (!ok && js->hasError()) {
+    if (!ok && js_->hasError()) {
         std::string targetName = decl ? decl->name : "?";
         if (binding->hasField()) targetName += "." + binding->field();
         // The failed binding leaves its message and gives the target its type's default.
         std::string message = ev.document->where(binding->location) + ": " + targetName + ": " +
-                              js->errorMessage().toUtf8();
-        js->catchError();
-        reportError(message);
-        js->throwError(ZString::fromUtf8(message));
+                              js_->errorMessage().toUtf8();
+        js_->catchError();
+        evaluator_.reportError(message);
+        js_->throwError(ZString::fromUtf8(message));
         out = ZVariant(targetType);
         ok = targetType.isValid();
     }
@@ -707,75 +579,33 @@ void EngineData::evaluate(Binding *binding) {
         linkDeps(binding, ev.reads);
     }
     if (!ok) return;
-    Binding *outerWriting = writingBinding;
-    writingBinding = binding;
     const uint64_t id = binding->id;
     const uint32_t slot = binding->slot;
     ZObject *target = binding->target;
     int property = binding->property;
-    // An undefined value resets the property, as an application's reset would.
-    if (ev.resetTarget) target->resetProperty(property);
-    else engineWrite(target, property, binding->field(), std::move(out));
-    writingBinding = outerWriting;
+    {
+        WrittenBy written(*this, binding);
+        // An undefined value resets the property, as an application's reset would.
+        if (ev.resetTarget) target->resetProperty(property);
+        else if (decl) engineWrite(decl, target, property, binding->field(), out, &out);
+    }
     if (liveBinding(slot, id)) {
         // What the property stores now (after any setter's adjustment) is the binding's: a later
         // store that changes it is someone else's (propertyStoring).
         binding->overwritten = false;
-        setSource(target, property, source);
+        setSource(target, property, source, flushRoom_);
     }
 }
 
-void EngineData::runHandler(const std::shared_ptr<Document> &doc, uint32_t function, uint32_t location,
-                            const std::shared_ptr<Context> &ctx, ZObject *scope, const std::string &name) {
-    Binding handler;
-    handler.target = scope;
-    handler.function = function;
-    handler.location = location;
-    handler.context = ctx;
-    handler.scope = scope;
-    RunningEvaluation running(*this, &handler);
-    running.ev.document = doc.get();
-    ZDekEngine::ValueSource source;
-    ZVariant out;
-    compute(running.ev, ZMetaType::fromType<void>(), &out, &source);
-    running.end();
-    if (js->hasError()) {
-        std::string message = doc->where(location) + ": " + name + ": " + js->errorMessage().toUtf8();
-        js->catchError();
-        reportError(message);
-    }
-}
-
-bool EngineData::evaluateOnce(ZObject *object, int property, ZVariant *result) {
-    if (!result) {
-        ZVariant unused;
-        return evaluateOnce(object, property, &unused);
-    }
-    const WatchedObject *r = findWatched(object);
-    Binding *binding = r ? r->plainBinding(property) : nullptr;
-    if (!binding) return false;
-    RunningEvaluation running(*this, binding); // its reads are compared only, never kept
-    ZDekEngine::ValueSource source;
-    // compute() writes its value only when it succeeds: straight into the caller's variant.
-    bool ok = compute(running.ev, bindingTargetType(binding), result, &source);
-    running.end();
-    if (ok && running.ev.resetTarget) *result = ZVariant(); // undefined
-    if (binding->dead) { // replaced while it ran
-        delete binding;
-        return false;
-    }
-    return ok;
-}
-
-void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
+ZDEK_HOT void BindingGraph::propertyChanged(ZObject *object, int propertyIndex) {
     WatchedObject *r = findWatched(object);
     if (!r) return;
     // An application's write to a bound property replaces the binding.
-    if (!suppressAppWrites) {
+    if (!suppressAppWrites_) {
         if (Binding *b = r->plainBinding(propertyIndex);
             b && b->overwritten && object->isPropertyWritten(propertyIndex)) {
             removeBinding(b);
-            setSource(object, propertyIndex, ZDekEngine::Assigned);
+            setSource(object, propertyIndex, ZDekEngine::Assigned, flushRoom_);
         }
     }
     if (!r->readers.mayBeRead(propertyIndex)) return;
@@ -785,26 +615,26 @@ void EngineData::propertyChanged(ZObject *object, int propertyIndex) {
         any = true;
         Binding *b = reader.binding;
         // A binding that is running and has not read the property yet reads the new value.
-        if (b->running && !readNow(b, object, propertyIndex)) return;
-        if (b->lastFlush == flushSerial && cause != kCauseNone && causedBy(b)) {
+        if (b->running && !evaluator_.readNow(b, object, propertyIndex)) return;
+        if (b->lastFlush == flushSerial_ && cause_ != kCauseNone && causedBy(b)) {
             // The binding's own write, directly or through others, changed what it read.
             const ZMetaPropertyDecl *decl = object->metaObject()->property(propertyIndex);
             const ZMetaPropertyDecl *td = b->target->metaObject()->property(b->property);
-            reportError(b->document()->where(b->location) + ": binding loop detected for property \"" +
+            evaluator_.reportError(b->document()->where(b->location) + ": binding loop detected for property \"" +
                         (td ? td->name : "?") + "\" (through " + (decl ? decl->name : "?") + ")");
             return;
         }
-        schedule(b, cause);
+        schedule(b, cause_);
     });
     if (any) flush();
 }
 
-void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
+ZDEK_HOT void BindingGraph::propertyStoring(ZObject *object, int propertyIndex, const ZVariant *value) {
     const WatchedObject *r = findWatched(object);
     Binding *b = r ? r->plainBinding(propertyIndex) : nullptr;
     // The binding's own write (a setter's adjustment of it included) is what it wrote; a binding
     // already overwritten stays so until it writes again.
-    if (!b || b->overwritten || b == writingBinding) return;
+    if (!b || b->overwritten || b == writingBinding_) return;
     // Not overwritten: what the property stores now is what the binding wrote.
     const ZVariant &now = object->storedValue(propertyIndex);
     if (value) {
@@ -815,18 +645,13 @@ void EngineData::propertyStoring(ZObject *object, int propertyIndex, const ZVari
     }
 }
 
-void EngineData::objectDestroyed(ZObject *object) {
-    if (object == lastObserved) lastObserved = nullptr;
-    if (auto traced = tracedObjects.empty() ? tracedObjects.end() : tracedObjects.find(object); traced != tracedObjects.end()) {
-        // Its reads stay in the trace under its class, not under an address another object may take.
-        for (ZDekEngine::TraceEntry &e : traceLog)
-            if (e.object == object) e.object = nullptr, e.destroyedClass = traced->second;
-        tracedObjects.erase(traced);
-    }
+void BindingGraph::objectDestroyed(ZObject *object) {
+    if (object == lastObserved_) lastObserved_ = nullptr;
+    // Evaluations in progress forget what they read of it (its address may be reused), and so
+    // does the trace.
+    evaluator_.forgetObject(object);
     WatchedObject *r = findWatched(object);
     if (!r) return;
-    // Evaluations in progress forget what they read of it: its address may be reused.
-    for (Evaluation *ev = current; ev; ev = ev->outer) ev->reads.forget(object);
     // Its bindings and those it is the scope of go with it.
     while (!r->bindings.empty()) removeBinding(r->bindings.back());
     if (WatchedObject::Links *links = r->linksIfMade())
@@ -849,18 +674,36 @@ void EngineData::objectDestroyed(ZObject *object) {
             if (WatchedObject *ar = findWatched(a); ar && ar->linksIfMade()) ar->linksIfMade()->attachedTo = nullptr;
     }
     // The watched object goes.
-    WatchedObject *last = watchedObjects.back();
-    watchedObjects[r->slot] = last;
+    WatchedObject *last = watchedObjects_.back();
+    watchedObjects_[r->slot] = last;
     last->slot = r->slot;
-    watchedObjects.pop_back();
+    watchedObjects_.pop_back();
     ZObjectData *data = object->objectData();
     if (data->watcher == this) {
         data->watcher = nullptr;
         data->watcherData = nullptr;
     } else {
-        foreignWatched.erase(object);
+        foreignWatched_.erase(object);
     }
     delete r;
+}
+
+std::unique_ptr<Binding> BindingGraph::detachBinding(const ZObject *target, int property) {
+    Binding *raw = bindingOf(target, property);
+    if (!raw) return nullptr;
+    std::unique_ptr<Binding> binding = releaseBinding(raw);
+    if (!binding) return nullptr;
+    // What it read is read afresh when it comes back.
+    leaveTables(raw);
+    return binding;
+}
+
+void BindingGraph::reattachBinding(std::unique_ptr<Binding> binding, InstanceRoom *room) {
+    if (!binding) return;
+    removeBinding(binding->target, binding->property, binding->field());
+    Binding *raw = adoptBinding(std::move(binding));
+    enterTables(raw, room);
+    run(raw, room);
 }
 
 } // namespace ZDekPrivate

@@ -45,7 +45,7 @@ ZObject *ZDekEngine::create(const ZUrl &url, std::string *error, const InitialPr
 
 ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const InitialProperties &initial) {
     std::string why;
-    auto doc = d_->loadDocument(url, &why);
+    auto doc = d_->documents.loadDocument(url, &why);
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
@@ -58,79 +58,43 @@ ZObject *ZDekEngine::createAt(const std::string &url, std::string *error, const 
 
 ZObject *ZDekEngine::createType(const std::string &uri, const std::string &typeName, std::string *error,
                                const InitialProperties &initial) {
-    // A type made before: the module is imported, its directory known, the URL spelled.
-    if (auto module = d_->typeUrls.find(uri); module != d_->typeUrls.end())
-        if (auto type = module->second.find(typeName); type != module->second.end())
-            return createAt(type->second, error, initial);
-    std::string why;
-    const ZDekModule *module = zImportModule(uri, &why);
-    if (!module) {
-        if (error) *error = why;
-        return nullptr;
-    }
-    const auto *line = module->definition.findType(typeName);
-    if (!line || line->singleton) {
-        if (error) *error = "module " + uri + " has no document type " + typeName;
-        return nullptr;
-    }
-    // The module's documents name each other as types: its documents know it as their own.
-    if (std::find(d_->typeModules.begin(), d_->typeModules.end(), module) == d_->typeModules.end())
-        d_->typeModules.push_back(module);
-    std::string prefer = module->definition.prefer;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    std::string url = "zrc:" + prefer + line->file;
-    d_->moduleDirectories[url.substr(0, url.rfind('/') + 1)] = module;
-    const std::string &spelled = d_->typeUrls[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8();
-    return createAt(spelled, error, initial);
+    const std::string *url = d_->documents.typeDocumentUrl(uri, typeName, error);
+    return url ? createAt(*url, error, initial) : nullptr;
 }
 
 ZObject *ZDekEngine::createFromUnit(const uint8_t *data, size_t size, const std::string &url,
                                     const ZDekPrivate::AOTBindingEntry *bindingTable, std::string *error,
                                     const InitialProperties &initial) {
     std::string why;
-    // The same bytes and table again under the same URL: the verified, resolved document stands.
-    std::shared_ptr<ZDekPrivate::Document> doc;
-    if (auto it = d_->documents.find(url); it != d_->documents.end()) {
-        const auto &known = it->second;
-        if (known->origin == FromMemory && known->table == bindingTable && known->size == size && data &&
-            (size == 0 || std::memcmp(known->data, data, size) == 0))
-            doc = known;
-    }
-    if (!doc) {
-        doc = d_->adoptUnit(data, size, true, url, bindingTable, FromMemory, &why);
-        if (doc && !d_->resolveImports(*doc, &why)) doc.reset();
-    }
+    std::shared_ptr<ZDekPrivate::Document> doc = d_->documents.loadMemoryUnit(data, size, url, bindingTable, &why);
     if (!doc) {
         if (error) *error = why;
         js_.throwError(ZString::fromUtf8(why));
         return nullptr;
     }
-    d_->documents[url] = doc;
     ZObject *root = d_->instantiate(doc, 0, nullptr, nullptr, initial, error);
     if (root) d_->addRoot(root);
     return root;
 }
 
 std::optional<ZDekEngine::UnitOrigin> ZDekEngine::unitOrigin(const std::string &url) const {
-    auto it = d_->documents.find(url);
-    if (it == d_->documents.end()) return std::nullopt;
-    return it->second->origin;
+    auto doc = d_->documents.find(url);
+    if (!doc) return std::nullopt;
+    return doc->origin;
 }
 
 std::string ZDekEngine::unitRefusal(const std::string &url) const {
-    auto it = d_->documents.find(url);
-    return it == d_->documents.end() ? std::string() : it->second->refusal;
+    auto doc = d_->documents.find(url);
+    return doc ? doc->refusal : std::string();
 }
 
-void ZDekEngine::setSourceReader(SourceReader reader) { d_->reader = std::move(reader); }
-void ZDekEngine::setSourceCompiler(SourceCompiler compiler) { d_->compiler = std::move(compiler); }
+void ZDekEngine::setSourceReader(SourceReader reader) { d_->documents.setReader(std::move(reader)); }
+void ZDekEngine::setSourceCompiler(SourceCompiler compiler) { d_->documents.setCompiler(std::move(compiler)); }
 void ZDekEngine::clearDocumentCache() {
-    // Live objects keep their documents through their bindings and contexts.
     d_->documents.clear();
 }
-void ZDekEngine::setUseBindingTables(bool on) { d_->useTables = on; }
-bool ZDekEngine::useBindingTables() const { return d_->useTables; }
+void ZDekEngine::setUseBindingTables(bool on) { d_->documents.setUseTables(on); }
+bool ZDekEngine::useBindingTables() const { return d_->documents.useTables(); }
 
 bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, const ZVariant &value) {
     if (!object) return false;
@@ -140,11 +104,7 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
     ZVariant written = value;
     if (dot == std::string_view::npos) {
         // The whole value: its own binding and those of its fields go.
-        std::vector<std::string> fields;
-        if (const ZDekPrivate::WatchedObject *r = d_->findWatched(object))
-            for (const ZDekPrivate::Binding *b : r->bindings)
-                if (b->property == index) fields.push_back(b->field());
-        for (const std::string &field : fields) d_->removeBinding(object, index, field);
+        for (const std::string &field : d_->graph.boundFields(object, index)) d_->graph.removeBinding(object, index, field);
     } else {
         // One field: the value is read, changed in that field and written back whole, so the
         // binding of the whole value and that of the field go; the other fields keep theirs.
@@ -157,47 +117,40 @@ bool ZDekEngine::setPropertyValue(ZObject *object, std::string_view property, co
         written = object->readProperty(index);
         if (!written.isValid() || written.metaType() != decl->type) written = ZVariant(decl->type);
         fd->valueSetter(written.data(), value);
-        d_->removeBinding(object, index);
-        d_->removeBinding(object, index, field);
+        d_->graph.removeBinding(object, index);
+        d_->graph.removeBinding(object, index, field);
     }
     if (!object->writeProperty(index, written)) return false;
-    d_->setSource(object, index, Assigned);
+    d_->graph.setSource(object, index, Assigned);
     return true;
 }
 
 ZDekEngine::ValueSource ZDekEngine::valueSource(const ZObject *object, int propertyIndex) const {
-    return d_->sourceOf(object, propertyIndex);
+    return d_->graph.sourceOf(object, propertyIndex);
 }
 
 std::string ZDekEngine::objectId(const ZObject *object) const {
-    const ZDekPrivate::WatchedObject *r = d_->findWatched(object);
-    return r && r->id ? *r->id : std::string();
+    const std::string *id = d_->graph.objectId(object);
+    return id ? *id : std::string();
 }
 
 bool ZDekEngine::hasBinding(const ZObject *object, int propertyIndex) const {
-    return d_->hasBinding(object, propertyIndex);
+    return d_->graph.hasBinding(object, propertyIndex);
 }
 
-int ZDekEngine::reevaluateBindings(ZObject *object) {
-    ZDekPrivate::WatchedObject *r = object ? d_->findWatched(object) : nullptr;
-    if (!r) return 0;
-    const int n = int(r->bindings.size());
-    for (ZDekPrivate::Binding *b : r->bindings) d_->schedule(b, ZDekPrivate::kCauseNone);
-    d_->flush(); // may change the watched object, or end it
-    return n;
+ZDEK_HOT int ZDekEngine::reevaluateBindings(ZObject *object) {
+    return d_->graph.reevaluate(object);
 }
 
-bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
-    return object && d_->evaluateOnce(object, propertyIndex, result);
+ZDEK_HOT bool ZDekEngine::evaluateBinding(ZObject *object, int propertyIndex, ZVariant *result) {
+    ZDekPrivate::Binding *binding = object ? d_->graph.bindingOf(object, propertyIndex) : nullptr;
+    return binding && d_->evaluator.evaluateOnce(binding, result);
 }
 
-std::vector<std::string> ZDekEngine::takeWarnings() { return std::exchange(d_->warnings, {}); }
-void ZDekEngine::addWarning(std::string message) { d_->warnings.push_back(std::move(message)); }
-void ZDekEngine::setLookupTrace(bool on) { d_->trace = on; }
-std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() {
-    d_->tracedObjects.clear();
-    return std::exchange(d_->traceLog, {});
-}
+std::vector<std::string> ZDekEngine::takeWarnings() { return d_->evaluator.takeWarnings(); }
+void ZDekEngine::addWarning(std::string message) { d_->evaluator.addWarning(std::move(message)); }
+void ZDekEngine::setLookupTrace(bool on) { d_->evaluator.setTracing(on); }
+std::vector<ZDekEngine::TraceEntry> ZDekEngine::takeLookupTrace() { return d_->evaluator.takeTrace(); }
 
 bool ZDekEngine::ensureModuleRegistered(const std::string &uri) {
     static std::mutex mutex;
@@ -235,10 +188,8 @@ ZObject *ZDekEngine::singletonInstance(const std::string &uri, const std::string
     const auto *line = module ? module->definition.findType(name, major == 0xFF ? -1 : major, minor) : nullptr;
     if (!line || !line->singleton) return nullptr;
     if (auto it = singletons_.find(key); it != singletons_.end()) return it->second;
-    std::string prefer = module->definition.prefer, why;
-    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
-    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
-    auto doc = d_->loadDocument("zrc:" + prefer + line->file, &why);
+    std::string why;
+    auto doc = d_->documents.loadDocument(ZDekPrivate::DocumentCache::fileUrl(*module, line->file), &why);
     ZObject *object = doc ? d_->instantiate(doc, 0, nullptr, nullptr, {}, &why) : nullptr;
     if (object) singletons_[key] = object;
     return object;

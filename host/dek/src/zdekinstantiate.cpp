@@ -25,7 +25,10 @@ bool isObjectPointer(ZMetaType t) { return (t.flags() & ZMetaType::PointerToZObj
 // One instantiation: the bindings it made, to be evaluated once the tree stands. Kept by id: a
 // later binding of the same property (or a constant written over it) removes an earlier one.
 struct Builder {
+    Builder(EngineData *engine, size_t roomBytes) : d(engine), room(roomBytes) {}
     EngineData *d;
+    // Where the instance's bookkeeping is made.
+    InstanceRoom room;
     // The bindings it made, and the record of its document that made each (for the room the
     // next instance's reader lists are made with).
     struct BuiltBinding {
@@ -43,10 +46,16 @@ struct Builder {
     std::vector<ZPointer<ZObject>> changeHandlers; // `onNameChanged`: run from when the tree is built
     std::string error;
 
+    // Gives `obj` the id its record declares, if any, in `ctx`.
+    void name(const Document &doc, const ObjectRecord &r, ZObject *obj, Context &ctx) {
+        if (r.id == 0) return;
+        ctx.ids[doc.str(r.id)] = obj;
+        d->graph.setObjectId(obj, doc.str(r.id), &room);
+    }
     void keepBinding(const Binding *b, uint32_t record) { bindings.push_back({b->slot, record, b->id}); }
     // The readers the last instance's object of `record` came to have: room for them at once.
     void reserveReaders(const Document &doc, uint32_t record, ZObject *target) {
-        if (uint32_t n = doc.readersHintOf(record)) d->watched(target).readers.reserve(n);
+        if (uint32_t n = doc.readersHintOf(record)) d->graph.reserveReaders(target, n, &room);
     }
     bool fail(const std::string &message) {
         if (error.empty()) error = message;
@@ -125,7 +134,7 @@ bool Builder::connectHandler(const std::shared_ptr<Document> &doc, const Binding
         if (!engine || !scopeObject) return;
         static_cast<ZDekEngine *>(engine.data())
             ->engineData()
-            ->runHandler(doc, function, location, ctx, scopeObject.data(), name);
+            ->evaluator.runHandler(doc, function, location, ctx, scopeObject.data(), name);
     };
     if (changed >= 0) changeHandlers.emplace_back(new ChangeHandler(target, changed, std::move(run)));
     else target->connectSignal(signal, std::move(run));
@@ -166,7 +175,7 @@ ZMetaType Builder::declaredType(Document &doc, uint32_t typeWord) {
             }
         if (!inlineComponent) break;
     }
-    if (const ZDekElementType *e = d->findElement(doc, name); e && e->metaObject) {
+    if (const ZDekElementType *e = d->documents.findElement(doc, name); e && e->metaObject) {
         ZMetaType t = ZMetaType::fromName(std::string(e->metaObject->className()) + (e->isValueType ? "" : "*"));
         if (t.isValid()) return t;
     }
@@ -250,11 +259,11 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
     ObjectRecord r = v.object(index);
     EngineData::NestingLevel level(d, {});
     if (level.refused()) {
-        fail(d->nesting.refusal);
+        fail(d->nestingRefusal());
         return nullptr;
     }
     std::string why;
-    const TypeRef *type = d->resolveType(doc, r.typeName, &why);
+    const TypeRef *type = d->documents.resolveType(doc, r.typeName, &why);
     if (!type) {
         fail(doc->where(r.location) + ": " + why);
         return nullptr;
@@ -273,7 +282,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         sub->document = type->document;
         EngineData::NestingLevel build(d, buildName(*doc, r));
         obj = build.refused() ? nullptr : object(type->document, 0, parent, sub);
-        d->forgetObjectId(obj);
+        d->graph.forgetObjectId(obj);
         break;
     }
     case TypeRef::InlineComponent: {
@@ -281,7 +290,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         inner->document = doc;
         EngineData::NestingLevel build(d, buildName(*doc, r));
         obj = build.refused() ? nullptr : object(doc, type->object, parent, inner);
-        d->forgetObjectId(obj);
+        d->graph.forgetObjectId(obj);
         break;
     }
     case TypeRef::ComponentElement: {
@@ -297,6 +306,8 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         }
         obj = ZDekPrivateComponentAccess::make(d->q, parent, doc, child, ctx);
         if (!ctx->root) ctx->root = obj;
+        // Its id names the component itself (a repeater's `delegate: itsId`).
+        name(*doc, r, obj, *ctx);
         return obj;
     }
     case TypeRef::None: break;
@@ -306,7 +317,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         return nullptr;
     }
     if (!ctx->root) ctx->root = obj;
-    d->observe(obj);
+    d->graph.watch(obj, &room);
     if (r.propertyCount > 0) {
         const ZMetaObject *declared = dynamicMeta(*doc, index, obj->metaObject());
         if (!declared) return obj; // the error is recorded; the tree is dropped
@@ -315,10 +326,7 @@ ZObject *Builder::object(const std::shared_ptr<Document> &doc, uint32_t index, Z
         for (int p = m->propertyOffset(); p < m->propertyCount(); ++p)
             if (m->property(p)->flags & ZMetaPropertyDecl::Required) required.push_back({obj, p});
     }
-    if (r.id != 0) {
-        ctx->ids[doc->str(r.id)] = obj;
-        d->setObjectId(obj, doc->str(r.id));
-    }
+    name(*doc, r, obj, *ctx);
     if (!apply(doc, index, obj, obj, ctx)) return obj; // the error is recorded; the tree is dropped
     return obj;
 }
@@ -338,15 +346,15 @@ bool Builder::applyFields(const std::shared_ptr<Document> &doc, uint32_t index, 
         if (!fd || !fd->valueSetter)
             return fail(doc->where(b.location) + ": " + decl->name + " has no field \"" + field + "\"");
         if (bindingKind(b) == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, b.name, b.value, b.location, ctx, scope), index);
+            keepBinding(d->graph.addBinding(target, property, b.name, b.value, b.location, ctx, scope, &room), index);
             continue;
         }
         ZVariant value;
         if (!constantValue(*doc, b, fd->type, &value))
             return fail(doc->where(b.valueLocation) + ": cannot assign to " + decl->name + "." + field);
-        d->removeBinding(target, property, field);
-        d->engineWrite(target, property, field, value);
-        d->setSource(target, property, ZDekEngine::Constant);
+        d->graph.removeBinding(target, property, field);
+        d->graph.engineWrite(target, property, field, value);
+        d->graph.setSource(target, property, ZDekEngine::Constant, &room);
     }
     return true;
 }
@@ -386,8 +394,8 @@ bool Builder::attachChildren(ZObject *target, int property, const std::vector<ZO
                !valueToVariant(Value::object(children.front()), decl->type, &value)) {
         return false;
     }
-    d->engineWrite(target, property, {}, value);
-    d->setSource(target, property, ZDekEngine::Constant);
+    d->graph.engineWrite(target, property, {}, value);
+    d->graph.setSource(target, property, ZDekEngine::Constant, &room);
     return true;
 }
 
@@ -400,10 +408,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
     const bool isChanges = bindsOthers && std::string_view(bindsOthers) == "true";
     reserveReaders(*doc, index, target);
     // Room for the object's bindings at once (a few entries too many where some are constants).
-    if (r.bindingCount > 0) {
-        std::vector<Binding *> &own = d->watched(target).bindings;
-        own.reserve(own.size() + r.bindingCount);
-    }
+    if (r.bindingCount > 0) d->graph.reserveBindings(target, r.bindingCount, &room);
     std::vector<ZObject *> defaultChildren;
     for (uint32_t k = 0; k < r.bindingCount; ++k) {
         BindingRecord b = v.binding(index, k);
@@ -411,9 +416,9 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         uint16_t flags = bindingFlags(b);
         const std::string &name = doc->str(b.name);
         if (kind == BindingKind::AttachedProperty) {
-            const ZDekElementType *t = d->findAttachedType(*doc, NoImportNamespace, name);
+            const ZDekElementType *t = d->documents.findAttachedType(*doc, NoImportNamespace, name);
             if (!t || !t->attachedCreate) return fail(doc->where(b.location) + ": " + name + " has no attached properties");
-            ZObject *a = d->attachedObject(target, t);
+            ZObject *a = d->graph.attachedObject(target, t, &room);
             if (!a || !apply(doc, b.value, a, scope, ctx)) return fail(doc->where(b.location) + ": attached " + name);
             attachedMade.emplace_back(a);
             continue;
@@ -428,9 +433,9 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             const ZMetaPropertyDecl *defaultDecl = defaultIndex >= 0 ? meta->property(defaultIndex) : nullptr;
             if (defaultDecl && defaultDecl->type == componentType()) {
                 ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
-                d->removeBinding(target, defaultIndex);
-                d->engineWrite(target, defaultIndex, {}, ZVariant(defaultDecl->type, &c));
-                d->setSource(target, defaultIndex, ZDekEngine::Constant);
+                d->graph.removeBinding(target, defaultIndex);
+                d->graph.engineWrite(target, defaultIndex, {}, ZVariant(defaultDecl->type, &c));
+                d->graph.setSource(target, defaultIndex, ZDekEngine::Constant, &room);
                 continue;
             }
             ZObject *child = object(doc, b.value, target, ctx);
@@ -461,7 +466,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
         if (kind == BindingKind::GroupProperty) {
             if (isObjectPointer(decl->type)) {
                 ZObject *group = nullptr;
-                d->readTrackedInto(target, property, &group);
+                d->evaluator.readTrackedInto(target, property, &group);
                 if (!group) return fail(doc->where(b.location) + ": group property " + name + " is null");
                 if (!apply(doc, b.value, group, scope, ctx)) return false;
             } else if (!applyFields(doc, b.value, target, property, scope, ctx)) {
@@ -470,7 +475,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             continue;
         }
         if (kind == BindingKind::Script) {
-            keepBinding(d->addBinding(target, property, kNoField, b.value, b.location, ctx, scope), index);
+            keepBinding(d->graph.addBinding(target, property, kNoField, b.value, b.location, ctx, scope, &room), index);
             continue;
         }
         if (kind == BindingKind::Object) {
@@ -480,14 +485,14 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                 ZObject *anim = object(doc, b.value, target, ctx);
                 if (!anim) return false;
                 int pi = anim->metaObject()->indexOfProperty("property");
-                if (pi >= 0) d->engineWrite(anim, pi, {}, ZVariant::fromValue(ZString::fromUtf8(name)));
+                if (pi >= 0) d->graph.engineWrite(anim, pi, {}, ZVariant::fromValue(ZString::fromUtf8(name)));
                 continue;
             }
             if (decl->type == componentType()) {
                 ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
-                d->removeBinding(target, property);
-                d->engineWrite(target, property, {}, ZVariant(decl->type, &c));
-                d->setSource(target, property, ZDekEngine::Constant);
+                d->graph.removeBinding(target, property);
+                d->graph.engineWrite(target, property, {}, ZVariant(decl->type, &c));
+                d->graph.setSource(target, property, ZDekEngine::Constant, &room);
                 continue;
             }
             ZObject *child = object(doc, b.value, target, ctx);
@@ -506,18 +511,18 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             if (!valueToVariant(cv, decl->type, &value))
                 return fail(doc->where(b.valueLocation) + ": cannot assign " + child->metaObject()->className() +
                             " to " + name + " (" + describeType(decl->type) + ")");
-            d->removeBinding(target, property);
-            d->engineWrite(target, property, {}, value);
-            d->setSource(target, property, ZDekEngine::Constant);
+            d->graph.removeBinding(target, property);
+            d->graph.engineWrite(target, property, {}, value);
+            d->graph.setSource(target, property, ZDekEngine::Constant, &room);
             continue;
         }
         ZVariant value;
         if (!constantValue(*doc, b, decl->type, &value))
             return fail(doc->where(b.valueLocation) + ": cannot assign this value to " + name + " (" +
                         describeType(decl->type) + ")");
-        d->removeBinding(target, property);
-        d->engineWrite(target, property, {}, value);
-        d->setSource(target, property, ZDekEngine::Constant);
+        d->graph.removeBinding(target, property);
+        d->graph.engineWrite(target, property, {}, value);
+        d->graph.setSource(target, property, ZDekEngine::Constant, &room);
     }
     if (!defaultChildren.empty())
         attachChildren(target, meta->indexOfProperty(meta->classInfoValue("DefaultProperty")), defaultChildren);
@@ -543,23 +548,22 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
         if (decl->type == ZMetaType::fromType<ZVariant>()) {
             const ZVariant *inner = found;
             while (const ZVariant *deeper = inner->get<ZVariant>()) inner = deeper;
-            d->engineWrite(obj, p, {}, *inner);
+            d->graph.engineWrite(obj, p, {}, *inner);
         } else if (valueToVariant(Value::variant(*found), decl->type, &value)) {
-            d->engineWrite(obj, p, {}, value);
+            d->graph.engineWrite(obj, p, {}, value);
         }
     }
     // By id: a later binding of the same property replaces (and frees) an earlier one. The tree's
     // bindings wait together, so that one that reads a property whose binding has not run yet
     // runs that binding first instead of running again after it.
     for (const BuiltBinding &m : bindings)
-        if (Binding *b = d->liveBinding(m.slot, m.id)) d->schedule(b, kCauseNone);
-    d->flush();
+        if (Binding *b = d->graph.liveBinding(m.slot, m.id)) d->graph.schedule(b);
+    d->graph.flush(&room);
     for (const BuiltBinding &m : bindings)
-        if (Binding *b = d->liveBinding(m.slot, m.id))
-            if (const WatchedObject *r = d->findWatched(b->target))
-                b->document()->noteReaders(m.record, r->readers.size());
+        if (Binding *b = d->graph.liveBinding(m.slot, m.id))
+            b->document()->noteReaders(m.record, d->graph.readerCount(b->target));
     for (auto &[obj, p] : required)
-        if (!obj->isPropertyWritten(p) && !d->hasBinding(obj, p))
+        if (!obj->isPropertyWritten(p) && !d->graph.hasBinding(obj, p))
             fail("Required property " + std::string(obj->metaObject()->property(p)->name) + " was not initialized");
     // States follow their item from now on; the one chosen now is applied at once.
     for (ZObject *owner : stateOwners) {
@@ -567,13 +571,13 @@ void Builder::finish(const std::map<std::string, ZVariant> &contextProperties,
         for (ZObject *state : owner->property(ZDekSceneNames::states).value<ZObjectList>().objects())
             for (ZObject *pc : state->property("changes").value<ZObjectList>().objects())
                 if (auto found = changes.find(pc); found != changes.end()) own[pc] = std::move(found->second);
-        d->followStates(owner, std::move(own));
+        d->followStates(owner, std::move(own), &room);
     }
 }
 } // namespace
 
 EngineData::NestingLevel::NestingLevel(EngineData *d, std::string build) : d_(d) {
-    Nesting &n = d->nesting;
+    Nesting &n = d->nesting_;
     if (!n.refusal.empty()) {
         refused_ = true;
         return;
@@ -605,7 +609,7 @@ EngineData::NestingLevel::NestingLevel(EngineData *d, std::string build) : d_(d)
 
 EngineData::NestingLevel::~NestingLevel() {
     if (refused_) return;
-    Nesting &n = d_->nesting;
+    Nesting &n = d_->nesting_;
     if (named_) n.builds.pop_back();
     if (repeated_) --n.builds.back().second;
     if (--n.depth == 0) n.refusal.clear(); // the outermost level is over
@@ -615,26 +619,11 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
                                  const std::shared_ptr<Context> &outer,
                                  const std::map<std::string, ZVariant> &contextProperties, std::string *error,
                                  const std::map<std::string, ZVariant> *offered) {
-    // Its bindings and records are made in one block (the one of an instance built around it
-    // waits).
-    struct InstanceBlockScope {
-        EngineData *d;
-        InstanceBlock *outer = d->instanceBlock;
-        size_t outerBytes = d->instanceBytes;
-        InstanceBlockScope(EngineData *engine, size_t bytes) : d(engine) {
-            d->instanceBlock = bytes ? InstanceBlock::make(bytes) : nullptr;
-            d->instanceBytes = 0;
-        }
-        ~InstanceBlockScope() {
-            if (d->instanceBlock) d->instanceBlock->release(); // what was made in it holds it on
-            d->instanceBlock = outer;
-            d->instanceBytes = outerBytes;
-        }
-    } blockScope(this, doc->instanceBytesHint);
     const ZDekUnitView &unit = *doc->view;
     NestingLevel level(this, object < unit.objectCount() ? buildName(*doc, unit.object(object)) : doc->url);
-    Builder b{this};
-    if (level.refused()) b.fail(nesting.refusal);
+    // Its bindings and records are made in one block, sized from what the last instance made.
+    Builder b(this, doc->instanceBytesHint);
+    if (level.refused()) b.fail(nesting_.refusal);
     b.bindings.reserve(doc->bindingsHint);
     auto ctx = std::make_shared<Context>();
     ctx->document = doc;
@@ -656,7 +645,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             for (auto &[obj, p] : b.required) ctx->contextProperties.erase(obj->metaObject()->property(p)->name);
             b.finish(contextProperties, offered);
             doc->bindingsHint = uint32_t(b.bindings.size());
-            doc->instanceBytesHint = instanceBytes;
+            doc->instanceBytesHint = b.room.used();
         }
         // A nested tree brings itself up to date before the build around it goes on, rather
         // than when the outermost batch ends: a view in a delegate's instance makes its rows now,
@@ -670,7 +659,7 @@ ZObject *EngineData::instantiate(const std::shared_ptr<Document> &doc, uint32_t 
             });
     }
     // Refused below (a delegate of a delegate of ... this one): this build fails with it too.
-    if (!nesting.refusal.empty()) b.fail(nesting.refusal);
+    if (!nesting_.refusal.empty()) b.fail(nesting_.refusal);
     // Change handlers hear the changes after the tree stands and its items are laid out, then
     // objects with attached `Component` handlers that their tree is complete.
     if (root && b.error.empty())

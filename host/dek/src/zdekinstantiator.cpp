@@ -12,7 +12,6 @@ ZMetaObject::Data rowData() {
         .property<ZString>("display", ZString(), ZMetaPropertyDecl::ReadOnly)
         .data();
 }
-ZVariant objectValue(ZObject *o) { return ZVariant(ZMetaType::fromType<ZObject *>(), &o); }
 } // namespace
 
 const ZMetaTypeInterface ZDekModelRow::pointerMetaType = ZE_OBJECT_POINTER_METATYPE(ZDekModelRow, "ZDekModelRow*");
@@ -94,7 +93,7 @@ bool ZDekInstantiator::make(ZDekComponent *delegate, ZObject *parent, double cou
                                                       {"row", ZVariant::fromValue(entry.row)},
                                                       {"column", ZVariant::fromValue(entry.column)},
                                                       {"modelData", entry.modelData},
-                                                      {"model", objectValue(model)}},
+                                                      {"model", ZVariant::fromValue<ZObject *>(model)}},
                                              entry.roles);
         if (!instance) { // the engine holds the error
             clear();

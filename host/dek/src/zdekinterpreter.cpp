@@ -1,7 +1,7 @@
 // The bytecode interpreter and the name reads it shares with the binding context. Every read of
 // a property goes through readTracked, which records the (object, property) pair for the
 // binding's dependencies and the name for the lookup trace.
-#include "zdekenginedata_p.h"
+#include "zdekevaluator_p.h"
 
 #include "ze/dek/zdekinstancemodel.h"
 #include "ze/dek/zdekmodels.h"
@@ -15,28 +15,28 @@ namespace ZDekPrivate {
 
 using namespace dek::unit;
 
-void EngineData::traceRead(const char *kind, const std::string &name, const char *owner, bool failed) {
-    if (!trace) return;
+void Evaluator::traceRead(const char *kind, const std::string &name, const char *owner, bool failed) {
+    if (!trace_) return;
     ZDekEngine::TraceEntry entry{kind, name};
-    if (const Binding *b = current ? current->binding : nullptr) {
+    if (const Binding *b = current_ ? current_->binding : nullptr) {
         const ZMetaPropertyDecl *decl = b->target ? b->target->metaObject()->property(b->property) : nullptr;
         entry.object = b->target;
         entry.property = decl ? decl->name : "";
         if (b->hasField()) entry.property += "." + b->field();
-        if (b->target) tracedObjects.emplace(b->target, b->target->metaObject()->className());
+        if (b->target) tracedObjects_.emplace(b->target, b->target->metaObject()->className());
     }
-    if (current) entry.evaluation = current->serial;
+    if (current_) entry.evaluation = current_->serial;
     if (owner) entry.owner = owner;
     entry.failed = failed;
-    traceLog.push_back(std::move(entry));
+    traceLog_.push_back(std::move(entry));
 }
 
-bool EngineData::readTracked(ZObject *object, int property, Value *out) {
+bool Evaluator::readTracked(ZObject *object, int property, Value *out) {
     const ZMetaPropertyDecl *decl = object ? object->metaObject()->property(property) : nullptr;
     if (!decl) return false;
-    observe(object);
-    if (queuedBindings && !settle(object, property)) return false;
-    if (current) current->noteRead(object, property);
+    graph_.observe(object);
+    if (graph_.hasQueued() && !graph_.settle(object, property)) return false;
+    if (current_) current_->noteRead(object, property);
     ZVariant v = object->readProperty(property);
     if (!v.isValid()) {
         // A property without a value (a var property never written) reads as undefined.
@@ -47,7 +47,18 @@ bool EngineData::readTracked(ZObject *object, int property, Value *out) {
     return true;
 }
 
-ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
+ZObject *Evaluator::importedSingleton(const Document &doc, const std::string &alias, const std::string &name) {
+    for (const auto &imp : doc.imports) {
+        if (imp.alias != alias) continue;
+        if (ZObject *s = q_->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
+            graph_.observe(s);
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+ZObject *Evaluator::findId(const Context *ctx, const std::string &name) {
     for (; ctx; ctx = ctx->parent.get()) {
         auto it = ctx->ids.find(name);
         if (it != ctx->ids.end()) return it->second.data();
@@ -55,16 +66,16 @@ ZObject *EngineData::findId(const Context *ctx, const std::string &name) const {
     return nullptr;
 }
 
-bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
+bool Evaluator::lookupName(Evaluation &ev, const std::string &name, Value *out, bool attachedScope, uint32_t lookup) {
     Document &doc = *ev.document;
     if (attachedScope) {
-        const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, name);
+        const ZDekElementType *t = documents_.findAttachedType(doc, NoImportNamespace, name);
         traceRead("attached", name, nullptr, !t || !t->attachedCreate);
         if (!t || !t->attachedCreate) {
-            js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
+            js_->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " has no attached properties"));
             return false;
         }
-        *out = Value::object(attachedObject(ev.scope, t));
+        *out = Value::object(graph_.attachedObject(ev.scope, t));
         return true;
     }
     if (ZObject *o = findId(ev.context, name)) {
@@ -96,26 +107,22 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
             return readTracked(root, index, out);
         }
     }
-    for (const auto &imp : doc.imports) {
-        if (!imp.alias.empty()) continue;
-        if (ZObject *s = q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
-            traceRead("singleton", name);
-            observe(s);
-            *out = Value::object(s);
-            return true;
-        }
+    if (ZObject *s = importedSingleton(doc, {}, name)) {
+        traceRead("singleton", name);
+        *out = Value::object(s);
+        return true;
     }
     if (name == "Math") {
         traceRead("type", name);
         *out = Value::math();
         return true;
     }
-    if (const ZDekElementType *t = findElement(doc, name)) {
+    if (const ZDekElementType *t = documents_.findElement(doc, name)) {
         traceRead("type", name);
         *out = Value::typeRef(t, ZString::fromUtf8(name)); // as written: its attached reads are traced by it
         return true;
     }
-    if (const ZDekElementType *t = documentRootElement(doc, name, 0)) {
+    if (const ZDekElementType *t = documents_.documentRootElement(doc, name, 0)) {
         traceRead("type", name);
         *out = Value::typeRef(t);
         return true;
@@ -127,7 +134,7 @@ bool EngineData::lookupName(Evaluation &ev, const std::string &name, Value *out,
             return true;
         }
     traceFailed("scope", name);
-    js->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
+    js_->throwError(ZJSEngine::ReferenceError, ZString::fromUtf8(name + " is not defined"));
     return false;
 }
 
@@ -142,7 +149,7 @@ const ZMetaObject *findEnumKey(const ZMetaObject *meta, const std::string &key, 
 }
 } // namespace
 
-bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out) {
+bool Evaluator::getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out) {
     switch (base.kind()) {
     case Value::Object: {
         traceRead("member", name);
@@ -165,16 +172,12 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             // registered as an element type, so it is asked for first.
             std::string alias = base.alias().toUtf8();
             std::string qualified = alias + "." + name;
-            for (const auto &imp : ev.document->imports) {
-                if (imp.alias != alias) continue;
-                if (ZObject *s = q->singletonInstance(imp.uri, name, imp.major < 0 ? 0xFF : imp.major, imp.minor)) {
-                    traceRead("singleton", name);
-                    observe(s);
-                    *out = Value::object(s);
-                    return true;
-                }
+            if (ZObject *s = importedSingleton(*ev.document, alias, name)) {
+                traceRead("singleton", name);
+                *out = Value::object(s);
+                return true;
             }
-            if (const ZDekElementType *t = findElement(*ev.document, qualified)) {
+            if (const ZDekElementType *t = documents_.findElement(*ev.document, qualified)) {
                 traceRead("type", qualified);
                 *out = Value::typeRef(t, ZString::fromUtf8(name));
                 return true;
@@ -195,11 +198,11 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
             if (index >= 0) {
                 traceRead("attached", base.alias().isEmpty() ? base.elementType()->elementName : base.alias().toUtf8());
                 traceRead("member", name);
-                return readTracked(attachedObject(ev.scope, base.elementType()), index, out);
+                return readTracked(graph_.attachedObject(ev.scope, base.elementType()), index, out);
             }
         }
         traceFailed("enum", name);
-        js->throwError(ZJSEngine::TypeError,
+        js_->throwError(ZJSEngine::TypeError,
                        ZString::fromUtf8(base.elementType()->elementName + " has no member " + name));
         return false;
     }
@@ -225,7 +228,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     case Value::Undefined:
     case Value::Null:
         traceFailed("member", name);
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot read property '" + name + "' of " +
                                                                (base.kind() == Value::Null ? "null" : "undefined")));
         return false;
     default: break;
@@ -234,7 +237,7 @@ bool EngineData::getMember(Evaluation &ev, const Value &base, const std::string 
     return true;
 }
 
-bool EngineData::callMember(Evaluation &, const Value &base, const std::string &name, std::vector<Value> &args,
+bool Evaluator::callMember(Evaluation &, const Value &base, const std::string &name, std::vector<Value> &args,
                             Value *out) {
     traceRead("call", name);
     if (base.kind() == Value::MathObject) {
@@ -260,29 +263,29 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
                 *out = Value::number(fn(arg(0)));
                 return true;
             }
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Math." + name + " is not a function"));
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Math." + name + " is not a function"));
         return false;
     }
     if (base.kind() != Value::Object) {
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of " +
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8("Cannot call method '" + name + "' of " +
                                                                (base.kind() == Value::Null ? "null" : "a non-object")));
         return false;
     }
     const ZMetaMethodDecl *m = base.object()->metaObject()->findMethod(name);
     if (!m || !m->invoke) {
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(base.object()->metaObject()->className()) +
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8(std::string(base.object()->metaObject()->className()) +
                                                                "." + name + " is not a function"));
         return false;
     }
     if (args.size() != m->parameterTypes.size()) {
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": wrong number of arguments"));
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": wrong number of arguments"));
         return false;
     }
     std::vector<ZVariant> holders(args.size());
     std::vector<void *> argv(args.size() + 1);
     for (size_t i = 0; i < args.size(); ++i) {
         if (!valueToVariant(args[i], m->parameterTypes[i], &holders[i])) {
-            js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": argument " + std::to_string(i + 1) +
+            js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + ": argument " + std::to_string(i + 1) +
                                                                    " is not a " + describeType(m->parameterTypes[i])));
             return false;
         }
@@ -291,7 +294,7 @@ bool EngineData::callMember(Evaluation &, const Value &base, const std::string &
     ZVariant result(m->returnType);
     argv[0] = m->returnType.isValid() && m->returnType != ZMetaType::fromType<void>() ? result.data() : nullptr;
     if (!m->invoke(base.object(), argv.data())) {
-        js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
+        js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8(name + " failed"));
         return false;
     }
     // A method whose result is any value (an item model's data) gives what that value holds.
@@ -419,11 +422,11 @@ struct ListWeight {
 };
 } // namespace
 
-bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
+bool Evaluator::interpret(Evaluation &ev, uint32_t function, Value *result) {
     Document &doc = *ev.document;
     const ZDekUnitView &unit = *doc.view;
     if (function >= unit.functionCount()) {
-        js->throwError(ZJSEngine::ReferenceError, ZStringLiteral("binding refers to a missing function"));
+        js_->throwError(ZJSEngine::ReferenceError, ZStringLiteral("binding refers to a missing function"));
         return false;
     }
     std::span<const uint8_t> code = unit.bytecode(function);
@@ -437,32 +440,32 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         limits.stringCount = unit.stringCount();
         BytecodeFacts facts;
         if (auto bad = checkBytecode(code, limits, facts)) {
-            js->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
+            js_->throwError(ZJSEngine::SyntaxError, ZString::fromUtf8("bad bytecode: " + *bad));
             return false;
         }
         checked = std::move(facts);
     }
     // This run's values lie above those of the evaluation it runs inside (whose stack and locals
     // stay as they are), and go when it ends, however it ends.
-    std::vector<Value> &stack = interpreterStack;
+    std::vector<Value> &stack = interpreterStack_;
     const size_t base = stack.size();
-    const size_t localBase = interpreterLocals.size();
+    const size_t localBase = interpreterLocals_.size();
     struct Unwind {
-        EngineData *d;
+        Evaluator *d;
         size_t base, localBase;
         ~Unwind() {
-            d->interpreterStack.erase(d->interpreterStack.begin() + ptrdiff_t(base), d->interpreterStack.end());
-            d->interpreterLocals.erase(d->interpreterLocals.begin() + ptrdiff_t(localBase), d->interpreterLocals.end());
+            d->interpreterStack_.erase(d->interpreterStack_.begin() + ptrdiff_t(base), d->interpreterStack_.end());
+            d->interpreterLocals_.erase(d->interpreterLocals_.begin() + ptrdiff_t(localBase), d->interpreterLocals_.end());
         }
     } unwind{this, base, localBase};
     stack.reserve(base + checked->maxStackDepth + 1);
-    interpreterLocals.resize(localBase + checked->localSlots);
+    interpreterLocals_.resize(localBase + checked->localSlots);
     // A local by index; one past those the bytecode declared is made on first use. Nested runs
     // have ended whenever this one touches its locals: they are the last.
     auto local = [&](int64_t index) -> Value & {
         const size_t at = localBase + size_t(index);
-        if (at >= interpreterLocals.size()) interpreterLocals.resize(at + 1);
-        return interpreterLocals[at];
+        if (at >= interpreterLocals_.size()) interpreterLocals_.resize(at + 1);
+        return interpreterLocals_[at];
     };
     auto pop = [&]() {
         Value v = std::move(stack.back());
@@ -476,7 +479,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         std::optional<Instruction> in = decodeInstruction(code, pc);
         // The bytecode was checked: these hold, but a wrong answer is cheaper than a wild read.
         if (!in || stack.size() - base < size_t(in->popCount())) {
-            js->throwError(ZJSEngine::SyntaxError, ZStringLiteral("bad bytecode"));
+            js_->throwError(ZJSEngine::SyntaxError, ZStringLiteral("bad bytecode"));
             return false;
         }
         size_t next = pc + in->size;
@@ -513,14 +516,14 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             Value base = pop();
             std::string n = name(in->operand);
             traceRead("attached", n);
-            const ZDekElementType *t = findAttachedType(doc, NoImportNamespace, n);
+            const ZDekElementType *t = documents_.findAttachedType(doc, NoImportNamespace, n);
             if (!t || !t->attachedCreate || base.kind() != Value::Object) {
-                js->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind() != Value::Object
+                js_->throwError(ZJSEngine::TypeError, ZString::fromUtf8(base.kind() != Value::Object
                                                                            ? "Cannot read attached " + n + " of a non-object"
                                                                            : n + " has no attached properties"));
                 return false;
             }
-            stack.push_back(Value::object(attachedObject(base.object(), t)));
+            stack.push_back(Value::object(graph_.attachedObject(base.object(), t)));
             break;
         }
         case Op::GetMember: {
@@ -547,7 +550,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             pop(); // the type as read; the operand names it
             Value v = pop();
             traceRead("as", doc.str(uint32_t(in->operand)));
-            const ZDekElementType *t = findElement(doc, doc.str(uint32_t(in->operand)));
+            const ZDekElementType *t = documents_.findElement(doc, doc.str(uint32_t(in->operand)));
             bool ok = v.kind() == Value::Object && t && t->metaObject && v.object()->metaObject()->inherits(t->metaObject);
             stack.push_back(ok ? v : Value::null());
             break;
@@ -572,7 +575,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
             for (size_t k = 0; k < in->argc; ++k) {
                 const Value &element = stack[stack.size() - 1 - k];
                 if (element.kind() == Value::Variant && !weight.add(element.variantValue(), 1)) {
-                    js->throwError(ZJSEngine::RangeError,
+                    js_->throwError(ZJSEngine::RangeError,
                                    ZString::fromUtf8(weight.depth > kMaxListDepth
                                                          ? "list values nest more than " + std::to_string(kMaxListDepth) + " deep"
                                                          : "a list value holds more than " + std::to_string(kMaxListElements) +
@@ -596,7 +599,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         default:
             // The operators, from their table.
             if (!applyOperator(in->op, stack)) {
-                js->throwError(ZJSEngine::SyntaxError,
+                js_->throwError(ZJSEngine::SyntaxError,
                                ZString::fromUtf8("unsupported instruction " + std::string(in->info->name)));
                 return false;
             }
@@ -604,7 +607,7 @@ bool EngineData::interpret(Evaluation &ev, uint32_t function, Value *result) {
         }
         pc = next;
     }
-    js->throwError(ZJSEngine::RangeError, ZStringLiteral("binding evaluation did not finish"));
+    js_->throwError(ZJSEngine::RangeError, ZStringLiteral("binding evaluation did not finish"));
     return false;
 }
 

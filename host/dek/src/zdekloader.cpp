@@ -1,7 +1,7 @@
 // Loading documents: the precompiled unit from the unit-cache hooks, verified before use, or the
 // source from the resources compiled when no hook answers or the unit is refused; then the
 // document's imports and the types its objects name.
-#include "zdekenginedata_p.h"
+#include "zdekdocumentcache_p.h"
 
 #include "ze/dek/unit/unitformat.h"
 #include "ze/zfile.h"
@@ -12,6 +12,7 @@
 
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZDekPrivate {
@@ -20,8 +21,8 @@ using namespace dek::unit;
 
 // Documents are read from the resources and compiled with the compiler built into the library
 // (when it is), unless the application sets its own reader or compiler.
-EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
-    reader = [](const std::string &url, std::string *error) -> std::optional<std::string> {
+DocumentCache::DocumentCache(std::function<void(std::string)> warn) : warn_(std::move(warn)) {
+    reader_ = [](const std::string &url, std::string *error) -> std::optional<std::string> {
         std::optional<std::string> path = zResourcePathFromLocator(url);
         if (!path) {
             if (error) *error = "not a resource URL";
@@ -31,7 +32,7 @@ EngineData::EngineData(ZDekEngine *engine) : q(engine), js(engine->jsEngine()) {
         if (!bytes) return std::nullopt;
         return std::string(bytes->begin(), bytes->end());
     };
-    compiler = [](const std::string &source, const std::string &url,
+    compiler_ = [](const std::string &source, const std::string &url,
                   std::string *error) -> std::optional<std::vector<uint8_t>> {
         ze::dek::compiler::CompileOptions options;
 
@@ -124,7 +125,7 @@ std::string moduleDocumentBase(const ZDekModule &module) {
 }
 } // namespace
 
-std::shared_ptr<Document> EngineData::adoptUnit(const uint8_t *data, size_t size, bool copy, const std::string &url,
+std::shared_ptr<Document> DocumentCache::adoptUnit(const uint8_t *data, size_t size, bool copy, const std::string &url,
                                                 const AOTBindingEntry *table, ZDekEngine::UnitOrigin origin,
                                                 std::string *error) {
     auto doc = std::make_shared<Document>();
@@ -159,8 +160,8 @@ std::shared_ptr<Document> EngineData::adoptUnit(const uint8_t *data, size_t size
     return doc;
 }
 
-std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::string *error) {
-    if (auto it = documents.find(url); it != documents.end()) return it->second;
+std::shared_ptr<Document> DocumentCache::loadDocument(const std::string &url, std::string *error) {
+    if (auto it = documents_.find(url); it != documents_.end()) return it->second;
     std::shared_ptr<Document> doc;
     std::string refusal;
     const PrecompiledUnit *pu = lookupCachedUnit(ZUrl::fromUtf8(url));
@@ -189,17 +190,17 @@ std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::
     }
     if (!doc) {
         std::string why;
-        std::optional<std::string> source = reader(url, &why);
+        std::optional<std::string> source = reader_(url, &why);
         if (!source) {
             if (error) *error = (refusal.empty() ? "" : refusal + "; ") + "document " + url + ": no source: " + why;
             return nullptr;
         }
-        if (!compiler) {
+        if (!compiler_) {
             if (error) *error = (refusal.empty() ? "" : refusal + "; ") + "document " + url +
                                 ": no precompiled unit and no compiler for its source";
             return nullptr;
         }
-        std::optional<std::vector<uint8_t>> bytes = compiler(*source, url, &why);
+        std::optional<std::vector<uint8_t>> bytes = compiler_(*source, url, &why);
         if (!bytes) {
             if (error) *error = "document " + url + ": " + why;
             return nullptr;
@@ -207,14 +208,62 @@ std::shared_ptr<Document> EngineData::loadDocument(const std::string &url, std::
         doc = adoptUnit(bytes->data(), bytes->size(), true, url, nullptr, ZDekEngine::FromSource, error);
         if (!doc) return nullptr;
         doc->refusal = refusal;
-        if (!refusal.empty()) warnings.push_back(refusal);
+        if (!refusal.empty()) warn_(refusal);
     }
     if (!resolveImports(*doc, error)) return nullptr;
-    documents[url] = doc;
+    documents_[url] = doc;
     return doc;
 }
 
-bool EngineData::resolveImports(Document &doc, std::string *error) {
+std::shared_ptr<Document> DocumentCache::loadMemoryUnit(const uint8_t *data, size_t size, const std::string &url,
+                                                       const AOTBindingEntry *table, std::string *error) {
+    std::shared_ptr<Document> doc;
+    if (auto it = documents_.find(url); it != documents_.end()) {
+        const auto &known = it->second;
+        if (known->origin == ZDekEngine::FromMemory && known->table == table && known->size == size && data &&
+            (size == 0 || std::memcmp(known->data, data, size) == 0))
+            doc = known;
+    }
+    if (!doc) {
+        doc = adoptUnit(data, size, true, url, table, ZDekEngine::FromMemory, error);
+        if (doc && !resolveImports(*doc, error)) doc.reset();
+    }
+    if (doc) documents_[url] = doc;
+    return doc;
+}
+
+std::string DocumentCache::fileUrl(const ZDekModule &module, const std::string &file) {
+    std::string prefer = module.definition.prefer;
+    if (!prefer.empty() && prefer[0] == ':') prefer.erase(0, 1);
+    if (!prefer.empty() && prefer.back() != '/') prefer += '/';
+    return "zrc:" + prefer + file;
+}
+
+const std::string *DocumentCache::typeDocumentUrl(const std::string &uri, const std::string &typeName,
+                                                  std::string *error) {
+    // A type made before: the module is imported, its directory known, the URL spelled.
+    if (auto module = typeUrls_.find(uri); module != typeUrls_.end())
+        if (auto type = module->second.find(typeName); type != module->second.end()) return &type->second;
+    std::string why;
+    const ZDekModule *module = zImportModule(uri, &why);
+    if (!module) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    const auto *line = module->definition.findType(typeName);
+    if (!line || line->singleton) {
+        if (error) *error = "module " + uri + " has no document type " + typeName;
+        return nullptr;
+    }
+    // The module's documents name each other as types: its documents know it as their own.
+    if (std::find(typeModules_.begin(), typeModules_.end(), module) == typeModules_.end())
+        typeModules_.push_back(module);
+    const std::string url = fileUrl(*module, line->file);
+    moduleDirectories_[url.substr(0, url.rfind('/') + 1)] = module;
+    return &(typeUrls_[uri][typeName] = ZUrl::fromUtf8(url).toString().toUtf8());
+}
+
+bool DocumentCache::resolveImports(Document &doc, std::string *error) {
     const ZDekUnitView &v = *doc.view;
     for (uint32_t i = 0; i < v.importCount(); ++i) {
         ImportRecord r = v.importRecord(i);
@@ -228,9 +277,9 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
         if (!isBuiltinModule(imp.uri)) {
             // One search of the import path per module and engine.
             std::string why;
-            auto cached = importedModules.find(imp.uri);
-            if (cached == importedModules.end())
-                cached = importedModules.emplace(imp.uri, std::make_pair(zImportModule(imp.uri, &why), why)).first;
+            auto cached = importedModules_.find(imp.uri);
+            if (cached == importedModules_.end())
+                cached = importedModules_.emplace(imp.uri, std::make_pair(zImportModule(imp.uri, &why), why)).first;
             imp.module = cached->second.first;
             why = cached->second.second;
             if (!imp.module && dekElementTypes(imp.uri).empty()) {
@@ -244,15 +293,15 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     std::string dir = directoryOf(doc.url);
     for (const auto &imp : doc.imports)
         if (imp.module && moduleDocumentBase(*imp.module) == dir) doc.ownModule = imp.module;
-    for (const ZDekModule *module : typeModules)
+    for (const ZDekModule *module : typeModules_)
         if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
         for (const ZDekModule *module : zImportedModules())
             if (!doc.ownModule && moduleDocumentBase(*module) == dir) doc.ownModule = module;
     if (!doc.ownModule)
-        if (auto m = moduleDirectories.find(dir); m != moduleDirectories.end()) doc.ownModule = m->second;
+        if (auto m = moduleDirectories_.find(dir); m != moduleDirectories_.end()) doc.ownModule = m->second;
     if (!doc.ownModule)
-        for (const auto &[url, other] : documents)
+        for (const auto &[url, other] : documents_)
             if (other->ownModule && directoryOf(url) == dir) doc.ownModule = other->ownModule;
     // Else the module whose definition file lies beside the document in the resources.
     if (!doc.ownModule)
@@ -267,7 +316,7 @@ bool EngineData::resolveImports(Document &doc, std::string *error) {
     return true;
 }
 
-const ZDekElementType *EngineData::findElement(const Document &doc, const std::string &name) const {
+const ZDekElementType *DocumentCache::findElement(const Document &doc, const std::string &name) const {
     size_t dot = name.find('.');
     if (dot != std::string::npos) {
         std::string alias = name.substr(0, dot), rest = name.substr(dot + 1);
@@ -282,7 +331,7 @@ const ZDekElementType *EngineData::findElement(const Document &doc, const std::s
     return nullptr;
 }
 
-const ZDekElementType *EngineData::findAttachedType(const Document &doc, uint32_t ns, const std::string &name) {
+const ZDekElementType *DocumentCache::findAttachedType(const Document &doc, uint32_t ns, const std::string &name) {
     const ZDekElementType *t = findElementIn(doc, ns, name);
     if (!t) t = documentRootElement(doc, ns == NoImportNamespace || ns == 0 ? name : doc.str(ns) + "." + name, 0);
     return t;
@@ -291,7 +340,7 @@ const ZDekElementType *EngineData::findAttachedType(const Document &doc, uint32_
 // A document type stands, for its attached objects and enumerations, for the element its root
 // derives from: `ScrollBar.vertical` or `DialogButtonBox.Ok`, written in a document of the module
 // that defines the type or in a document that imports that module, names the template's.
-const ZDekElementType *EngineData::documentRootElement(const Document &doc, const std::string &name, int depth) {
+const ZDekElementType *DocumentCache::documentRootElement(const Document &doc, const std::string &name, int depth) {
     constexpr int kMaxChain = 16; // documents deriving from documents ...
     if (depth > kMaxChain || name.empty()) return nullptr;
     std::string alias, bare = name;
@@ -315,8 +364,8 @@ const ZDekElementType *EngineData::documentRootElement(const Document &doc, cons
         std::string url = moduleDocumentBase(*c.module) + line->file;
         std::string why;
         // The document's own type (`Tumbler.displacement` in Tumbler.dek) derives from its own root.
-        auto self = documents.find(url);
-        auto sub = url == doc.url ? (self == documents.end() ? nullptr : self->second) : loadDocument(url, &why);
+        auto self = documents_.find(url);
+        auto sub = url == doc.url ? (self == documents_.end() ? nullptr : self->second) : loadDocument(url, &why);
         if (!sub || sub->view->objectCount() == 0) continue;
         if (!sub->ownModule) sub->ownModule = c.module;
         for (int d = depth; d <= kMaxChain && sub && sub->view->objectCount() > 0; ++d) {
@@ -330,12 +379,12 @@ const ZDekElementType *EngineData::documentRootElement(const Document &doc, cons
     return nullptr;
 }
 
-const ZDekElementType *EngineData::findElementIn(const Document &doc, uint32_t ns, const std::string &name) const {
+const ZDekElementType *DocumentCache::findElementIn(const Document &doc, uint32_t ns, const std::string &name) const {
     if (ns == NoImportNamespace || ns == 0) return findElement(doc, name);
     return findElement(doc, doc.str(ns) + "." + name);
 }
 
-const TypeRef *EngineData::resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error) {
+const TypeRef *DocumentCache::resolveType(const std::shared_ptr<Document> &doc, uint32_t typeName, std::string *error) {
     if (auto it = doc->types.find(typeName); it != doc->types.end()) return &it->second;
     const ZDekUnitView &v = *doc->view;
     std::string name = doc->str(typeName);

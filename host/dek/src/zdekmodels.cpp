@@ -1,6 +1,7 @@
 #include "ze/dek/zdekmodels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -129,15 +130,24 @@ int ZDekItemModel::roleNumber(Role role) {
     return value;
 }
 
+namespace {
+std::uint64_t nextModelSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
 ZDekItemModel::ZDekItemModel(ZObject *parent)
-    : ZObject(parent), root_(std::make_unique<Node>()),
+    : ZObject(parent), serial_(nextModelSerial()), root_(std::make_unique<Node>()),
       roles_{{roleNumber(DisplayRole), "display"}, {roleNumber(DecorationRole), "decoration"}, {roleNumber(EditRole), "edit"},
              {roleNumber(ToolTipRole), "toolTip"}} {}
 ZDekItemModel::~ZDekItemModel() = default;
 
 ZDekItemModel::Node *ZDekItemModel::nodeOf(const ZDekModelIndex &index) const {
     if (!index.isValid()) return root_.get();
-    // Only nodes of this model are answered: an index from elsewhere finds nothing.
+    // An index from elsewhere finds nothing; its node is not even looked at, as it may be freed.
+    if (index.model != serial_) return nullptr;
+    // A node of this model lives as long as the model, but a cleared row no longer leads here.
     auto *node = static_cast<Node *>(const_cast<void *>(index.node));
     for (Node *up = node; up; up = up->parent)
         if (up == root_.get()) return node;
@@ -154,13 +164,13 @@ void ZDekItemModel::setColumnCount(int columns) { columns_ = std::max(columns, 0
 ZDekModelIndex ZDekItemModel::index(int row, int column, const ZDekModelIndex &parent) const {
     Node *node = nodeOf(parent);
     if (!node || row < 0 || row >= int(node->children.size()) || column < 0 || column >= columns_) return {};
-    return {row, column, node->children[size_t(row)].get()};
+    return indexOf(row, column, node->children[size_t(row)].get());
 }
 
 ZDekModelIndex ZDekItemModel::parent(const ZDekModelIndex &index) const {
     Node *node = index.isValid() ? nodeOf(index) : nullptr;
     if (!node || !node->parent || node->parent == root_.get()) return {};
-    return {node->parent->row(), 0, node->parent};
+    return indexOf(node->parent->row(), 0, node->parent);
 }
 
 int ZDekItemModel::depth(const ZDekModelIndex &index) const {
@@ -179,7 +189,7 @@ ZDekModelIndex ZDekItemModel::appendRow(const ZDekModelIndex &parent) {
     node->children.push_back(std::move(child));
     if (node == root_.get()) notifyPropertyChanged(metaObject()->indexOfProperty("count"));
     else changed();
-    return {int(node->children.size()) - 1, 0, made};
+    return indexOf(int(node->children.size()) - 1, 0, made);
 }
 
 void ZDekItemModel::clear() {

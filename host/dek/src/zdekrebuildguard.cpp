@@ -33,8 +33,17 @@ bool ZDekRebuildGuard::modelWritten(ZObject *object, int modelProperty, const ZV
 }
 
 void ZDekRebuildGuard::reportLoop(ZObject *object, int property, const std::string &through) {
-    auto *engine = object ? dynamic_cast<ZDekPrivate::EngineData *>(object->objectData()->watcher) : nullptr;
+    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
     if (engine) engine->reportLoop(object, property, through);
+}
+
+bool ZDekRebuildGuard::writtenByBinding(ZObject *object, ZObject **target, int *property) {
+    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
+    const ZDekPrivate::Binding *b = engine ? engine->writingBinding() : nullptr;
+    if (!b || !b->target || b->hasField()) return false;
+    *target = b->target;
+    *property = b->property;
+    return true;
 }
 
 ZDekRebuildGuard::Rebuild::Rebuild(ZDekRebuildGuard &guard, const ZVariant &model) : guard_(guard) {

@@ -29,32 +29,13 @@ ZString stringIn(const ZObject *o, const char *name) { return o->property(name).
 bool flagIn(const ZObject *o, const char *name, bool fallback) { return o->property(name).value<bool>(fallback); }
 } // namespace
 
-// ---- bindings taken out while a state replaces them ----
-
-std::unique_ptr<Binding> EngineData::detachBinding(const ZObject *target, int property) {
-    Binding *raw = bindingOf(target, property, std::string());
-    if (!raw) return nullptr;
-    std::unique_ptr<Binding> binding = releaseBinding(raw);
-    if (!binding) return nullptr;
-    // What it read is read afresh when it comes back.
-    leaveTables(raw);
-    return binding;
-}
-
-void EngineData::reattachBinding(std::unique_ptr<Binding> binding) {
-    if (!binding) return;
-    removeBinding(binding->target, binding->property, binding->field());
-    Binding *raw = adoptBinding(std::move(binding));
-    enterTables(raw);
-    run(raw);
-}
-
-void EngineData::followStates(ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes) {
+void EngineData::followStates(ZObject *owner, std::map<const ZObject *, std::vector<StateChange>> changes,
+                              InstanceRoom *room) {
     if (!owner || listIn(owner, ZDekSceneNames::states).empty()) return;
     auto group = std::make_unique<StateGroup>(this, owner, std::move(changes));
     StateGroup *raw = group.get();
-    stateGroups[owner] = std::move(group);
-    raw->update();
+    stateGroups_[owner] = std::move(group);
+    raw->update(room);
 }
 
 // ---- one item's states ----
@@ -98,7 +79,7 @@ void StateGroup::propertyChanged(ZObject *object, int propertyIndex) {
 
 void StateGroup::objectDestroyed(ZObject *object) {
     if (object == owner_) {
-        d_->stateGroups.erase(object); // destroys this group: nothing may follow
+        d_->forgetStates(object); // destroys this group: nothing may follow
         return;
     }
     if (object == active_) leave();
@@ -110,7 +91,7 @@ ZObject *StateGroup::choose() {
     for (ZObject *s : states) {
         const int when = s->metaObject()->indexOfProperty(ZDekSceneNames::when);
         // A `when` that nothing set chooses nothing: the state is then chosen by name only.
-        const bool set = when >= 0 && (s->isPropertyWritten(when) || d_->hasBinding(s, when));
+        const bool set = when >= 0 && (s->isPropertyWritten(when) || d_->graph.hasBinding(s, when));
         if (set && flagIn(s, ZDekSceneNames::when, false)) {
             activeByWhen_ = true;
             return s;
@@ -121,18 +102,18 @@ ZObject *StateGroup::choose() {
         // The state its `when` chose ends with it: the item goes back to the default state.
         wanted = ZString();
         const int stateIndex = owner->metaObject()->indexOfProperty(ZDekSceneNames::state);
-        d_->engineWrite(owner, stateIndex, {}, ZVariant::fromValue(wanted));
+        d_->graph.engineWrite(owner, stateIndex, {}, ZVariant::fromValue(wanted));
     }
     activeByWhen_ = false;
     if (wanted.isEmpty()) return nullptr;
     for (ZObject *s : states)
         if (stringIn(s, ZDekSceneNames::stateName) == wanted) return s;
-    d_->warnings.push_back(std::string("State \"") + wanted.toUtf8() + "\" does not exist in " +
+    d_->evaluator.addWarning(std::string("State \"") + wanted.toUtf8() + "\" does not exist in " +
                            owner->metaObject()->className());
     return nullptr;
 }
 
-void StateGroup::update() {
+void StateGroup::update(InstanceRoom *room) {
     if (updating_) {
         again_ = true; // the running update chooses again once it is done
         return;
@@ -143,19 +124,19 @@ void StateGroup::update() {
         ZObject *next = choose();
         if (next != active_) {
             if (round == kMaxSwitchesPerChange) {
-                d_->reportError(std::string("the states of ") + owner_->metaObject()->className() +
+                d_->evaluator.reportError(std::string("the states of ") + owner_->metaObject()->className() +
                                 " do not settle: their changes keep switching them");
                 break;
             }
             leave();
-            enter(next);
+            enter(next, room);
         }
         if (!again_) break;
     }
     updating_ = false;
 }
 
-void StateGroup::enter(ZObject *state) {
+void StateGroup::enter(ZObject *state, InstanceRoom *room) {
     active_ = state;
     if (!state) return;
     if (activeByWhen_) {
@@ -163,7 +144,7 @@ void StateGroup::enter(ZObject *state) {
         ZObject *owner = owner_;
         const ZString name = stringIn(state, ZDekSceneNames::stateName);
         if (stringIn(owner, ZDekSceneNames::state) != name)
-            d_->engineWrite(owner, owner->metaObject()->indexOfProperty(ZDekSceneNames::state), {},
+            d_->graph.engineWrite(owner, owner->metaObject()->indexOfProperty(ZDekSceneNames::state), {},
                             ZVariant::fromValue(name));
     }
     // The states it extends come first, the farthest first; each once.
@@ -182,7 +163,7 @@ void StateGroup::enter(ZObject *state) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         for (ZObject *changes : listIn(*it, "changes"))
             if (auto found = changes_.find(changes); found != changes_.end())
-                for (const StateChange &change : found->second) applyChange(changes, change);
+                for (const StateChange &change : found->second) applyChange(changes, change, room);
 }
 
 void StateGroup::leave() {
@@ -193,24 +174,23 @@ void StateGroup::leave() {
         saved_.pop_back();
         ZObject *target = s->target.data();
         if (!target) continue;
-        d_->removeBinding(target, s->property); // the state's own binding of it
+        d_->graph.removeBinding(target, s->property); // the state's own binding of it
         if (!s->restore) continue;
         const bool scopeGone = s->binding && s->binding->scope && s->binding->scope != target && !s->bindingScope;
         if (s->binding && !scopeGone) {
-            d_->reattachBinding(std::move(s->binding));
+            d_->graph.reattachBinding(std::move(s->binding));
         } else if (s->written) {
-            d_->engineWrite(target, s->property, {}, s->value);
+            d_->graph.engineWrite(target, s->property, {}, s->value);
         } else {
-            ++d_->suppressAppWrites;
+            BindingGraph::EngineChanges engineChanges(d_->graph);
             target->resetProperty(s->property);
-            --d_->suppressAppWrites;
         }
-        if (s->source) d_->setSource(target, s->property, *s->source);
-        else d_->clearSource(target, s->property);
+        if (s->source) d_->graph.setSource(target, s->property, *s->source);
+        else d_->graph.clearSource(target, s->property);
     }
 }
 
-void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
+void StateGroup::applyChange(ZObject *changes, const StateChange &c, InstanceRoom *room) {
     const Document &doc = *c.doc;
     const std::string name = doc.str(c.binding.name);
     // The object changed: the PropertyChanges' `target`, or the end of a path of groups whose
@@ -220,12 +200,12 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
         const std::string &group = c.path[i];
         int index = target ? target->metaObject()->indexOfProperty(group) : -1;
         if (i == 0 && index < 0) {
-            target = d_->findId(c.ctx.get(), group);
+            target = Evaluator::findId(c.ctx.get(), group);
             continue;
         }
         target = index >= 0 ? objectIn(target->readProperty(index)) : nullptr;
     }
-    auto fail = [&](const std::string &why) { d_->reportError(doc.where(c.binding.location) + ": PropertyChanges: " + why); };
+    auto fail = [&](const std::string &why) { d_->evaluator.reportError(doc.where(c.binding.location) + ": PropertyChanges: " + why); };
     if (!target) return fail("no object to change \"" + name + "\"");
     const int property = target->metaObject()->indexOfProperty(name);
     if (property < 0)
@@ -240,31 +220,32 @@ void StateGroup::applyChange(ZObject *changes, const StateChange &c) {
         s->restore = flagIn(changes, "restoreEntryValues", true);
         s->written = target->isPropertyWritten(property);
         s->value = target->readProperty(property);
-        if (ZDekEngine::ValueSource src = d_->sourceOf(target, property); src != ZDekEngine::Default) s->source = src;
-        s->binding = d_->detachBinding(target, property);
+        if (ZDekEngine::ValueSource src = d_->graph.sourceOf(target, property); src != ZDekEngine::Default) s->source = src;
+        s->binding = d_->graph.detachBinding(target, property);
         if (s->binding) s->bindingScope = s->binding->scope;
         saved_.push_back(std::move(s));
     }
 
     if (bindingKind(c.binding) == BindingKind::Script) {
-        Binding *b = d_->addBinding(target, property, kNoField, c.binding.value, c.binding.location, c.ctx, target);
-        if (!flagIn(changes, "explicit", false)) return d_->run(b);
+        Binding *b = d_->graph.addBinding(target, property, kNoField, c.binding.value, c.binding.location, c.ctx,
+                                          target, room);
+        if (!flagIn(changes, "explicit", false)) return d_->graph.run(b, room);
         // An explicit change is evaluated once: the value stays, the binding does not.
         ZVariant value;
-        const bool ok = d_->evaluateOnce(target, property, &value);
-        d_->removeBinding(target, property);
+        const bool ok = d_->evaluator.evaluateOnce(b, &value);
+        d_->graph.removeBinding(target, property);
         if (ok) {
-            d_->engineWrite(target, property, {}, value);
-            d_->setSource(target, property, ZDekEngine::Constant);
+            d_->graph.engineWrite(target, property, {}, value);
+            d_->graph.setSource(target, property, ZDekEngine::Constant, room);
         }
         return;
     }
     ZVariant value;
     if (!constantValue(doc, c.binding, target->metaObject()->property(property)->type, &value))
         return fail("cannot assign this value to \"" + name + "\"");
-    d_->removeBinding(target, property);
-    d_->engineWrite(target, property, {}, value);
-    d_->setSource(target, property, ZDekEngine::Constant);
+    d_->graph.removeBinding(target, property);
+    d_->graph.engineWrite(target, property, {}, value);
+    d_->graph.setSource(target, property, ZDekEngine::Constant, room);
 }
 
 } // namespace ZDekPrivate

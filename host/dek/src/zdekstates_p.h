@@ -36,15 +36,16 @@ public:
     ~StateGroup() override;
     StateGroup(const StateGroup &) = delete;
     StateGroup &operator=(const StateGroup &) = delete;
-    // Chooses the state again and applies it when it differs from the active one.
-    void update();
+    // Chooses the state again and applies it when it differs from the active one (what its
+    // changes make in `room`, given while the item is built).
+    void update(InstanceRoom *room = nullptr);
 
 private:
     struct Saved; // what one property had before the active state changed it
     ZObject *choose();
-    void enter(ZObject *state);
+    void enter(ZObject *state, InstanceRoom *room);
     void leave();
-    void applyChange(ZObject *changes, const StateChange &change);
+    void applyChange(ZObject *changes, const StateChange &change, InstanceRoom *room);
     void watch(ZObject *object);
     void propertyChanged(ZObject *object, int propertyIndex) override;
     void objectDestroyed(ZObject *object) override;

@@ -9,6 +9,19 @@ ZTavoItemLink::~ZTavoItemLink() {
     if (ZTavoItem *item = item_.data()) item->removePropertyObserver(this);
 }
 
+namespace {
+// Whether `item` is `owner` or holds it: an item the owner is placed in or was made inside of.
+// Placed in the owner it would make the visual tree a cycle, which no layout gets out of.
+bool holdsOwner(const ZTavoItem *item, const ZObject *owner) {
+    for (const ZObject *o = owner; o; o = o->parent())
+        if (o == item) return true;
+    const auto *ownerItem = ze_objectcast<ZTavoItem>(const_cast<ZObject *>(owner));
+    for (const ZTavoItem *p = ownerItem; p; p = p->parentItem())
+        if (p == item) return true;
+    return false;
+}
+} // namespace
+
 void ZTavoItemLink::sync() {
     const int index = property_.index(owner_);
     const ZMetaPropertyDecl *decl = owner_->metaObject()->property(index);
@@ -16,6 +29,11 @@ void ZTavoItemLink::sync() {
     if (decl && decl->type == ZMetaType(&ZTavoItem::pointerMetaType)) owner_->readProperty(index, &item);
     ZTavoItem *old = item_.data();
     if (item == old) return;
+    if (item && holdsOwner(item, owner_)) {
+        // Refused as a parent that would cycle is: the property keeps the item it had.
+        owner_->setStoredValue(index, ZVariant(decl->type, &old));
+        return;
+    }
     auto *ownerItem = ze_objectcast<ZTavoItem>(owner_);
     if (old) {
         old->removePropertyObserver(this);
@@ -25,9 +43,9 @@ void ZTavoItemLink::sync() {
     if (item) {
         item->addPropertyObserver(this, ZTavoItemProperty::indexes().implicitWidth);
         item->addPropertyObserver(this, ZTavoItemProperty::indexes().implicitHeight);
-        if (ownerItem && item != ownerItem) item->setParentItem(ownerItem);
+        if (ownerItem) item->setParentItem(ownerItem);
         // An item nobody owns is owned by the object that shows it.
-        if (!item->parent() && item != owner_) item->setParent(owner_);
+        if (!item->parent()) item->setParent(owner_);
     }
     announce();
 }

@@ -17,7 +17,10 @@ void itemWritten(ZObject *o, const char *name) { static_cast<ZTavoControl *>(o)-
 // Where `value` stands between `from` and `to`, 0 to 1; 0 for an empty range.
 double rangePosition(double from, double to, double value) {
     if (to == from) return 0.0;
-    double p = (value - from) / (to - from);
+    // A range across most of the doubles (-1e308 to 1e308) is wider than the largest double:
+    // measured in halves, which loses nothing at that size, it is not infinite.
+    const bool halve = std::isinf(to - from) && std::isfinite(to) && std::isfinite(from);
+    double p = halve ? (value / 2 - from / 2) / (to / 2 - from / 2) : (value - from) / (to - from);
     if (p < 0) return 0.0;
     if (p > 1) return 1.0;
     return p; // a not-a-number stays one

@@ -3,6 +3,7 @@
 #include "scenetext.h"
 #include "scenetree.h"
 
+#include "ze/tavo/ztavoitem.h"
 #include "ze/zcolor.h"
 #include "ze/zurl.h"
 
@@ -270,6 +271,17 @@ ZObject *objectAt(const ZDekEngine &engine, ZObject *root, const std::string &pa
 }
 
 // The object a property held before a write takes it out of the tree, when nothing else holds it.
+// Whether placing one of the two in the other would make the item tree a cycle: one is the
+// other or is placed, however deep, in it.
+bool wouldCycle(ZObject *object, ZObject *written) {
+    auto within = [](ZObject *inner, const ZObject *outer) {
+        for (ZTavoItem *p = ze_objectcast<ZTavoItem>(inner); p; p = p->parentItem())
+            if (p == outer) return true;
+        return false;
+    };
+    return written && (within(object, written) || within(written, object));
+}
+
 void noteDetached(ZObject *holder, ZObject *before, const std::string &path, DetachedList *detached) {
     if (!detached || !before || before->parent() != holder) return;
     const ZMetaObject *m = holder->metaObject();
@@ -396,10 +408,11 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         if (holdsObject(decl->type)) {
             ZVariant now = object->readProperty(index);
             ZObject *held = now.isValid() ? *static_cast<ZObject *const *>(now.constData()) : nullptr;
-            if (held != *static_cast<ZObject *const *>(value.constData()))
+            ZObject *written = *static_cast<ZObject *const *>(value.constData());
+            if (held != written)
                 return fail(describe(where, object) + " refused the write of '" + name + "': it still holds " +
                             (held ? held->metaObject()->className() : std::string("null")) +
-                            (name == "parent" ? " (an item cannot be placed in itself or in one of its own children)" : ""));
+                            (wouldCycle(object, written) ? " (an item cannot be placed in itself or in one of its own children)" : ""));
         }
         if (before.isValid())
             noteDetached(object, *static_cast<ZObject *const *>(before.constData()), joinPath(where, name), detached);

@@ -8,6 +8,7 @@
 #include "ze/zstring.h"
 #include "ze/zvariant.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ using ZDekList = std::vector<ZVariant>;
 struct ZDekModelIndex {
     int row = -1, column = -1;
     const void *node = nullptr; // the row's entry in its model
+    // The model's serial number. Serials are never reused, so a model answers only its own
+    // indexes and never follows the node of another model, whether that model lives or is gone.
+    std::uint64_t model = 0;
     bool isValid() const { return node != nullptr; }
     friend bool operator==(const ZDekModelIndex &, const ZDekModelIndex &) = default;
 };
@@ -66,7 +70,9 @@ public:
 private:
     struct Node;
     Node *nodeOf(const ZDekModelIndex &index) const;
+    ZDekModelIndex indexOf(int row, int column, const Node *node) const { return {row, column, node, serial_}; }
     void changed();
+    const std::uint64_t serial_;
     std::unique_ptr<Node> root_;
     std::vector<std::unique_ptr<Node>> retired_; // the roots of cleared rows
     int columns_ = 1;
