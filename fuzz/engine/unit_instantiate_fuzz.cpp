@@ -22,8 +22,14 @@
 namespace {
 void reevaluateTree(ZDekEngine &engine, ZObject *object, int depth) {
     if (depth > 64) return;
+    ZPointer<ZObject> alive(object);
     engine.reevaluateBindings(object);
-    for (ZObject *child : object->children()) reevaluateTree(engine, child, depth + 1);
+    if (!alive) return;
+    // The children as they are now: evaluating one may make or destroy others (a repeater's
+    // instances), which the walk must neither follow into freed storage nor reach once gone.
+    const std::vector<ZPointer<ZObject>> children(object->children().begin(), object->children().end());
+    for (const ZPointer<ZObject> &child : children)
+        if (child) reevaluateTree(engine, child.data(), depth + 1);
 }
 // An application's writes: every writable boolean property of the root (the states a control
 // shows: down, checked, hovered ...) set to the other value, so that what depends on it runs

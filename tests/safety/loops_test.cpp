@@ -51,46 +51,156 @@ TEST(Loops, AnEqualModelRemakesNothing) {
     EXPECT_EQ(app.warnings(), "");
 }
 
-TEST(Loops, AContainerSizedFromItselfIsReportedAtTheBindingItPassesThrough) {
+namespace {
+// Every binding a loop through a layout passes through: "line:column property", one a line.
+std::string reports(const std::vector<std::string> &bindings, const std::string &through) {
+    std::string all;
+    for (const std::string &b : bindings) {
+        const size_t space = b.find(' ');
+        all += "zrc:/views/App.dek:" + b.substr(0, space) + ": binding loop detected for property \"" + b.substr(space + 1) +
+               "\" (through " + through + ")\n";
+    }
+    return all;
+}
+} // namespace
+
+TEST(Loops, ALayoutThatNeverSettlesIsReportedAtEachBindingItPassesThrough) {
     struct Case {
         const char *fixture;
-        std::string where;    // the child's binding that the layout changes
-        const char *property; // the property it binds
-        double width, height; // of the container, where the rounds stop
+        std::vector<std::string> bindings; // "line:column property", in the order reported
+        const char *through;
+        const char *id; // of the object whose sizes are checked ("" for the root)
+        const char *width, *height; // its size properties, and their values where the rounds stop
+        double w, h;
     } cases[] = {
-        {"column-sized-from-itself", "5:17", "height", 10, 9},
-        {"row-sized-from-itself", "5:17", "width", 9, 10},
-        // Both sizes grow: one report, at the binding that changed last.
-        {"grid-sized-from-itself", "6:37", "height", 9, 9},
+        {"column-sized-from-itself", {"5:17 height"}, "the layout of a container", "", "width", "height", 10, 9},
+        {"row-sized-from-itself", {"5:17 width"}, "the layout of a container", "", "width", "height", 9, 10},
+        // Both sizes grow: both bindings.
+        {"grid-sized-from-itself", {"6:17 width", "6:37 height"}, "the layout of a container", "", "width", "height", 9, 9},
+        // Each height is the sum of two of the round before: the three are reported.
+        {"row-heights-summed-from-the-row", {"7:34 height", "8:27 height", "6:34 height"}, "the layout of a container",
+         "", "width", "height", 15, 5777},
+        // A width bound to the implicit width, which follows the column's: both bindings.
+        {"column-child-wider-than-itself", {"5:50 implicitWidth", "5:28 width"}, "the layout of a container", "child", "width", "implicitWidth", 9, 9},
+        // The two rows share a binding: reported for each.
+        {"list-rows-sized-from-the-view", {"7:37 height", "7:37 height"}, "the layout of a view", "", "contentWidth",
+         "contentHeight", 5, 510},
+        {"table-cells-sized-from-the-view", {"7:27 implicitWidth", "7:27 implicitWidth"}, "the layout of a view", "",
+         "contentWidth", "contentHeight", 8, 6},
+        {"pane-sized-from-its-content", {"9:21 implicitWidth", "9:45 implicitHeight"}, "the content size of a control",
+         "p", "width", "height", 24 * 9, 24 * 9},
+        // The label's implicit width is computed from its padding: the padding's binding.
+        {"label-padded-from-its-frame", {"9:28 leftPadding"}, "the content size of a control", "f", "width", "height",
+         11.6, 16.8},
+        // The box's own list lays the button out: its implicit width's binding, each time the list
+        // places it (as the box is made, and as it takes its final width).
+        {"button-box-sized-from-itself", {"6:26 implicitWidth", "6:26 implicitWidth"}, "the layout of a view", "", "width",
+         "height", 3276774, 40},
     };
     for (const bool native : kModes) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.fixture) + " " + modeName(native));
             App app(safety::fixture(c.fixture), native);
             ASSERT_NE(app.root, nullptr) << app.error;
-            EXPECT_EQ(app.warnings(), "zrc:/views/App.dek:" + c.where + ": binding loop detected for property \"" + c.property +
-                                          "\" (through the layout of a container)\n");
-            EXPECT_EQ(num(app.root.get(), "width"), c.width);
-            EXPECT_EQ(num(app.root.get(), "height"), c.height);
+            EXPECT_EQ(app.warnings(), reports(c.bindings, c.through));
+            ZObject *sized = *c.id ? app.id(c.id) : app.root.get();
+            ASSERT_NE(sized, nullptr);
+            EXPECT_DOUBLE_EQ(num(sized, c.width), c.w);
+            EXPECT_DOUBLE_EQ(num(sized, c.height), c.h);
         }
     }
 }
 
-TEST(Loops, AContainerThatSettlesReportsNothing) {
-    // A child that follows the container's width but not so as to change it: no loop.
+TEST(Loops, AControlSizedFromItsContentIsReportedAtTheContentsBindings) {
+    // Each control that sizes itself from the items written inside it, with an item as large as
+    // the control: standing alone, and the popups opened in a window.
+    const char *const controls[] = {"Pane", "Frame", "GroupBox { title: \"t\";", "ScrollView { padding: 1;", "Page { padding: 1;"};
+    const char *const popups[] = {"Popup", "Dialog", "ToolTip { text: \"t\";"};
+    auto source = [](std::string control, bool popup) {
+        if (control.back() != ';') control += " {";
+        const std::string item = control + " id: c; visible: true\n    Rectangle { implicitWidth: c.width; implicitHeight: c.height }\n}";
+        return std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\n") +
+               (popup ? "ApplicationWindow { width: 100; height: 100\n" + item + "\n}\n" : item + "\n");
+    };
     for (const bool native : kModes) {
-        SCOPED_TRACE(modeName(native));
-        App app(R"(import ZeTavo
+        for (const bool popup : {false, true}) {
+            for (const char *control : popup ? std::vector<const char *>(std::begin(popups), std::end(popups))
+                                             : std::vector<const char *>(std::begin(controls), std::end(controls))) {
+                SCOPED_TRACE(std::string(control) + " " + modeName(native));
+                App app(source(control, popup), native);
+                ASSERT_NE(app.root, nullptr) << app.error;
+                EXPECT_EQ(app.warnings(), reports({popup ? "5:17 implicitWidth" : "4:17 implicitWidth", popup ? "5:41 implicitHeight" : "4:41 implicitHeight"},
+                                                  "the content size of a control"));
+            }
+        }
+    }
+}
+
+TEST(Loops, ALayoutThatSettlesReportsNothing) {
+    // Sizes that follow what they change until they reach a bound a few rounds on, and a child
+    // that follows the container's width but not so as to change it: no loop.
+    struct Case {
+        const char *source;
+        const char *id; // of the object whose sizes are checked ("" for the root)
+        const char *width, *height;
+        double w, h;
+    } cases[] = {
+        {R"(import ZeTavo
 Column {
     id: c
     Rectangle { width: 10; height: 4 }
     Rectangle { width: c.width; height: c.width > 5 ? 3 : 1 }
 }
 )",
-                native);
-        ASSERT_NE(app.root, nullptr) << app.error;
-        EXPECT_EQ(app.warnings(), "");
-        EXPECT_EQ(num(app.root.get(), "width"), 10);
-        EXPECT_EQ(num(app.root.get(), "height"), 7);
+         "", "width", "height", 10, 7},
+        {R"(import ZeTavo
+Row {
+    id: r
+    Rectangle { width: 2; height: Math.min(r.height + 1, 5) }
+    Rectangle { width: 2; height: r.implicitHeight }
+}
+)",
+         "", "width", "height", 4, 5},
+        {R"(import ZeTavo
+ListView {
+    id: v
+    width: 10; height: 10
+    model: 2
+    delegate: Rectangle { width: 5; height: Math.min(v.contentHeight + 1, 4) }
+}
+)",
+         "", "contentWidth", "contentHeight", 5, 8},
+        {R"(import ZeTavo
+TableView {
+    id: t
+    width: 10; height: 10
+    model: 2
+    delegate: Rectangle { implicitWidth: Math.min(t.contentWidth + 1, 6); implicitHeight: 3 }
+}
+)",
+         "", "contentWidth", "contentHeight", 6, 6},
+        {R"(import ZeTavo
+import ZeTavo.Controls.Ostel
+ApplicationWindow {
+    width: 200; height: 200
+    Pane {
+        id: p
+        Rectangle { implicitWidth: Math.min(p.width, 60); implicitHeight: 10 }
+    }
+}
+)",
+         "p", "width", "height", 84, 34},
+    };
+    for (const bool native : kModes) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.source) + modeName(native));
+            App app(c.source, native);
+            ASSERT_NE(app.root, nullptr) << app.error;
+            EXPECT_EQ(app.warnings(), "");
+            ZObject *sized = *c.id ? app.id(c.id) : app.root.get();
+            ASSERT_NE(sized, nullptr);
+            EXPECT_EQ(num(sized, c.width), c.w);
+            EXPECT_EQ(num(sized, c.height), c.h);
+        }
     }
 }

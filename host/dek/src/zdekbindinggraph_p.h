@@ -81,6 +81,9 @@ public:
     // A binding loop that host code finds (a view whose model its own rows write): reported at
     // the binding of (object, property), or at the object when the property has none.
     void reportLoop(const ZObject *object, int property, const std::string &through);
+    // The binding whose write is being made now (what host code that follows it hears of is its
+    // doing); null between writes.
+    const Binding *writingBinding() const noexcept { return writingBinding_; }
 
     // ---- writes ----
     // Writes a value the engine computed (initialisers of read-only properties included).

@@ -37,6 +37,15 @@ void ZDekRebuildGuard::reportLoop(ZObject *object, int property, const std::stri
     if (engine) engine->reportLoop(object, property, through);
 }
 
+bool ZDekRebuildGuard::writtenByBinding(ZObject *object, ZObject **target, int *property) {
+    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
+    const ZDekPrivate::Binding *b = engine ? engine->writingBinding() : nullptr;
+    if (!b || !b->target || b->hasField()) return false;
+    *target = b->target;
+    *property = b->property;
+    return true;
+}
+
 ZDekRebuildGuard::Rebuild::Rebuild(ZDekRebuildGuard &guard, const ZVariant &model) : guard_(guard) {
     guard_.running_ = true;
     guard_.reported_ = false;

@@ -1,7 +1,5 @@
 #include "ze/tavo/ztavochildren.h"
 
-#include "ze/dek/zdekrebuildguard.h"
-
 #include <algorithm>
 #include <string>
 
@@ -51,10 +49,7 @@ void ZTavoChildrenWatch::propertyChanged(ZObject *object, int index) {
     // children (its implicit size follows them, and its size that).
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
     if (ofChildren || (index != item.width && index != item.height)) ++changes_;
-    if (running_) { // what the layout that runs changed: reported if the rounds never settle
-        lastChanged_ = object;
-        lastChangedProperty_ = index;
-    }
+    rounds_.note(object, index, ofChildren); // reported if the rounds never settle
     run(ofChildren || index == ZTavoItemProperty::indexes().children);
 }
 
@@ -69,14 +64,14 @@ void ZTavoChildrenWatch::run(bool ofChildren) {
         deferredOfChildren_ = deferredOfChildren_ || ofChildren;
         return;
     }
-    if (running_) {
+    if (rounds_.running()) {
         again_ = true;
         againOfChildren_ = againOfChildren_ || ofChildren;
         return;
     }
-    running_ = true;
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
     for (int round = 0; round < kMaxRounds; ++round) {
+        rounds_.beginRound();
         again_ = againOfChildren_ = false;
         if (ofChildren) {
             for (const int index : {item.implicitWidth, item.implicitHeight}) container_->notifyPropertyChanged(index);
@@ -89,11 +84,7 @@ void ZTavoChildrenWatch::run(bool ofChildren) {
         if (!again_) break;
         ofChildren = againOfChildren_;
     }
-    running_ = false;
-    // The rounds ran out with a change still to follow: the layout changes what it follows, a
-    // binding loop through it, reported at the property that changed last.
-    if (again_ && lastChanged_)
-        ZDekRebuildGuard::reportLoop(lastChanged_.data(), lastChangedProperty_, "through the layout of a container");
+    // The rounds ran out with a change still to follow: the layout changes what it follows.
+    rounds_.end(!again_, "through the layout of a container");
     again_ = againOfChildren_ = false;
-    lastChanged_ = nullptr;
 }

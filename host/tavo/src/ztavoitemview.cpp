@@ -60,6 +60,7 @@ void ZTavoItemView::placeRows() {
     if (deferred(busy_, this, placePending_)) return;
     busy_ = true;
     for (int round = 0; round < kMaxRounds; ++round) {
+        placeRounds_.beginRound();
         placePending_ = false;
         const bool h = horizontal();
         const double spacing = property("spacing").value<double>(0.0);
@@ -83,6 +84,8 @@ void ZTavoItemView::placeRows() {
             for (const char *name : {"contentWidth", "contentHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
         if (!placePending_) break;
     }
+    // The rounds ran out with a row still changing: the rows follow what their placing changes.
+    placeRounds_.end(!placePending_, "through the layout of a view");
     busy_ = false;
 }
 
@@ -169,12 +172,16 @@ void ZTavoItemView::propertyChanged(ZObject *object, int index) {
         return;
     }
     if (object == this) { // its own size, which rows that fill it follow
+        placeRounds_.note(object, index, false);
         placeRows();
         return;
     }
     static const int visible = ZTavoItemProperty::index("visible");
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
-    if (index == item.width || index == item.height || index == visible) placeRows();
+    if (index == item.width || index == item.height || index == visible) {
+        placeRounds_.note(object, index, true);
+        placeRows();
+    }
 }
 
 void ZTavoItemView::objectDestroyed(ZObject *object) {

@@ -325,6 +325,7 @@ void ZTavoTableView::placeCells() {
     if (deferred(busy_, this, placePending_)) return;
     busy_ = true;
     for (int round = 0; round < kMaxRounds; ++round) {
+        placeRounds_.beginRound();
         placePending_ = false;
         std::vector<double> widths(size_t(columns_), 0.0), heights(size_t(rows_), 0.0);
         for (const Cell &cell : cells_)
@@ -363,6 +364,8 @@ void ZTavoTableView::placeCells() {
             for (const char *name : {"contentWidth", "contentHeight"}) notifyPropertyChanged(metaObject()->indexOfProperty(name));
         if (!placePending_) break;
     }
+    // The rounds ran out with a cell still changing: the cells follow what their placing changes.
+    placeRounds_.end(!placePending_, "through the layout of a view");
     busy_ = false;
 }
 
@@ -412,7 +415,10 @@ void ZTavoTableView::propertyChanged(ZObject *object, int index) {
         return;
     }
     const ZTavoItemProperty::Indexes &item = ZTavoItemProperty::indexes();
-    if (index == item.implicitWidth || index == item.implicitHeight) placeCells();
+    if (index == item.implicitWidth || index == item.implicitHeight) {
+        placeRounds_.note(object, index, true);
+        placeCells();
+    }
 }
 
 void ZTavoTableView::objectDestroyed(ZObject *object) {

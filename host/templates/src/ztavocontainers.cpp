@@ -11,6 +11,9 @@
 using namespace ZTavoTemplates;
 
 namespace {
+// Bounds the announcements in a row whose readers change the items' sizes again.
+constexpr int kMaxRounds = 8;
+
 void windowItemWritten(ZObject *o, const char *name) {
     static_cast<ZTavoApplicationWindow *>(o)->itemPropertyWritten(name);
 }
@@ -241,24 +244,43 @@ double ZTavoContentItems::tallest() const {
 void ZTavoContentItems::changed(bool countChanged) {
     countPending_ = countPending_ || countChanged;
     sizePending_ = true;
+    if (announcing_) cameBack_ = true;
     if (!ZDeferredUpdate::defer(this)) deferredUpdate();
 }
 
 void ZTavoContentItems::deferredUpdate() {
+    // The announcement before this one changed the items again (their sizes follow the owner's,
+    // which follows theirs): another round, up to a bound, where the loop is reported.
+    round_ = cameBack_ ? round_ + 1 : 0;
+    cameBack_ = false;
+    const bool loop = round_ == kMaxRounds;
+    if (loop) {
+        round_ = 0;
+        rounds_.end(false, "through the content size of a control");
+    } else {
+        rounds_.beginRound();
+    }
     const bool count = countPending_;
     countPending_ = sizePending_ = false;
     announced_ = this->count();
     const ZMetaObject *meta = owner_->metaObject();
     if (auto *holder = dynamic_cast<ZTavoItemHolder *>(owner_); holder && count) holder->tellViews();
-    // What the announcement makes the items change about their sizes is laid out once it is
-    // made, not from inside it: a button that takes half of its box's width otherwise hears its
-    // own change come back through the box's layout.
-    ZDeferredUpdate::Batch batch;
-    if (int index = meta->indexOfProperty("count"); count && index >= 0) owner_->notifyPropertyChanged(index);
-    for (const char *name : {"contentWidth", "contentHeight"})
-        if (int index = meta->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
-    if (auto *control = ze_objectcast<ZTavoControl>(owner_); control && control->contentChildren() == this)
-        control->contentChildrenChanged();
+    {
+        // What the announcement makes the items change about their sizes is laid out once it is
+        // made, not from inside it: a button that takes half of its box's width otherwise hears
+        // its own change come back through the box's layout.
+        ZDeferredUpdate::Batch batch;
+        announcing_ = true;
+        if (int index = meta->indexOfProperty("count"); count && index >= 0) owner_->notifyPropertyChanged(index);
+        if (!loop) {
+            for (const char *name : {"contentWidth", "contentHeight"})
+                if (int index = meta->indexOfProperty(name); index >= 0) owner_->notifyPropertyChanged(index);
+            if (auto *control = ze_objectcast<ZTavoControl>(owner_); control && control->contentChildren() == this)
+                control->contentChildrenChanged();
+        }
+        announcing_ = false;
+    }
+    if (!cameBack_) rounds_.end(true, nullptr);
 }
 
 // An item or repeater destroyed elsewhere leaves the list (its pointer is already null); told
@@ -269,9 +291,13 @@ void ZTavoContentItems::objectDestroyed(ZObject *object) {
     changed(true);
 }
 
-void ZTavoContentItems::propertyChanged(ZObject *object, int) {
-    if (ze_objectcast<ZTavoRepeater>(object)) takeRepeated(object);
-    else changed(false);
+void ZTavoContentItems::propertyChanged(ZObject *object, int index) {
+    if (ze_objectcast<ZTavoRepeater>(object)) {
+        takeRepeated(object);
+        return;
+    }
+    rounds_.note(object, index, true); // an item's implicit size
+    changed(false);
 }
 
 ZTavoApplicationWindow::ZTavoApplicationWindow(ZObject *parent) : ZTavoWindow(parent) {

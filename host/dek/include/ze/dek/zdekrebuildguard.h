@@ -24,6 +24,10 @@ public:
     // class when it has none), through `through`, by the engine that watches the object; nothing
     // when no engine does. For the rounds of a layout that never settle as for a rebuild.
     static void reportLoop(ZObject *object, int property, const std::string &through);
+    // Whether a binding's write, by the engine that watches `object`, is being made now: what a
+    // change of `object` heard now passes on from. Its target and property when it is one of a
+    // whole property (not of a field of a value type).
+    static bool writtenByBinding(ZObject *object, ZObject **target, int *property);
 
     // A rebuild from `model` while it lives.
     class Rebuild {

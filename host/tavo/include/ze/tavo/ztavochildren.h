@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavolayoutrounds.h"
 #include "ze/zdeferredupdate.h"
 
 #include <functional>
@@ -40,7 +41,6 @@ private:
     std::vector<int> ofChildren_; // indexes of item properties
     std::function<void()> layOut_;
     unsigned changes_ = 0;
-    ZPointer<ZObject> lastChanged_; // the last change announced while the layout ran
-    int lastChangedProperty_ = -1;
-    bool running_ = false, again_ = false, againOfChildren_ = false, deferredOfChildren_ = false;
+    ZTavoLayoutRounds rounds_;
+    bool again_ = false, againOfChildren_ = false, deferredOfChildren_ = false;
 };

@@ -10,6 +10,7 @@
 #include "ze/tavo/ztavochildren.h"
 #include "ze/tavo/ztavoitemholder.h"
 #include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavolayoutrounds.h"
 #include "ze/tavo/ztavovalues.h"
 #include "ze/zdeferredupdate.h"
 
@@ -165,6 +166,7 @@ private:
     ZDekInstantiator instances_;             // what it made for them
     ZPointer<ZObject> source_;               // a model object whose "count" it follows
     double along_ = 0, across_ = 0;
+    ZTavoLayoutRounds placeRounds_; // of placing the rows (cells), reported when they never settle
     bool rebuildPending_ = false, placePending_ = false, busy_ = false, rowsFillView_ = false;
     ZDekRebuildGuard rebuild_{"the rows the view makes"};
 };

@@ -88,6 +88,7 @@ private:
     int rows_ = 0, columns_ = 0;
     int editRow_ = -1, editColumn_ = -1;
     double contentWidth_ = 0, contentHeight_ = 0;
+    ZTavoLayoutRounds placeRounds_; // of placing the rows (cells), reported when they never settle
     bool rebuildPending_ = false, placePending_ = false, busy_ = false;
 };
 ZE_DECLARE_HOST_CLASS(ZTavoTreeView, ZTavoTableView)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ze/tavo/ztavoitem.h"
+#include "ze/tavo/ztavolayoutrounds.h"
 #include "ze/zdeferredupdate.h"
 #include "ze/zobject.h"
 
@@ -16,7 +17,9 @@
 // model); a pane lays them out in its content area. A change of them is announced as a change of
 // the owner's `count` (and its content size), a change of one's implicit size as one of the
 // owner's content size; inside a batch of updates once, when it ends. Adding N items costs N
-// steps: the list is tidied after items die, once, not on every read.
+// steps: the list is tidied after items die, once, not on every read. An announcement whose
+// readers change the items' sizes again calls for another; when they keep doing so for a bounded
+// number of rounds, the loop is reported and the sizes are announced no further.
 class ZTavoContentItems : private ZPropertyObserver, private ZDeferredUpdate::Client {
 public:
     explicit ZTavoContentItems(ZObject *owner);
@@ -64,5 +67,7 @@ private:
     mutable std::vector<ZTavoItem *> shown_;  // the items in order, as last worked out
     mutable bool stale_ = false;
     int announced_ = 0;
-    bool countPending_ = false, sizePending_ = false;
+    ZTavoLayoutRounds rounds_;
+    int round_ = 0; // of announcements in a row whose readers changed the items again
+    bool countPending_ = false, sizePending_ = false, announcing_ = false, cameBack_ = false;
 };
