@@ -180,40 +180,51 @@ TEST(ZObjectTest, AnObserverDestroyedDuringANotificationIsNotTold) {
 }
 
 // An observer removed during a notification is not told, even when a new observer, registered
-// meanwhile, lives at its address (a view that drops its delegates and makes new ones).
+// meanwhile, lives at its address (a view that drops its delegates and makes new ones); in a short
+// list and in a long (indexed) one alike.
 TEST(ZObjectTest, ANewObserverAtARemovedOnesAddressIsNotToldOfTheOngoingChange) {
-    TestModel model;
     struct Counter : ZPropertyObserver {
         int told = 0;
         void propertyChanged(ZObject *, int) override { ++told; }
     };
-    alignas(Counter) unsigned char storage[sizeof(Counter)];
-    Counter *old = new (storage) Counter;
-    struct Replacer : ZPropertyObserver {
-        TestModel *model = nullptr;
-        unsigned char *storage = nullptr;
-        Counter *made = nullptr;
-        void propertyChanged(ZObject *, int) override {
-            if (made) return;
-            auto *old = reinterpret_cast<Counter *>(storage);
-            model->removePropertyObserver(old);
-            old->~Counter();
-            made = new (storage) Counter; // the same address
-            model->addPropertyObserver(made, -1);
-        }
-    } replacer;
-    replacer.model = &model;
-    replacer.storage = storage;
-    model.addPropertyObserver(&replacer, -1);
-    model.addPropertyObserver(old, -1);
-    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(1)));
-    ASSERT_EQ(static_cast<void *>(replacer.made), static_cast<void *>(storage));
-    EXPECT_EQ(replacer.made->told, 0) << "it came after the change";
-    ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(2)));
-    EXPECT_EQ(replacer.made->told, 1) << "and hears the next one";
-    model.removePropertyObserver(&replacer);
-    model.removePropertyObserver(replacer.made);
-    replacer.made->~Counter();
+    for (const size_t others : {0, 100}) {
+        SCOPED_TRACE(others);
+        TestModel model;
+        alignas(Counter) unsigned char storage[sizeof(Counter)];
+        Counter *old = new (storage) Counter;
+        struct Replacer : ZPropertyObserver {
+            TestModel *model = nullptr;
+            unsigned char *storage = nullptr;
+            Counter *made = nullptr;
+            void propertyChanged(ZObject *, int) override {
+                if (made) return;
+                auto *old = reinterpret_cast<Counter *>(storage);
+                model->removePropertyObserver(old);
+                old->~Counter();
+                made = new (storage) Counter; // the same address
+                model->addPropertyObserver(made, -1);
+            }
+        } replacer;
+        replacer.model = &model;
+        replacer.storage = storage;
+        std::vector<Counter> before(others), after(others);
+        for (Counter &c : before) model.addPropertyObserver(&c, -1);
+        model.addPropertyObserver(&replacer, -1);
+        model.addPropertyObserver(old, -1);
+        for (Counter &c : after) model.addPropertyObserver(&c, -1);
+        ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(1)));
+        ASSERT_EQ(static_cast<void *>(replacer.made), static_cast<void *>(storage));
+        EXPECT_EQ(replacer.made->told, 0) << "it came after the change";
+        for (const auto *list : {&before, &after})
+            for (const Counter &c : *list) EXPECT_EQ(c.told, 1);
+        ASSERT_TRUE(model.setProperty("count", ZVariant::fromValue(2)));
+        EXPECT_EQ(replacer.made->told, 1) << "and hears the next one";
+        for (Counter &c : before) model.removePropertyObserver(&c);
+        for (Counter &c : after) model.removePropertyObserver(&c);
+        model.removePropertyObserver(&replacer);
+        model.removePropertyObserver(replacer.made);
+        replacer.made->~Counter();
+    }
 }
 
 // Adding an (observer, property) pair that is there already changes nothing, however long the

@@ -230,3 +230,41 @@ TEST_F(PaletteTest, WindowColourFollowsItsPalettesWindowRole) {
     EXPECT_EQ(colour(), ZColor(5, 6, 7));
 }
 } // namespace
+
+namespace {
+// A theme change reaches every palette once: a palette tells its observers of each role it
+// changes once, however many palettes it inherits through, and one that inherits through
+// another is not told again by each palette above it.
+TEST_F(PaletteTest, AThemeChangeAnnouncesEachRoleOncePerPalette) {
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "after a first change" : "first change");
+        constexpr int depth = 64;
+        auto window = create("ApplicationWindow");
+        std::vector<ZObject *> controls;
+        ZObject *parent = window.get();
+        for (int i = 0; i < depth; ++i) {
+            ZObject *control = create("Control", parent).release(); // owned by its parent
+            create("Button", control).release();
+            controls.push_back(control);
+            parent = control;
+        }
+        std::vector<std::unique_ptr<ChangeRecorder>> recorders;
+        for (ZObject *c : controls) {
+            recorders.push_back(std::make_unique<ChangeRecorder>());
+            recorders.back()->watch(*paletteOf(*c));
+        }
+        ZPalette replaced = ZTavoTheme::instance()->palette(ZTavoTheme::System);
+        if (recorded) {
+            replaced.setColor(ZPalette::All, ZPalette::Button, ZColor(7, 7, 7));
+            ZTavoTheme::instance()->setPalette(ZTavoTheme::System, replaced);
+            for (auto &r : recorders) r->names.clear();
+        }
+        replaced.setColor(ZPalette::All, ZPalette::Button, ZColor(1, 2, 3));
+        ZTavoTheme::instance()->setPalette(ZTavoTheme::System, replaced);
+        for (int i = 0; i < depth; ++i) {
+            EXPECT_EQ(std::count(recorders[i]->names.begin(), recorders[i]->names.end(), "button"), 1) << i;
+            EXPECT_EQ(role(*controls[i], "button"), ZColor(1, 2, 3)) << i;
+        }
+    }
+}
+} // namespace

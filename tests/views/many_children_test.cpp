@@ -3,6 +3,7 @@
 // children; a split view makes one handle per gap and a menu bar one entry per menu, never again.
 #include "viewfixture.h"
 
+#include "ze/tavo/ztavotheme.h"
 #include "ze/templates/ztavocontainers.h"
 #include "ze/templates/ztavoindicators.h"
 #include "ze/templates/ztavopopups.h"
@@ -91,5 +92,39 @@ TEST(ManyChildren, MenuBarOfAThousandMenus) {
     }
     EXPECT_EQ(entries.size(), 1000u);
     EXPECT_EQ(bar->itemAt(999)->property("text").value<ZString>().toUtf8(), "M999");
+    EXPECT_EQ(app.warnings(), "");
+}
+
+// A theme replaced under a window of nested panes, each with a button: every button's background
+// colour runs as often however deep its pane. The first time a palette has no record of what it
+// announced and announces every role, so the background runs once per role it reads (button, mid);
+// after that once.
+TEST(ManyChildren, AThemeChangeReachesEveryNestedButtonOnce) {
+    constexpr int depth = 40;
+    std::string s = "import ZeTavo\nimport ZeTavo.Controls.Ostel\nApplicationWindow {\n";
+    for (int i = 0; i < depth; ++i) s += "Pane { Button { id: b" + std::to_string(i) + " }\n";
+    s += std::string(depth, '}') + "\n}\n";
+    App app(s, /*native=*/true, /*trace=*/true);
+    ASSERT_NE(app.root, nullptr) << app.error;
+    std::vector<ZObject *> backgrounds;
+    for (int i = 0; i < depth; ++i) backgrounds.push_back(objectOf(app.id(("b" + std::to_string(i)).c_str())->property("background")));
+    const ZPalette saved = ZTavoTheme::instance()->palette(ZTavoTheme::System);
+    const struct {
+        ZColor colour;
+        size_t runs;
+    } changes[] = {{ZColor(1, 2, 3), 2}, {ZColor(3, 2, 1), 1}};
+    for (const auto &[colour, runs] : changes) {
+        SCOPED_TRACE(colour.name());
+        app.engine.takeLookupTrace();
+        ZPalette replaced = saved;
+        replaced.setColor(ZPalette::All, ZPalette::Button, colour);
+        ZTavoTheme::instance()->setPalette(ZTavoTheme::System, replaced);
+        const auto trace = app.engine.takeLookupTrace();
+        for (int i = 0; i < depth; ++i) {
+            EXPECT_EQ(evaluations(trace, backgrounds[i], "color"), runs) << i;
+            EXPECT_EQ(backgrounds[i]->property("color").value<ZColor>(), colour) << i;
+        }
+    }
+    ZTavoTheme::instance()->setPalette(ZTavoTheme::System, saved);
     EXPECT_EQ(app.warnings(), "");
 }

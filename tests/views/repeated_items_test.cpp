@@ -118,8 +118,9 @@ TEST(RepeatedItems, AChildIsTheDelegate) {
     }
 }
 
-// A component declared with an id is what `delegate: thatId` gives a repeater, wherever it stands
-// beside it: the repeater makes its rows from it.
+// A component written out with an id is the repeater's delegate, and that id names it, wherever
+// it is written: beside the repeater (given as `delegate: thatId`), as its delegate or as its
+// child. The repeater makes its rows from what the component holds.
 TEST(RepeatedItems, AComponentNamedByItsIdIsTheDelegate) {
     struct Case {
         const char *where;
@@ -142,6 +143,18 @@ TEST(RepeatedItems, AComponentNamedByItsIdIsTheDelegate) {
          "        Repeater { id: r; model: 3; delegate: row }\n"
          "    }\n"
          "    Component { id: row; Text { text: \"row \" + index } }\n"
+         "}\n"},
+        {"as the delegate",
+         "import ZeTavo\n"
+         "Column {\n"
+         "    id: column\n"
+         "    Repeater { id: r; model: 3; delegate: Component { id: row; Text { text: \"row \" + index } } }\n"
+         "}\n"},
+        {"as the repeater's child",
+         "import ZeTavo\n"
+         "Column {\n"
+         "    id: column\n"
+         "    Repeater { id: r; model: 3; Component { id: row; Text { text: \"row \" + index } } }\n"
          "}\n"},
     };
     for (const Case &c : cases)

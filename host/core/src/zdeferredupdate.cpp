@@ -10,7 +10,10 @@ struct BatchState {
     bool running = false;                         // the queue is being worked through
     std::vector<ZDeferredUpdate::Client *> queue; // null where a client went away or ran
 };
-thread_local BatchState state;
+// Every write and every binding run asks for it: the core is loaded with the program (never
+// opened later on its own), so its thread's copy is found at a fixed offset rather than through a
+// call per use.
+[[gnu::tls_model("initial-exec")]] thread_local BatchState state;
 } // namespace
 
 ZDeferredUpdate::Batch::Batch() { ++state.depth; }

@@ -375,29 +375,24 @@ void ZObject::notifyPropertyChanged(int index) {
     using Observation = ZObjectData::Observation;
     if (ZObjectObserverSet *set = d_.observerSet) {
         // A long list: the observations of each changed property and of every property, in the
-        // order they were made, as they stood when the change began.
+        // order they were made, as they stood when the change began. While it is told the list is
+        // not compacted, so a position keeps its observation: one removed meanwhile is a gap there
+        // (and one made again lives further on), and nothing but the list itself is read per
+        // observer.
         ++set->notifying;
         const uint32_t made = uint32_t(d_.observers.size()); // those added meanwhile are not told
-        std::vector<Observation> told;
+        std::vector<uint32_t> positions;
         for (int i : changed) {
-            told.clear();
             static const std::vector<uint32_t> none;
             auto own = set->byProperty.find(i), every = set->byProperty.find(-1);
             const std::vector<uint32_t> &a = own != set->byProperty.end() ? own->second : none;
             const std::vector<uint32_t> &b = i != -1 && every != set->byProperty.end() ? every->second : none;
-            std::vector<uint32_t> positions;
+            positions.clear();
             positions.reserve(a.size() + b.size());
             std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(positions));
-            for (uint32_t at : positions)
-                if (at < made && d_.observers[at].observer) told.push_back(d_.observers[at]);
-            for (const Observation &o : told) {
-                // Not told once removed meanwhile, even when a new observer came to live at its
-                // address since (the serial tells them apart).
-                auto where = set->byObserver.find(o.observer);
-                const bool still = where != set->byObserver.end() &&
-                                   std::any_of(where->second.begin(), where->second.end(),
-                                               [&](uint32_t at) { return d_.observers[at].serial == o.serial; });
-                if (still) o.observer->propertyChanged(this, i);
+            for (uint32_t at : positions) {
+                if (at >= made) break;
+                if (ZPropertyObserver *observer = d_.observers[at].observer) observer->propertyChanged(this, i);
             }
         }
         if (--set->notifying == 0 && set->gaps * 2 > d_.observers.size()) set->rebuild(d_.observers);

@@ -76,6 +76,11 @@ struct Builder {
     // `target`, in one write; false when the property holds neither.
     bool attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children);
     bool attachChild(ZObject *target, int property, ZObject *child) { return attachChildren(target, property, {child}); }
+    // Gives the component-holding `property` of `target` the object of record `index`: a
+    // Component written out is that component (named by its id), any other object is the root of
+    // one.
+    bool giveComponent(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, int property,
+                       const std::shared_ptr<Context> &ctx);
     void finish(const std::map<std::string, ZVariant> &contextProperties, const std::map<std::string, ZVariant> *offered);
     // `onName: ...` on an object that has the signal `name`: runs the function when it is emitted.
     bool connectHandler(const std::shared_ptr<Document> &doc, const BindingRecord &b, ZObject *target, ZObject *scope,
@@ -382,6 +387,21 @@ bool Builder::collectChanges(const std::shared_ptr<Document> &doc, uint32_t inde
     return true;
 }
 
+bool Builder::giveComponent(const std::shared_ptr<Document> &doc, uint32_t index, ZObject *target, int property,
+                            const std::shared_ptr<Context> &ctx) {
+    std::string why;
+    const TypeRef *type =
+        index < doc->view->objectCount() ? d->documents.resolveType(doc, doc->view->object(index).typeName, &why) : nullptr;
+    ZObject *c = type && type->kind == TypeRef::ComponentElement
+                     ? object(doc, index, target, ctx)
+                     : ZDekPrivateComponentAccess::make(d->q, target, doc, index, ctx);
+    if (!c) return false;
+    d->graph.removeBinding(target, property);
+    d->graph.engineWrite(target, property, {}, ZVariant(target->metaObject()->property(property)->type, &c));
+    d->graph.setSource(target, property, ZDekEngine::Constant, &room);
+    return true;
+}
+
 bool Builder::attachChildren(ZObject *target, int property, const std::vector<ZObject *> &children) {
     const ZMetaPropertyDecl *decl = target->metaObject()->property(property);
     if (!decl || children.empty()) return false;
@@ -432,10 +452,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
             const int defaultIndex = defaultName ? meta->indexOfProperty(defaultName) : -1;
             const ZMetaPropertyDecl *defaultDecl = defaultIndex >= 0 ? meta->property(defaultIndex) : nullptr;
             if (defaultDecl && defaultDecl->type == componentType()) {
-                ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
-                d->graph.removeBinding(target, defaultIndex);
-                d->graph.engineWrite(target, defaultIndex, {}, ZVariant(defaultDecl->type, &c));
-                d->graph.setSource(target, defaultIndex, ZDekEngine::Constant, &room);
+                if (!giveComponent(doc, b.value, target, defaultIndex, ctx)) return false;
                 continue;
             }
             ZObject *child = object(doc, b.value, target, ctx);
@@ -489,10 +506,7 @@ bool Builder::apply(const std::shared_ptr<Document> &doc, uint32_t index, ZObjec
                 continue;
             }
             if (decl->type == componentType()) {
-                ZObject *c = ZDekPrivateComponentAccess::make(d->q, target, doc, b.value, ctx);
-                d->graph.removeBinding(target, property);
-                d->graph.engineWrite(target, property, {}, ZVariant(decl->type, &c));
-                d->graph.setSource(target, property, ZDekEngine::Constant, &room);
+                if (!giveComponent(doc, b.value, target, property, ctx)) return false;
                 continue;
             }
             ZObject *child = object(doc, b.value, target, ctx);

@@ -152,7 +152,7 @@ ZTavoItem::~ZTavoItem() {
         old->removeChildItem(this);
         old->notifyPropertyChanged(ZTavoItemProperty::indexes().children);
     }
-    for (ZTavoItem *child : childItems_) {
+    for (ZTavoItem *child : childItems()) {
         // Children outlive the visual link only when owned elsewhere; forget this parent.
         child->parentItem_ = nullptr;
         child->setStoredValue(ZTavoItemProperty::indexes().parent, ZVariant(ZMetaType(&pointerMetaType)));
@@ -161,11 +161,24 @@ ZTavoItem::~ZTavoItem() {
 
 ZTavoItem *ZTavoItem::parentItem() const { return parentItem_; }
 
+void ZTavoItem::closeGap() const {
+    childItems_.erase(childItems_.begin() + std::ptrdiff_t(gapBegin_), childItems_.begin() + std::ptrdiff_t(gapEnd_));
+    gapBegin_ = gapEnd_ = 0;
+}
+
 void ZTavoItem::removeChildItem(ZTavoItem *child) {
-    // From the end: the newest children are the ones that go first (a repeater's instances).
-    auto found = std::find(childItems_.rbegin(), childItems_.rend(), child);
-    if (found == childItems_.rend()) return;
-    childItems_.erase(std::next(found).base());
+    if (gapEnd_ < childItems_.size() && childItems_[gapEnd_] == child && gapBegin_ != gapEnd_) {
+        ++gapEnd_; // the one after the gap
+    } else if (gapBegin_ > 0 && childItems_[gapBegin_ - 1] == child && gapBegin_ != gapEnd_) {
+        --gapBegin_; // the one before it
+    } else {
+        // Searched from the end: the newest children are the ones that go first.
+        const auto &items = childItems();
+        auto found = std::find(items.rbegin(), items.rend(), child);
+        if (found == items.rend()) return;
+        gapBegin_ = size_t(std::distance(items.begin(), std::next(found).base()));
+        gapEnd_ = gapBegin_ + 1;
+    }
     if (childObserver_) childObserver_->childItemRemoved(child);
 }
 

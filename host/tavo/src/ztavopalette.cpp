@@ -4,7 +4,6 @@
 #include "ze/tavo/ztavotheme.h"
 
 #include <algorithm>
-#include <iterator>
 #include <array>
 #include <cstring>
 
@@ -16,6 +15,10 @@ std::vector<ZTavoPalette *> &livePalettes() {
     static auto *palettes = new std::vector<ZTavoPalette *>; // outlives every palette at exit
     return *palettes;
 }
+
+// The theme change in progress, if any: its number, and the palette announcing what it changed.
+unsigned themeRound = 0;
+const ZTavoPalette *themeAnnouncer = nullptr;
 
 ZMetaType palettePointer() { return ZMetaType(&ZTavoPalette::pointerMetaType); }
 
@@ -66,6 +69,7 @@ ZE_DEFINE_HOST_CLASS(ZTavoPalette, ZObject, paletteData)
 
 ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent), owner_(owner) {
     // Nothing is set of its own: every group and role falls through to the parent or the theme.
+    liveIndex_ = livePalettes().size();
     livePalettes().push_back(this);
     rehook();
     announcedGroup_ = currentGroup();
@@ -75,10 +79,11 @@ ZTavoPalette::ZTavoPalette(ZTavoItem *owner, ZObject *parent) : ZObject(parent),
 ZTavoPalette::~ZTavoPalette() {
     removePropertyObserver(this);
     unhookChain();
-    // Searched from the end: palettes mostly go newest first (a view's rows), and a search from
-    // the front made dropping N of them take N squared steps.
+    // The last palette takes this one's place: dropping N palettes in any order takes N steps.
     auto &live = livePalettes();
-    if (auto found = std::find(live.rbegin(), live.rend(), this); found != live.rend()) live.erase(std::next(found).base());
+    live[liveIndex_] = live.back();
+    live[liveIndex_]->liveIndex_ = liveIndex_;
+    live.pop_back();
 }
 
 int ZTavoPalette::roleProperty(ZPalette::ColorRole role) {
@@ -129,12 +134,24 @@ void ZTavoPalette::setColor(ZPalette::ColorGroup group, ZPalette::ColorRole role
 }
 
 void ZTavoPalette::themeChanged() {
-    // A palette may be destroyed by an observer while we announce: work on a copy and re-check.
-    std::vector<ZTavoPalette *> palettes = livePalettes();
-    for (ZTavoPalette *p : palettes) {
-        auto &live = livePalettes();
-        if (std::find(live.begin(), live.end(), p) != live.end()) p->announceChangedRoles();
+    // Every palette announces what the theme changed for it, once: one that inherits does not
+    // pass on what the palettes above it announce, or a chain of N palettes would be told N
+    // squared times. A palette may be destroyed by an observer while we announce, hence the
+    // weak copy; one made meanwhile reads the new theme and inherits as usual.
+    const unsigned round = ++themeRound;
+    std::vector<ZPointer<ZTavoPalette>> palettes;
+    palettes.reserve(livePalettes().size());
+    for (ZTavoPalette *p : livePalettes()) {
+        p->themeRound_ = round;
+        palettes.emplace_back(p);
     }
+    const ZTavoPalette *outer = themeAnnouncer; // an observer may replace the theme again
+    for (const ZPointer<ZTavoPalette> &p : palettes)
+        if (ZTavoPalette *palette = p.data()) {
+            themeAnnouncer = palette;
+            palette->announceChangedRoles();
+        }
+    themeAnnouncer = outer;
 }
 
 std::array<ZColor, ZPalette::NColorRoles> ZTavoPalette::colorsIn(ZPalette::ColorGroup group) const {
@@ -228,6 +245,8 @@ void ZTavoPalette::propertyChanged(ZObject *object, int propertyIndex) {
         ~Done() { flag = false; }
     } done{announcing_};
     if (object == parentPalette_.data()) {
+        // This palette announces a theme change for itself.
+        if (object == themeAnnouncer && themeRound_ == themeAnnouncer->themeRound_) return;
         // An inherited role changed; this palette's own value, if any, still wins.
         if (!isPropertyWritten(propertyIndex)) notifyPropertyChanged(propertyIndex);
         return;

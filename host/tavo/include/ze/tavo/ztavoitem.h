@@ -18,7 +18,10 @@ public:
 
     ZTavoItem *parentItem() const;
     void setParentItem(ZTavoItem *parent);
-    const std::vector<ZTavoItem *> &childItems() const { return childItems_; }
+    const std::vector<ZTavoItem *> &childItems() const {
+        if (gapBegin_ != gapEnd_) closeGap();
+        return childItems_;
+    }
 
     // Told which child item came or went, as the child list changes and before the item announces
     // `children` changed, so that a container following its children (ZTavoChildrenWatch) keeps
@@ -53,10 +56,16 @@ public:
 
 private:
     void removeChildItem(ZTavoItem *child);
+    void closeGap() const;
     // The parent whose child list holds this item: the `parent` property may be written before
     // the lists follow (a binding's write, then its setter), so the lists keep their own record.
     ZTavoItem *parentItem_ = nullptr;
-    std::vector<ZTavoItem *> childItems_;
+    // The child items in the order they came. Those that leave one after another from the same
+    // place (a container's items moved, oldest first, into the view that shows them; a repeater's
+    // instances, newest first) leave a gap [gapBegin_, gapEnd_) that is closed once, when the list
+    // is next read: N of them leave in N steps, not N squared.
+    mutable std::vector<ZTavoItem *> childItems_;
+    mutable size_t gapBegin_ = 0, gapEnd_ = 0;
     ChildObserver *childObserver_ = nullptr;
     std::optional<Geometry> laidOut_;
 };

@@ -74,4 +74,6 @@ private:
     // palette resolves is what observers were told: the record is taken only when a change needs it.
     std::array<ZColor, ZPalette::NColorRoles> announced_{};
     std::function<void()> chainChanged_;
+    size_t liveIndex_ = 0;    // in the list of live palettes
+    unsigned themeRound_ = 0; // the last theme change that reached this palette
 };
