@@ -46,6 +46,9 @@ RATIOS = [
      "BM_TabBarChildren/100/manual_time:per_child", 1.3, True),
     ("Menu children per child, 10,000 / 100", "scale_bench", "BM_MenuChildren/10000/manual_time:per_child",
      "BM_MenuChildren/100/manual_time:per_child", 1.3, True),
+    ("declared properties per property, 20,000 / 1,000", "scale_bench",
+     "BM_DeclaredProperties/20000/manual_time:per_property", "BM_DeclaredProperties/1000/manual_time:per_property", 1.3,
+     True),
     ("destroying / creating per button at 10,000", "scale_bench", "BM_DestroyButtons/10000/manual_time:per_button",
      "BM_CreateButtons/10000/manual_time:per_button", 1.0, True),
 ]

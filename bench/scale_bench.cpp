@@ -3,7 +3,8 @@
 // window's palette) to reach every button's background, destruction time, and the bytes and
 // allocations one Button tree costs. The per-button figures should stay flat from 10 to 10,000.
 // Likewise a PageIndicator given N pages: the time per dot its repeater makes and its row lays out;
-// and a TabBar or Menu written with N children: the time per child.
+// a TabBar or Menu written with N children: the time per child; and an item declaring N properties
+// of its own: the time per property.
 #include "ze/controls/ztavostyleplugin.h"
 #include "ze/dek/zdekengine.h"
 #include "ze/dek/zdekmodule.h"
@@ -135,32 +136,54 @@ void BM_PageIndicatorDots(benchmark::State &state) { timeItemsMade(state, "PageI
 // shown by its popup's list.
 void BM_ComboBoxRows(benchmark::State &state) { timeItemsMade(state, "ComboBox", "model", "per_row"); }
 
-// An application's TabBar or Menu written with N children: the time per child to make the
-// container with all of them (each a TabButton or MenuItem of the module), sized and shown by its
-// document's view. Compiling the source is not timed: the engine keeps the compiled document.
-void containerChildren(benchmark::State &state, const char *container, const char *child) {
-    const int n = int(state.range(0));
+// A document of the application made from `source` (compiled once beforehand: the engine keeps
+// the compiled document), timed; `made` says what is missing from what it made, or null.
+template <typename Check>
+void timeDocumentMade(benchmark::State &state, const std::string &source, const char *counter, Check made) {
     std::string error;
     if (!importStyle(&error)) return state.SkipWithError(error.c_str());
-    std::string source = std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\n") + container + " {\n";
-    for (int i = 0; i < n; ++i) source += std::string("    ") + child + " { text: \"Entry\" }\n";
-    source += "}\n";
     ZDekEngine engine;
     engine.setSourceReader([&source](const std::string &, std::string *) { return std::optional<std::string>(source); });
-    const ZUrl url = ZUrl::fromUtf8("zrc:/bench/Children.dek");
+    const ZUrl url = ZUrl::fromUtf8("zrc:/bench/Document.dek");
     delete engine.create(url, &error); // compiles it once
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        std::unique_ptr<ZObject> made(engine.create(url, &error));
+        std::unique_ptr<ZObject> object(engine.create(url, &error));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        if (!made) return state.SkipWithError(error.c_str());
-        if (made->property("count").value<int>() != n) return state.SkipWithError("children missing");
+        if (!object) return state.SkipWithError(error.c_str());
+        if (const char *missing = made(object.get())) return state.SkipWithError(missing);
     }
-    state.counters["per_child"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters[counter] = benchmark::Counter(double(state.range(0)),
+                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// An application's TabBar or Menu written with N children: the time per child to make the
+// container with all of them (each a TabButton or MenuItem of the module), sized and shown by its
+// document's view.
+void containerChildren(benchmark::State &state, const char *container, const char *child) {
+    const int n = int(state.range(0));
+    std::string source = std::string("import ZeTavo\nimport ZeTavo.Controls.Ostel\n") + container + " {\n";
+    for (int i = 0; i < n; ++i) source += std::string("    ") + child + " { text: \"Entry\" }\n";
+    source += "}\n";
+    timeDocumentMade(state, source, "per_child", [n](ZObject *made) {
+        return made->property("count").value<int>() == n ? nullptr : "children missing";
+    });
 }
 void BM_TabBarChildren(benchmark::State &state) { containerChildren(state, "TabBar", "TabButton"); }
 void BM_MenuChildren(benchmark::State &state) { containerChildren(state, "Menu", "MenuItem"); }
+
+// One item of a document declaring N properties of its own, each given a constant: the time per
+// property to make it (the engine writes an object's values from the last declared to the first).
+void BM_DeclaredProperties(benchmark::State &state) {
+    const int n = int(state.range(0));
+    std::string source = "import ZeTavo\nItem {\n";
+    for (int i = 0; i < n; ++i) source += "    property int p_" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    source += "}\n";
+    const std::string last = "p_" + std::to_string(n - 1);
+    timeDocumentMade(state, source, "per_property", [&last, n](ZObject *made) {
+        return made->property(last.c_str()).value<int>() == n - 1 ? nullptr : "a property's value is missing";
+    });
+}
 
 void childCounts(benchmark::internal::Benchmark *b) {
     for (int n : {100, 1000, 10000}) b->Arg(n);
@@ -180,4 +203,5 @@ BENCHMARK(BM_PageIndicatorDots)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_ComboBoxRows)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_TabBarChildren)->Apply(childCounts)->UseManualTime();
 BENCHMARK(BM_MenuChildren)->Apply(childCounts)->UseManualTime();
+BENCHMARK(BM_DeclaredProperties)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_MAIN();

@@ -63,7 +63,7 @@ TEST(ZObjectTest, DeclaredPropertiesComputedAndStored) {
     control.removePropertyObserver(&recorder);
 }
 
-// The sparse value store against a plain map of what was written, after every step: each index up
+// The value store against a plain map of what was written, after every step: each index up
 // to past the highest written one reads what the map holds, or nothing.
 TEST(ZPropertyValuesTest, ReadsWhatWasWrittenAfterEveryStep) {
     struct Step {
@@ -79,6 +79,20 @@ TEST(ZPropertyValuesTest, ReadsWhatWasWrittenAfterEveryStep) {
     for (int i = 0; i < 200; ++i) many.push_back({(i * 37) % 200, i});
     for (int i = 0; i < 200; i += 3) many.push_back({i, -1});
     for (int i = 0; i < 200; i += 6) many.push_back({i, 1000 + i});
+    // A class declaring more properties than the packed values serve, written in each order the
+    // engine or an application may use, with resets and writes again.
+    constexpr int kLarge = 1000;
+    std::vector<Step> descending, ascending, scattered;
+    for (int i = 0; i < kLarge; ++i) {
+        descending.push_back({kLarge - 1 - i, i});
+        ascending.push_back({i, i});
+        scattered.push_back({(i * 389) % kLarge, i}); // 389 and 1000 are coprime: each index once
+    }
+    for (std::vector<Step> *steps : {&descending, &ascending, &scattered}) {
+        for (int i = 0; i < kLarge; i += 7) steps->push_back({(i * 13) % kLarge, -1});
+        for (int i = 0; i < kLarge; i += 14) steps->push_back({(i * 13) % kLarge, 5000 + i});
+        steps->push_back({kLarge + 700, 1}); // beyond the declared count
+    }
     const Case cases[] = {
         {"out of order", 10, {{7, 1}, {2, 2}, {9, 3}, {0, 4}, {5, 5}}},
         {"overwrite", 10, {{3, 1}, {1, 2}, {3, 3}, {1, 4}}},
@@ -86,6 +100,10 @@ TEST(ZPropertyValuesTest, ReadsWhatWasWrittenAfterEveryStep) {
         {"highest index beyond the declared count", 3, {{2, 1}, {130, 2}, {64, 3}, {63, 4}, {0, 5}}},
         {"no declared count", 0, {{700, 1}, {5, 2}}},
         {"many properties", 200, many},
+        {"many declared, written descending", kLarge, descending},
+        {"many declared, written ascending", kLarge, ascending},
+        {"many declared, written scattered", kLarge, scattered},
+        {"packed values spread out by a high index", 10, {{3, 1}, {70, 2}, {5, 3}, {70, -1}, {900, 4}, {64, 5}, {3, -1}, {2100, 6}, {0, 7}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

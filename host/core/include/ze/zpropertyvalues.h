@@ -3,6 +3,11 @@
 // each found by counting the set bits before its own (each word of bits keeps the count of the
 // words before it, so that a read costs the same at any index). An object writes a few of the many
 // properties its class declares, so a value per declared property would mostly hold nothing.
+// A class that declares many properties (a document's object declaring thousands of its own) is
+// different: there each write out of index order would shift every value after it, and a build
+// that writes them all would cost the square of their number. Past kDenseFrom declared properties
+// the store keeps one slot per property instead (the bits still say which are written), so that
+// every write and reset costs the same in any order.
 #pragma once
 
 #include "ze/zvariant.h"
@@ -24,7 +29,7 @@ public:
     // The written value of property `index`, or null when it was not written (or was reset).
     const ZVariant *find(int index) const noexcept {
         if (!isWritten(index)) return nullptr;
-        return values() + rank(index);
+        return values() + (dense_ ? size_t(index) : rank(index));
     }
     // Writes the value of property `index` (>= 0). `declaredCount` (the class's property count) sizes
     // the bits at the first write, so that later writes of higher indices do not grow them again.
@@ -32,6 +37,10 @@ public:
     // Forgets the value of property `index`; false when it was not written.
     bool reset(int index);
     size_t size() const noexcept { return count_; }
+
+    // Up to this many declared properties the values are kept packed; a sparse store then never
+    // walks or shifts more than this many.
+    static constexpr size_t kDenseFrom = 512;
 
 private:
     // 64 properties' bits, and how many of the properties before them were written.
@@ -55,11 +64,15 @@ private:
         return w.before + size_t(std::popcount(w.bits & (bit(index) - 1)));
     }
     void grow(size_t words, size_t capacity);
+    // Moves the values into one slot per property of `words` words (at least as many as now).
+    void growDense(size_t words);
+    void release() noexcept;
     // Adds `delta` to the counts of the words after property `index`'s.
     void countAfter(int index, int delta) noexcept;
 
     void *block_ = nullptr;
     uint32_t words_ = 0;
     uint32_t count_ = 0;
-    uint32_t capacity_ = 0;
+    uint32_t capacity_ = 0; // values the block holds (when dense: a slot per property of the words)
+    bool dense_ = false;
 };
