@@ -208,6 +208,46 @@ ApplicationWindow {
     }
 }
 
+// A list value read by a script has its length and its elements by index, as an array has; a key
+// that is no index of it names nothing; what reads an element follows the list and the index.
+TEST(ListValue, ScriptsReadItsLengthAndElements) {
+    struct Case {
+        const char *expression;
+        const char *before; // with last = 2
+        const char *after;  // with last = 4
+    };
+    const Case cases[] = {
+        {"items.length", "4", "4"},
+        {"items[1]", "x", "x"},
+        {"items[\"1\"]", "x", "x"},
+        {"items[0][1]", "2", "2"},
+        {"items[0].length", "2", "2"},
+        {"items[2].length", "0", "0"},
+        {"items[3]", "20", "40"},
+        {"items[last - 1]", "x", "40"},
+        {"items[last + 2]", "undefined", "undefined"},
+        {"items[-1]", "undefined", "undefined"},
+        {"items[0.5]", "undefined", "undefined"},
+        {"items[\"01\"]", "undefined", "undefined"},
+        {"items.first", "undefined", "undefined"},
+        {"[].length", "0", "0"},
+    };
+    std::string source = "import ZeTavo\nItem {\n    property int last: 2\n    property var items: [[1, 2], \"x\", [], last * 10]\n";
+    for (size_t k = 0; k < std::size(cases); ++k)
+        source += "    property string c" + std::to_string(k) + ": \"\" + (" + cases[k].expression + ")\n";
+    source += "}\n";
+    for (bool native : kModes) {
+        SCOPED_TRACE(modeName(native));
+        App app(source.c_str(), native);
+        ASSERT_NE(app.root, nullptr) << app.error;
+        auto shown = [&](size_t k) { return app.root->property(("c" + std::to_string(k)).c_str()).value<ZString>().toUtf8(); };
+        for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(shown(k), cases[k].before) << cases[k].expression;
+        app.set(app.root.get(), "last", v(4));
+        for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(shown(k), cases[k].after) << cases[k].expression;
+        EXPECT_EQ(app.warnings(), "");
+    }
+}
+
 // The item model's rows, columns, children and roles.
 TEST(ItemModel, RowsColumnsChildrenAndRoles) {
     ZDekItemModel m;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace ZDekPrivate {
@@ -147,6 +148,19 @@ const ZMetaObject *findEnumKey(const ZMetaObject *meta, const std::string &key, 
             if (m->ownEnum(e).keyToValue(key, value)) return m;
     return nullptr;
 }
+// Whether `key` is written as an array index is (digits, no leading zero but in "0" itself): "1"
+// names element 1, "01", "1.5" and "-1" name none.
+bool isArrayIndex(const std::string &key, size_t *index) {
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
+    uint64_t n = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + uint64_t(c - '0');
+    }
+    if (n >= UINT32_MAX) return false;
+    *index = size_t(n);
+    return true;
+}
 } // namespace
 
 bool Evaluator::getMember(Evaluation &ev, const Value &base, const std::string &name, Value *out) {
@@ -215,6 +229,16 @@ bool Evaluator::getMember(Evaluation &ev, const Value &base, const std::string &
         return true;
     case Value::Variant: {
         traceRead("member", name);
+        // A list value has its length and its elements by index, as script arrays do; any other
+        // key names nothing in it.
+        if (const ZDekList *list = ZDekList::in(base.variantValue())) {
+            size_t i = 0;
+            if (name == "length")
+                *out = list->size() <= size_t(INT32_MAX) ? Value::integer(int32_t(list->size())) : Value::number(double(list->size()));
+            else
+                *out = isArrayIndex(name, &i) && i < list->size() ? Value::variant((*list)[i]) : Value::undefined();
+            return true;
+        }
         const ZMetaObject *meta = base.variantValue().metaType().metaObject();
         int index = meta ? meta->indexOfProperty(name) : -1;
         const ZMetaPropertyDecl *decl = index >= 0 ? meta->property(index) : nullptr;
