@@ -22,8 +22,12 @@ endif()
 # With libFuzzer every library and tool a fuzz target links carries coverage instrumentation, so
 # the fuzzer steers by the code it explores and not only by its harness. The fuzz targets add the
 # libFuzzer driver itself (ze_add_fuzzer).
+# The fuzz build also keeps the limits of what one input may make small (see where the
+# definition is tested), so that an input the product would accept stays within the fuzzer's time
+# limit per input under sanitizers and coverage.
 if(ZE_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
+    add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()
 
 # ze_add_test(NAME SOURCES... [LIBS ...]): one GoogleTest executable, registered with CTest.

@@ -44,12 +44,20 @@ ZObject *ZDekInstantiator::instance(int i) const {
 }
 
 void ZDekInstantiator::clear() {
-    // Newest first: each leaves the end of its parent's child lists, a step of its own.
+    // Newest first, as they were made (each instance just after its row, when it has one): each
+    // leaves the end of its parent's child lists, a step of its own. Freeing every instance before
+    // any row would make each instance search past the rows made after it, N squared steps where
+    // the rows share the instances' parent.
     std::vector<ZPointer<ZObject>> instances = std::move(instances_), rows = std::move(rows_);
     instances_.clear();
     rows_.clear();
-    for (auto it = instances.rbegin(); it != instances.rend(); ++it) delete it->data();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete it->data();
+    const bool paired = rows.size() == instances.size();
+    for (size_t i = instances.size(); i-- > 0;) {
+        delete instances[i].data();
+        if (paired) delete rows[i].data();
+    }
+    if (!paired)
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete it->data();
 }
 
 ZDekInstanceEntry ZDekInstantiator::listEntry(const ZDekModelEntries &model, int i) {

@@ -42,7 +42,13 @@ struct ZDekInstanceEntry {
 class ZDekInstantiator {
 public:
     // No view makes more instances than this; a model of more entries is refused, with a warning.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer runs each input under sanitizers and coverage within a time limit per input, which
+    // a hundred thousand instances (each with bindings and layout) alone can pass: there, fewer.
+    static constexpr int kMaxItems = 1000;
+#else
     static constexpr int kMaxItems = 100000;
+#endif
 
     // `owner` names the element in the warning ("ListView"); the rows made as `model` are
     // children of `rowParent`.
