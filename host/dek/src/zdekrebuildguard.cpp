@@ -18,6 +18,10 @@ bool holdsObject(const ZVariant &v) {
     const ZDekList *list = v.get<ZDekList>();
     return list && std::any_of(list->begin(), list->end(), [](const ZVariant &e) { return holdsObject(plain(e)); });
 }
+// The engine that watches `object`; null when none does.
+ZDekPrivate::BindingGraph *watchingGraph(ZObject *object) {
+    return object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
+}
 } // namespace
 
 bool ZDekRebuildGuard::modelWritten(ZObject *object, int modelProperty, const ZVariant &model) {
@@ -33,12 +37,11 @@ bool ZDekRebuildGuard::modelWritten(ZObject *object, int modelProperty, const ZV
 }
 
 void ZDekRebuildGuard::reportLoop(ZObject *object, int property, const std::string &through) {
-    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
-    if (engine) engine->reportLoop(object, property, through);
+    if (auto *engine = watchingGraph(object)) engine->reportLoop(object, property, through);
 }
 
 bool ZDekRebuildGuard::writtenByBinding(ZObject *object, ZObject **target, int *property) {
-    auto *engine = object ? dynamic_cast<ZDekPrivate::BindingGraph *>(object->objectData()->watcher) : nullptr;
+    auto *engine = watchingGraph(object);
     const ZDekPrivate::Binding *b = engine ? engine->writingBinding() : nullptr;
     if (!b || !b->target || b->hasField()) return false;
     *target = b->target;
