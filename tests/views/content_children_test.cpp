@@ -14,8 +14,6 @@
 using namespace views;
 
 namespace {
-std::string scene(const std::string &body) { return "import ZeTavo\nimport ZeTavo.Controls.Ostel\n" + body; }
-
 struct Rect {
     double x, y, width, height;
 };

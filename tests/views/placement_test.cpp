@@ -8,10 +8,6 @@
 
 using namespace views;
 
-namespace {
-std::string scene(const std::string &body) { return "import ZeTavo\nimport ZeTavo.Controls.Ostel\n" + body; }
-} // namespace
-
 // Three pages, each as large as the view, side by side along its orientation; they follow the
 // view's size and orientation.
 TEST(Placement, SwipeViewPagesFillTheViewSideBySide) {

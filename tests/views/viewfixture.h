@@ -20,6 +20,8 @@ namespace views {
 
 inline const bool kModes[] = {true, false};
 inline std::string modeName(bool native) { return native ? "native" : "interpreted"; }
+// `body` as an application document that uses the style's controls.
+inline std::string scene(const std::string &body) { return "import ZeTavo\nimport ZeTavo.Controls.Ostel\n" + body; }
 
 struct App {
     ZDekEngine engine;
