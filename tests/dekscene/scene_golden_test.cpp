@@ -19,8 +19,6 @@ using namespace scenetest;
 using json = nlohmann::ordered_json; // fields in the order the tool writes them
 
 namespace {
-std::string example(const char *file) { return std::string(ZE_SCENE_EXAMPLES) + "/" + file; }
-
 struct GoldenCase {
     const char *name;
     std::vector<std::string> args;

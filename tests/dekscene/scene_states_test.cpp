@@ -15,8 +15,6 @@ using namespace scenetest;
 using json = nlohmann::ordered_json; // fields in the order the tool writes them
 
 namespace {
-std::string example(const char *file) { return std::string(ZE_SCENE_EXAMPLES) + "/" + file; }
-
 // The PROPERTY record of `name` at `path` of a --json scene; throws when it is missing.
 const json &sceneProperty(const json &scene, const std::string &path, const std::string &name) {
     const json *node = findNode(scene.at("root"), path);

@@ -13,8 +13,6 @@ using namespace scenetest;
 using json = nlohmann::ordered_json; // fields in the order the tool writes them
 
 namespace {
-std::string example(const char *file) { return std::string(ZE_SCENE_EXAMPLES) + "/" + file; }
-
 // Every node of a --json tree: its path and its type.
 void collect(const json &node, std::map<std::string, std::string> *out) {
     (*out)[node.at("path")] = node.at("type");

@@ -76,4 +76,6 @@ const nlohmann::ordered_json &sceneValue(const nlohmann::ordered_json &scene, co
     throw std::runtime_error("no property '" + name + "' at '" + path + "'");
 }
 
+std::string example(const char *file) { return std::string(ZE_SCENE_EXAMPLES) + "/" + file; }
+
 } // namespace scenetest

@@ -15,6 +15,8 @@ struct ToolResult {
 // `input`: a file given as standard input (none: the test's own).
 ToolResult runTool(const std::string &program, const std::vector<std::string> &args, const std::string &input = {});
 ToolResult runScene(const std::vector<std::string> &args, const std::string &input = {}); // dekscene
+// The path of the scene tool's example `file`.
+std::string example(const char *file);
 
 // A scene file of the test's own (`name`: its name's pattern in /tmp), removed with it.
 struct SceneFile {

@@ -251,7 +251,7 @@ ZObject *objectAt(const ZDekEngine &engine, ZObject *root, const std::string &pa
         ZObject *next = nullptr;
         if (index >= 0 && holdsObject(m->property(index)->type)) {
             ZVariant held = object->readProperty(index);
-            next = held.isValid() ? *static_cast<ZObject *const *>(held.constData()) : nullptr;
+            next = objectIn(held);
             if (!next) {
                 *why = "'" + name + "' of " + describe(where, object) + " is null";
                 return nullptr;
@@ -288,7 +288,7 @@ void noteDetached(ZObject *holder, ZObject *before, const std::string &path, Det
     for (int i = 0; i < m->propertyCount(); ++i)
         if (holdsObject(m->property(i)->type)) {
             ZVariant held = holder->readProperty(i);
-            if (held.isValid() && *static_cast<ZObject *const *>(held.constData()) == before) return; // held still
+            if (objectIn(held) == before) return; // held still
         }
     for (const Detached &d : *detached)
         if (d.object == before) return;
@@ -347,7 +347,7 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
         };
         if (!last && holdsObject(decl->type)) {
             ZVariant held = object->readProperty(index);
-            ZObject *next = held.isValid() ? *static_cast<ZObject *const *>(held.constData()) : nullptr;
+            ZObject *next = objectIn(held);
             if (!next) return fail("'" + name + "' of " + describe(where, object) + " is null: it has no '" + segments[s + 1] + "'");
             object = next;
             where = joinPath(where, name);
@@ -406,16 +406,14 @@ bool applyAssignment(ZDekEngine &engine, ZObject *root, const std::string &assig
             return fail(describe(where, object) + " refused the write of '" + name + "'");
         // The host may keep the object it had (an item placed into itself or into its own child).
         if (holdsObject(decl->type)) {
-            ZVariant now = object->readProperty(index);
-            ZObject *held = now.isValid() ? *static_cast<ZObject *const *>(now.constData()) : nullptr;
-            ZObject *written = *static_cast<ZObject *const *>(value.constData());
+            ZObject *held = objectIn(object->readProperty(index));
+            ZObject *written = objectIn(value);
             if (held != written)
                 return fail(describe(where, object) + " refused the write of '" + name + "': it still holds " +
                             (held ? held->metaObject()->className() : std::string("null")) +
                             (wouldCycle(object, written) ? " (an item cannot be placed in itself or in one of its own children)" : ""));
         }
-        if (before.isValid())
-            noteDetached(object, *static_cast<ZObject *const *>(before.constData()), joinPath(where, name), detached);
+        noteDetached(object, objectIn(before), joinPath(where, name), detached);
         return true;
     }
     return true;

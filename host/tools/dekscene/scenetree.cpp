@@ -78,11 +78,11 @@ std::string enumerationKey(const ZMetaEnum &e, int value) {
     return covered == value ? keys : std::string();
 }
 
-namespace {
-const ZObject *objectIn(const ZVariant &v) {
-    return holdsObject(v.metaType()) ? *static_cast<const ZObject *const *>(v.constData()) : nullptr;
+ZObject *objectIn(const ZVariant &v) {
+    return holdsObject(v.metaType()) ? *static_cast<ZObject *const *>(v.constData()) : nullptr;
 }
 
+namespace {
 const char *sourceName(const ZDekEngine &engine, const ZObject *o, int index) {
     ZDekEngine::ValueSource how = engine.valueSource(o, index);
     // A host property computed from others (leftPadding from padding, ...) is derived, not a default.

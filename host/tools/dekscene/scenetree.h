@@ -14,6 +14,8 @@ namespace dekscene {
 
 // Whether a property of `type` holds an object (rather than a value).
 bool holdsObject(ZMetaType type);
+// The object a value of such a type holds; null for a null pointer or any other value.
+ZObject *objectIn(const ZVariant &v);
 // The field meta-object of a value type (fonts, icons: one property per field, each read and
 // written through valueGetter/valueSetter); null for other types.
 const ZMetaObject *valueTypeFields(ZMetaType type);
